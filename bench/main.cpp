@@ -1,0 +1,74 @@
+// orvanel-bench: measures Orvanel's speed on real data. Each sub-command prints its figures as "name: value"
+// lines.
+#include "app/IniFile.h"
+#include "app/Settings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string MakeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvanel-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+// settings [N]: N changes and N reads of the settings file, each of which reads (and, for a change, rewrites)
+// the whole file as the wizard does.
+int BenchSettings(const std::vector<std::string>& args) {
+    const int n = args.empty() ? 1000 : std::atoi(args[0].c_str());
+    const std::string folder = MakeTempFolder();
+    const std::string file = folder + "/ORV.INI";
+    Settings::EnsureFile(file);
+    const auto start = Clock::now();
+    for (int i = 0; i < n; ++i) {
+        IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), Settings::kSection, file);
+        IniFile::GetValue("Key" + std::to_string(i % 10), Settings::kSection, file);
+    }
+    const double seconds = SecondsSince(start);
+    std::filesystem::remove_all(folder);
+    std::printf("operations: %d\nseconds: %.3f\nmicroseconds_per_change_and_read: %.1f\n", n, seconds,
+                n ? seconds * 1e6 / n : 0.0);
+    return 0;
+}
+
+struct Command {
+    std::function<int(const std::vector<std::string>&)> run;
+    const char* usage;
+};
+
+const std::map<std::string, Command>& Commands() {
+    static const std::map<std::string, Command> commands = {
+        {"settings", {BenchSettings, "settings [N]       N changes and reads of a settings file"}},
+    };
+    return commands;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || !Commands().count(argv[1])) {
+        std::fprintf(stderr, "usage: orvanel-bench COMMAND [ARGS]\ncommands:\n");
+        for (const auto& [name, command] : Commands())
+            std::fprintf(stderr, "  %s\n", command.usage);
+        return 2;
+    }
+    return Commands().at(argv[1]).run(std::vector<std::string>(argv + 2, argv + argc));
+}

@@ -1,0 +1,68 @@
+#include "app/CStartupScreen.h"
+
+#include "app/Vendor.h"
+#include "app/WizardIcons.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CStartupScreen::CStartupScreen(WizardContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+    setObjectName(QStringLiteral("CStartupScreen"));
+    setWindowTitle(QStringLiteral("Orvanel"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(500, 390);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 100, 24, 10);
+
+    QFont welcomeFont(QStringLiteral("Verdana"));
+    welcomeFont.setPixelSize(16);
+    welcomeFont.setBold(true);
+    auto* welcome = new QLabel(this);
+    welcome->setObjectName(QStringLiteral("welcomeText"));
+    welcome->setFont(welcomeFont);
+    welcome->setWordWrap(true);
+    welcome->setStyleSheet(QStringLiteral("color: #666666;"));
+    welcome->setText(QStringLiteral("Welcome to Orvanel.\n\nVisit our web site for news, special offers and updates."
+                                    "\n\nClick 'Next' to continue."));
+    layout->addWidget(welcome, 1);
+
+    auto* row = new QHBoxLayout;
+    auto* version = new QLabel(QStringLiteral("Version %1 Orvanel photo backup").arg(QLatin1String(kVersion)), this);
+    version->setObjectName(QStringLiteral("versionText"));
+    row->addWidget(version, 1, Qt::AlignBottom);
+    next_ = MakeNavigationButton(this, QStringLiteral("nextButton"), QStringLiteral("Next"), WizardIcon::Next);
+    next_->setDefault(true);
+    row->addWidget(next_);
+    layout->addLayout(row);
+
+    connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
+}
+
+int CStartupScreen::RunStep() { return exec() == QDialog::Accepted ? 1 : 2; }
+
+void CStartupScreen::OnNext() { accept(); }
+
+void CStartupScreen::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+void CStartupScreen::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    // The banner: Orvanel's name over a band of blue.
+    const QRect banner(0, 0, width(), 80);
+    QLinearGradient gradient(banner.topLeft(), banner.topRight());
+    gradient.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+    gradient.setColorAt(1, QColor(0x5b, 0x9b, 0xd5));
+    painter.fillRect(banner, gradient);
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(30);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(banner.adjusted(24, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvanel"));
+}

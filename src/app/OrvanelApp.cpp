@@ -1,0 +1,129 @@
+#include "app/OrvanelApp.h"
+
+#include "app/CBurnAnother.h"
+#include "app/CStartupScreen.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "app/UiText.h"
+#include "app/WizardDriver.h"
+#include "app/WizardIcons.h"
+#include "burn/CBurn.h"
+#include "burn/CChooseBurner.h"
+#include "catalogue/CChooseBackupType.h"
+#include "catalogue/CChooseFiles.h"
+#include "catalogue/FolderChangeReset.h"
+#include "covers/CCreateCoverThumbs.h"
+#include "covers/CCreateCovers.h"
+#include "photoindex/CCreatePhotoIndex.h"
+
+#include <FreeImage.h>
+
+OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help)
+    : paths_(paths), messages_(messages), help_(help), context_{paths_, messages_, help_, members_} {}
+
+OrvanelApp::~OrvanelApp() { DestroySteps(); }
+
+bool OrvanelApp::InitInstance() {
+    // 1. The image library.
+    FreeImage_Initialise(FALSE);
+    SetWizardIconFolder(QPath(paths_.Resource("icons")));
+
+    // 2. Where everything lives. Everything Orvanel writes goes into the data folder.
+    if (!paths_.EnsureDataFolder()) {
+        messages_.Stop("Orvanel cannot create its folder " + paths_.DataFolder() +
+                       ". Please check that you may write there, then start Orvanel again.");
+        FreeImage_DeInitialise();
+        return false;
+    }
+
+    // 3. Every step, once; their flags as a fresh run has them.
+    members_ = WizardMembers{};
+    CreateSteps();
+
+    // 4. The settings file, on first start.
+    const std::string settings = paths_.SettingsFile();
+    if (!Settings::EnsureFile(settings))
+        messages_.Stop("Orvanel cannot write its settings file " + settings + ".");
+
+    // 5. The designated folder the run starts with.
+    startupFolder_ = Setting(Settings::kImageFolder);
+
+    // 6. The writer drives are probed by the welcome's Next.
+
+    // 7. The wizard.
+    WizardDriver driver(*this, members_);
+    driver.Run(WizardDriver::kWelcome);
+
+    // 8. Tear down.
+    FreeImage_DeInitialise();
+    DestroySteps();
+    return false;
+}
+
+void OrvanelApp::CreateSteps() {
+    welcome_ = std::make_unique<CStartupScreen>(context_);
+    folder_ = std::make_unique<CChooseFiles>(context_);
+    backupType_ = std::make_unique<CChooseBackupType>(context_);
+    photoIndex_ = std::make_unique<CCreatePhotoIndex>(context_);
+    drive_ = std::make_unique<CChooseBurner>(context_);
+    burn_ = std::make_unique<CBurn>(context_);
+    done_ = std::make_unique<CBurnAnother>(context_);
+    coverImages_ = std::make_unique<CCreateCoverThumbs>(context_);
+    covers_ = std::make_unique<CCreateCovers>(context_);
+}
+
+void OrvanelApp::DestroySteps() {
+    covers_.reset();
+    coverImages_.reset();
+    done_.reset();
+    burn_.reset();
+    drive_.reset();
+    photoIndex_.reset();
+    backupType_.reset();
+    folder_.reset();
+    welcome_.reset();
+}
+
+QDialog* OrvanelApp::Dialog(int state) const {
+    switch (state) {
+    case WizardDriver::kWelcome:
+        return welcome_.get();
+    case WizardDriver::kFolder:
+        return folder_.get();
+    case WizardDriver::kBackupType:
+        return backupType_.get();
+    case WizardDriver::kPhotoIndex:
+        return photoIndex_.get();
+    case WizardDriver::kDrive:
+        return drive_.get();
+    case WizardDriver::kBurn:
+        return burn_.get();
+    case WizardDriver::kDone:
+        return done_.get();
+    case WizardDriver::kCoverImages:
+        return coverImages_.get();
+    case WizardDriver::kCovers:
+        return covers_.get();
+    default:
+        return nullptr;
+    }
+}
+
+int OrvanelApp::ShowStep(int state, const std::string& stepNumber) {
+    if (state == WizardDriver::kWelcome)
+        return welcome_->RunStep();
+    auto* step = static_cast<StepFrame*>(Dialog(state));
+    return step ? step->RunStep(stepNumber) : WizardDriver::kCancel;
+}
+
+bool OrvanelApp::FolderChangeReset() {
+    return ::FolderChangeReset(paths_.SettingsFile(), paths_.LogFolder(), startupFolder_);
+}
+
+void OrvanelApp::CommitPending() {
+    // No disc is written yet, so there is nothing to add to the backup history.
+}
+
+std::string OrvanelApp::Setting(const std::string& key) {
+    return IniFile::GetValue(key, Settings::kSection, paths_.SettingsFile());
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "app/HelpService.h"
+#include "app/MessageService.h"
+#include "app/WizardMembers.h"
+
+// What every step reaches: where files live, the user-facing services, and the members shared with the driver.
+struct WizardContext {
+    const AppPaths& paths;
+    MessageService& messages;
+    HelpService& help;
+    WizardMembers& members;
+
+    std::string SettingsFile() const { return paths.SettingsFile(); }
+};

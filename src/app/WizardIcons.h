@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+// The icons of the wizard's buttons.
+enum class WizardIcon { Help, Back, Next, Exit, Print, Folder };
+
+// The file name of an icon inside the resource folder's "icons" folder.
+QString WizardIconFile(WizardIcon icon);
+// The icon: our own file from the icon folder, or the style's symbol when it is missing.
+QIcon LoadWizardIcon(WizardIcon icon);
+// Sets the folder the icons are read from (the resource folder's "icons" folder).
+void SetWizardIconFolder(const QString& folder);
+// A navigation button: icon above the text, flat, with the given object name and text (with its mnemonic).
+QPushButton* MakeNavigationButton(QWidget* parent, const QString& objectName, const QString& text, WizardIcon icon);

@@ -1,0 +1,21 @@
+#include "app/AppPaths.h"
+#include "app/DesktopHelp.h"
+#include "app/OrvanelApp.h"
+#include "app/QtMessageService.h"
+#include "app/UiText.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvanel"));
+    // The wizard shows one modal step after another; between two of them no window is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const AppPaths paths = AppPaths::ForExecutable(RawPath(QCoreApplication::applicationFilePath()));
+    QtMessageService messages;
+    DesktopHelp help(paths.HelpFile());
+    OrvanelApp orvanel(paths, messages, help);
+    orvanel.InitInstance();
+    return 0;
+}

@@ -1,0 +1,1 @@
+// Keeps the controls library non-empty until its first control lands.
