@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The record of what has been backed up: the history file db.txt holds every photograph committed so far, and
+// the pending list file dbTemp.txt holds the latest listing of the designated folder. Both live in the log folder.
+class BackupHistory {
+public:
+    explicit BackupHistory(std::string logFolder);
+
+    // How many photographs of the pending list are not in the history. A photograph is new exactly when its path
+    // is not recorded, byte for byte. Unreadable files read as empty.
+    std::size_t CountNewFiles() const;
+
+    // Adds the pending list's photographs that the history does not hold yet to the history, then empties the
+    // pending list. The history file is replaced in one step, so it holds either the old or the new history at
+    // every instant. False, with the pending list kept, when the history could not be read or written.
+    bool CommitPending();
+
+    // The photographs the backup writes: with backup type "2" (only new photographs) those of the pending list
+    // that the history does not hold, otherwise the whole pending list. In listing order.
+    std::vector<std::string> PhotosToBackUp(const std::string& backupType) const;
+
+    // Counts the pending records of `pending` that `history` does not hold.
+    static std::size_t CountNew(const std::string& history, const std::string& pending);
+    // The records of `pending` that `history` does not hold, as file records, in order.
+    static std::string MissingRecords(const std::string& history, const std::string& pending);
+
+    std::string HistoryFile() const;
+    std::string PendingFile() const;
+
+private:
+    std::string logFolder_;
+};

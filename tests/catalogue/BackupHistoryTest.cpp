@@ -1,0 +1,108 @@
+#include "catalogue/BackupHistory.h"
+#include "catalogue/FileRecord.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Records(std::initializer_list<const char*> paths) {
+    std::string text;
+    for (const char* p : paths)
+        FileRecord::AppendTo(text, p);
+    return text;
+}
+
+TEST(BackupHistory, CountNew) {
+    const struct {
+        const char* name;
+        std::string history;
+        std::string pending;
+        std::size_t count;
+    } cases[] = {
+        {"empty pending list", Records({"/p/a.jpg"}), "", 0},
+        {"empty history", "", Records({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}), 3},
+        {"all recorded, some twice", Records({"/p/a.jpg", "/p/b.jpg", "/p/a.jpg"}), Records({"/p/a.jpg", "/p/b.jpg"}),
+         0},
+        {"one new", Records({"/p/a.jpg"}), Records({"/p/a.jpg", "/p/b.jpg"}), 1},
+        // A recorded longer path that merely begins with the pending path does not make it backed up.
+        {"prefix of a recorded path is new", Records({"/p/a.jpg.old"}), Records({"/p/a.jpg"}), 1},
+        {"recorded path is a prefix", Records({"/p/a"}), Records({"/p/a.jpg"}), 1},
+        {"other letter case is new", Records({"/p/A.JPG"}), Records({"/p/a.jpg"}), 1},
+        {"unclosed record ends the list", Records({}), Records({"/p/a.jpg"}) + "<FILE>/p/b.jpg", 1},
+        {"history text with no records", "garbage", Records({"/p/a.jpg"}), 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BackupHistory::CountNew(c.history, c.pending), c.count) << c.name;
+}
+
+struct LogFixture {
+    TempDir dir;
+    std::string log = dir / "LOG/";
+    BackupHistory history{log};
+    LogFixture() { dir.Mkdir("LOG"); }
+    void Set(const std::string& history, const std::string& pending) {
+        dir.Write("LOG/db.txt", history);
+        dir.Write("LOG/dbTemp.txt", pending);
+    }
+    std::string History() const { return TempDir::Read(log + "db.txt"); }
+    std::string Pending() const { return TempDir::Read(log + "dbTemp.txt"); }
+};
+
+TEST(BackupHistory, CountNewFilesReadsTheLogFolder) {
+    LogFixture f;
+    f.Set(Records({"/p/a.jpg"}), Records({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}));
+    EXPECT_EQ(f.history.CountNewFiles(), 2u);
+    std::filesystem::remove(f.log + "db.txt");
+    EXPECT_EQ(f.history.CountNewFiles(), 3u); // a missing history holds nothing
+}
+
+TEST(BackupHistory, CommitTwiceKeepsEachRecordOnce) {
+    LogFixture f;
+    const std::string listing = Records({"/p/a.jpg", "/p/b.jpg"});
+    f.Set(Records({"/p/old.jpg", "/p/a.jpg"}), listing);
+    ASSERT_TRUE(f.history.CommitPending());
+    EXPECT_EQ(f.History(), Records({"/p/old.jpg", "/p/a.jpg", "/p/b.jpg"}));
+    EXPECT_EQ(f.Pending(), "");
+    EXPECT_EQ(f.history.CountNewFiles(), 0u);
+
+    f.dir.Write("LOG/dbTemp.txt", listing);
+    ASSERT_TRUE(f.history.CommitPending());
+    EXPECT_EQ(f.History(), Records({"/p/old.jpg", "/p/a.jpg", "/p/b.jpg"}));
+    EXPECT_EQ(f.history.CountNewFiles(), 0u);
+}
+
+TEST(BackupHistory, CommitIntoMissingHistoryCreatesIt) {
+    LogFixture f;
+    f.dir.Write("LOG/dbTemp.txt", Records({"/p/a.jpg"}));
+    ASSERT_TRUE(f.history.CommitPending());
+    EXPECT_EQ(f.History(), Records({"/p/a.jpg"}));
+}
+
+TEST(BackupHistory, FailedCommitLeavesHistoryAndPendingListWhole) {
+    LogFixture f;
+    const std::string old = Records({"/p/old.jpg"});
+    const std::string pending = Records({"/p/a-photo-with-a-long-name.jpg", "/p/another-photo.jpg"});
+    f.Set(old, pending);
+    {
+        FileSizeLimit limit(old.size() + 20); // the disk fills up while the new history is written
+        EXPECT_FALSE(f.history.CommitPending());
+    }
+    EXPECT_EQ(f.History(), old);
+    EXPECT_EQ(f.Pending(), pending);
+    ASSERT_TRUE(f.history.CommitPending());
+    EXPECT_EQ(f.History(), old + pending);
+}
+
+TEST(BackupHistory, PhotosToBackUp) {
+    LogFixture f;
+    f.Set(Records({"/p/a.jpg", "/p/c.jpg"}), Records({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}));
+    EXPECT_EQ(f.history.PhotosToBackUp("2"), (std::vector<std::string>{"/p/b.jpg", "/p/d.jpg"}));
+    EXPECT_EQ(f.history.PhotosToBackUp("2").size(), f.history.CountNewFiles());
+    EXPECT_EQ(f.history.PhotosToBackUp("1"),
+              (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}));
+}
+
+} // namespace
