@@ -49,6 +49,14 @@ int BenchSettings(const std::vector<std::string>& args) {
     return 0;
 }
 
+} // namespace
+
+int BenchScan(const std::vector<std::string>& args);
+int BenchCount(const std::vector<std::string>& args);
+int BenchCommit(const std::vector<std::string>& args);
+
+namespace {
+
 struct Command {
     std::function<int(const std::vector<std::string>&)> run;
     const char* usage;
@@ -57,6 +65,9 @@ struct Command {
 const std::map<std::string, Command>& Commands() {
     static const std::map<std::string, Command> commands = {
         {"settings", {BenchSettings, "settings [N]       N changes and reads of a settings file"}},
+        {"scan", {BenchScan, "scan DIR           walk DIR and write its pending list"}},
+        {"count", {BenchCount, "count HISTORY PENDING   new-photograph count of two record files"}},
+        {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
     };
     return commands;
 }

@@ -6,23 +6,35 @@
 
 #include <string_view>
 #include <sys/stat.h>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-// The paths recorded in a history text, for exact look-ups. The views point into the text.
-class RecordedPaths {
-public:
-    explicit RecordedPaths(std::string_view history) {
-        const auto paths = FileRecord::Paths(history);
-        set_.reserve(paths.size());
-        set_.insert(paths.begin(), paths.end());
+// For each pending path, whether the history records it. The history is read once, and each of its records is
+// looked up among the pending paths: the table holds the (short) pending list, not the (long) history.
+std::vector<bool> Recorded(std::string_view history, const std::vector<std::string_view>& pending) {
+    std::unordered_map<std::string_view, std::size_t> index;
+    index.reserve(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        index.emplace(pending[i], i);
+    std::vector<bool> recordedPath(pending.size(), false);
+    std::size_t pos = history.find(FileRecord::kOpen);
+    while (pos != std::string_view::npos) {
+        const std::size_t start = pos + FileRecord::kOpen.size();
+        const std::size_t end = history.find(FileRecord::kClose, start);
+        if (end == std::string_view::npos)
+            break;
+        if (const auto it = index.find(history.substr(start, end - start)); it != index.end())
+            recordedPath[it->second] = true;
+        pos = history.find(FileRecord::kOpen, end + FileRecord::kClose.size());
     }
-    bool Holds(std::string_view path) const { return set_.count(path) != 0; }
-
-private:
-    std::unordered_set<std::string_view> set_;
-};
+    std::vector<bool> recorded(pending.size());
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        recorded[i] = recordedPath[index.find(pending[i])->second];
+    return recorded;
+}
 
 bool Exists(const std::string& path) {
     struct stat st {};
@@ -38,21 +50,19 @@ std::string BackupHistory::HistoryFile() const { return LogFolderFile(logFolder_
 std::string BackupHistory::PendingFile() const { return LogFolderFile(logFolder_, "dbTemp.txt").FullPath(); }
 
 std::size_t BackupHistory::CountNew(const std::string& history, const std::string& pending) {
-    const RecordedPaths recorded(history);
-    std::size_t count = 0;
-    for (const auto path : FileRecord::Paths(pending))
-        if (!recorded.Holds(path))
-            ++count;
-    return count;
+    const auto paths = FileRecord::Paths(pending);
+    const auto recorded = Recorded(history, paths);
+    return static_cast<std::size_t>(std::count(recorded.begin(), recorded.end(), false));
 }
 
 std::string BackupHistory::MissingRecords(const std::string& history, const std::string& pending) {
-    RecordedPaths recorded(history);
+    const auto paths = FileRecord::Paths(pending);
+    const auto recorded = Recorded(history, paths);
     std::unordered_set<std::string_view> added;
     std::string missing;
-    for (const auto path : FileRecord::Paths(pending))
-        if (!recorded.Holds(path) && added.insert(path).second)
-            FileRecord::AppendTo(missing, path);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!recorded[i] && added.insert(paths[i]).second)
+            FileRecord::AppendTo(missing, paths[i]);
     return missing;
 }
 
@@ -87,9 +97,9 @@ std::vector<std::string> BackupHistory::PhotosToBackUp(const std::string& backup
         return photos;
     }
     const std::string history = LogFolderFile(logFolder_, "db.txt").ReadAll();
-    const RecordedPaths recorded(history);
-    for (const auto path : paths)
-        if (!recorded.Holds(path))
-            photos.emplace_back(path);
+    const auto recorded = Recorded(history, paths);
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        if (!recorded[i])
+            photos.emplace_back(paths[i]);
     return photos;
 }

@@ -1,0 +1,98 @@
+// Speed of the photo folder walk and of the backup history.
+#include "app/LogFolderFile.h"
+#include "catalogue/BackupHistory.h"
+#include "catalogue/FileFilter.h"
+#include "catalogue/FileRecord.h"
+#include "catalogue/FolderScan.h"
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orvanel-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        std::exit(1);
+    }
+    return pattern;
+}
+
+bool CopyInto(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec)
+        std::fprintf(stderr, "cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
+    return !ec;
+}
+
+} // namespace
+
+// scan DIR: walks DIR with the default filter and writes the pending list into a temporary log folder.
+int BenchScan(const std::vector<std::string>& args) {
+    if (args.size() != 1) {
+        std::fprintf(stderr, "usage: orvanel-bench scan DIR\n");
+        return 2;
+    }
+    const std::string log = TempFolder();
+    const auto start = Clock::now();
+    LogFolderFile pending(log, "dbTemp.txt");
+    pending.Truncate();
+    FolderScan scan(FileFilter::kDefault);
+    scan.ScanFolder(args[0], pending);
+    const bool written = pending.Flush();
+    const double seconds = SecondsSince(start);
+    std::filesystem::remove_all(log);
+    std::printf("photos: %zu\nseconds: %.3f\nunreadable_folders: %zu\n", scan.Found(), seconds,
+                scan.UnreadableFolders().size());
+    return written ? 0 : 1;
+}
+
+// count HISTORY PENDING: the new-photograph count of two files in the record format.
+int BenchCount(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanel-bench count HISTORY PENDING\n");
+        return 2;
+    }
+    const std::string log = TempFolder();
+    if (!CopyInto(args[0], log + "/db.txt") || !CopyInto(args[1], log + "/dbTemp.txt"))
+        return 1;
+    const auto start = Clock::now();
+    const std::size_t count = BackupHistory(log).CountNewFiles();
+    const double seconds = SecondsSince(start);
+    std::filesystem::remove_all(log);
+    std::printf("new: %zu\nseconds: %.3f\n", count, seconds);
+    return 0;
+}
+
+// commit HISTORY PENDING: commits copies of the two files.
+int BenchCommit(const std::vector<std::string>& args) {
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: orvanel-bench commit HISTORY PENDING\n");
+        return 2;
+    }
+    const std::string log = TempFolder();
+    if (!CopyInto(args[0], log + "/db.txt") || !CopyInto(args[1], log + "/dbTemp.txt"))
+        return 1;
+    const auto start = Clock::now();
+    const bool ok = BackupHistory(log).CommitPending();
+    const double seconds = SecondsSince(start);
+    const auto bytes = std::filesystem::file_size(log + "/db.txt");
+    std::filesystem::remove_all(log);
+    std::printf("committed: %s\nhistory_bytes: %ju\nseconds: %.3f\n", ok ? "yes" : "no", static_cast<uintmax_t>(bytes),
+                seconds);
+    return ok ? 0 : 1;
+}
