@@ -18,8 +18,9 @@
 
 #include <FreeImage.h>
 
-OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help)
-    : paths_(paths), messages_(messages), help_(help), context_{paths_, messages_, help_, members_} {}
+OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders)
+    : paths_(paths), messages_(messages), help_(help), folders_(folders),
+      context_{paths_, messages_, help_, folders_, members_} {}
 
 OrvanelApp::~OrvanelApp() { DestroySteps(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppPaths.h"
+#include "app/FolderBrowser.h"
 #include "app/HelpService.h"
 #include "app/MessageService.h"
 #include "app/WizardContext.h"
@@ -25,7 +26,7 @@ class CCreateCovers;
 // wizard until its exit state.
 class OrvanelApp : public WizardSteps {
 public:
-    OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help);
+    OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders);
     ~OrvanelApp() override;
 
     // The start-up routine. Returns false in every case: the process ends when it returns.
@@ -52,6 +53,7 @@ private:
     AppPaths paths_;
     MessageService& messages_;
     HelpService& help_;
+    FolderBrowser& folders_;
     WizardMembers members_;
     WizardContext context_;
     std::string startupFolder_;

@@ -82,7 +82,10 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
 int StepFrame::RunStep(const std::string& stepNumber) {
     stepNumber_ = stepNumber;
     UpdateTitle();
+    immediateResult_ = 0;
     Initialize();
+    if (immediateResult_ != 0)
+        return immediateResult_;
     return exec() == QDialog::Accepted ? 1 : 2;
 }
 

@@ -41,6 +41,8 @@ protected:
     // The title with its "[X]" placeholder; shown at once with the current step number.
     void SetTitle(const QString& title);
     void SetMessage(const QString& text);
+    // Called from Initialize: the step ends with `result` at once and is never shown.
+    void FinishWithoutShowing(int result) { immediateResult_ = result; }
     // The area between the explanation and the button row, for the step's own controls.
     QVBoxLayout* Body() const { return body_; }
 
@@ -50,6 +52,7 @@ private:
     void UpdateTitle();
 
     std::string stepNumber_;
+    int immediateResult_ = 0;
     QString title_;
     QLabel* titleLabel_ = nullptr;
     QLabel* message_ = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppPaths.h"
+#include "app/FolderBrowser.h"
 #include "app/HelpService.h"
 #include "app/MessageService.h"
 #include "app/WizardMembers.h"
@@ -10,6 +11,7 @@ struct WizardContext {
     const AppPaths& paths;
     MessageService& messages;
     HelpService& help;
+    FolderBrowser& folders;
     WizardMembers& members;
 
     std::string SettingsFile() const { return paths.SettingsFile(); }

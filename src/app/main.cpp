@@ -1,6 +1,7 @@
 #include "app/AppPaths.h"
 #include "app/DesktopHelp.h"
 #include "app/OrvanelApp.h"
+#include "app/QtFolderBrowser.h"
 #include "app/QtMessageService.h"
 #include "app/UiText.h"
 
@@ -15,7 +16,8 @@ int main(int argc, char** argv) {
     const AppPaths paths = AppPaths::ForExecutable(RawPath(QCoreApplication::applicationFilePath()));
     QtMessageService messages;
     DesktopHelp help(paths.HelpFile());
-    OrvanelApp orvanel(paths, messages, help);
+    QtFolderBrowser folders;
+    OrvanelApp orvanel(paths, messages, help, folders);
     orvanel.InitInstance();
     return 0;
 }

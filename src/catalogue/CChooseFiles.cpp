@@ -1,10 +1,18 @@
 #include "catalogue/CChooseFiles.h"
 
+#include "app/BackgroundWork.h"
 #include "app/IniFile.h"
+#include "app/LogFolderFile.h"
 #include "app/Settings.h"
 #include "app/UiText.h"
 #include "app/WizardIcons.h"
+#include "catalogue/FileFilter.h"
+#include "catalogue/FolderChoice.h"
+#include "catalogue/FolderScan.h"
+#include "catalogue/PendingListTask.h"
+#include "catalogue/SelectionTexts.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,17 +27,65 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
     folder_ = new QLabel(this);
     folder_->setObjectName(QStringLiteral("folderText"));
     folder_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    folder_->setWordWrap(true);
+    QFont bold = folder_->font();
+    bold.setBold(true);
+    folder_->setFont(bold);
+    change_ = MakeNavigationButton(this, QStringLiteral("changeFolderButton"), QStringLiteral("&Choose Folder"),
+                                   WizardIcon::Folder);
+    change_->setFixedWidth(150);
+    Body()->addStretch(1);
     Body()->addWidget(label);
     Body()->addWidget(folder_);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(change_);
+    row->addStretch(1);
+    Body()->addLayout(row);
     Body()->addStretch(1);
+
+    connect(change_, &QPushButton::clicked, this, [this] { ChangeFolder(); });
 }
 
 void CChooseFiles::Initialize() {
-    const std::string folder =
-        IniFile::GetValue(Settings::kImageFolder, Settings::kSection, context_.SettingsFile());
-    folder_->setText(folder.empty() ? QStringLiteral("[No folder specified]") : QPath(folder));
-    SetMessage(QStringLiteral("All digital photographs in your chosen folder (and also all sub folders) will be "
-                              "included in the backup."));
+    const std::string settings = context_.SettingsFile();
+    const bool firstBackup = IniFile::GetValue(Settings::kLastBackupDate, Settings::kSection, settings).empty();
+    const auto listed = PendingListTask::Run(this, context_, !firstBackup);
+    if (firstBackup)
+        LogFolderFile(context_.paths.LogFolder(), "db.txt").CreateFolderAndTruncate();
+    const auto texts = SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
+    SetMessage(Qs(texts.explanation));
+    change_->setText(Qs(texts.changeButton));
+    folder_->setText(
+        QPath(SelectionTexts::FolderText(IniFile::GetValue(Settings::kImageFolder, Settings::kSection, settings))));
+}
+
+void CChooseFiles::ChangeFolder() {
+    const std::string filter =
+        FileFilter::FromSetting(IniFile::GetValue(Settings::kFileFilter, Settings::kSection, context_.SettingsFile()));
+    const auto containsPhoto = [this, &filter](const std::string& folder) {
+        FolderScan scan(filter);
+        bool found = false;
+        BackgroundWork::Run(this, QStringLiteral("Please wait while Orvanel looks for photographs in this folder..."),
+                            [&] { found = scan.ContainsPhoto(folder); });
+        return found;
+    };
+    FolderChoice choice(context_.SettingsFile(), context_.messages, context_.folders, containsPhoto);
+    const auto outcome = choice.Change();
+    if (outcome != FolderChoice::Outcome::Chosen && outcome != FolderChoice::Outcome::HistoryLost)
+        return;
+    if (outcome == FolderChoice::Outcome::HistoryLost)
+        SetMessage(QString::fromLatin1(SelectionTexts::kLocationChanged));
+    folder_->setText(QPath(choice.Chosen()));
+    context_.members.folderPicked = true;
+}
+
+void CChooseFiles::OnNext() {
+    if (!IniFile::GetValue(Settings::kImageFolder, Settings::kSection, context_.SettingsFile()).empty()) {
+        accept();
+        return;
+    }
+    context_.messages.Inform(SelectionTexts::kNoFolder);
 }
 
 QString CChooseFiles::FolderText() const { return folder_->text(); }

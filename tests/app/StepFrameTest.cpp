@@ -30,8 +30,9 @@ struct Services {
     AppPaths paths = AppPaths::InFolder(dir.Path());
     ScriptedMessages messages;
     CountingHelp help;
+    ScriptedFolderBrowser folders;
     WizardMembers members;
-    WizardContext context{paths, messages, help, members};
+    WizardContext context{paths, messages, help, folders, members};
 };
 
 // Saves a picture of the widget when ORVANEL_SCREENSHOTS names a folder, so a person can look at it.

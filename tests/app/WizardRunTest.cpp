@@ -13,10 +13,14 @@
 
 namespace {
 
-// Walks the real wizard: whenever a new step is up, presses the button `choose` names for it.
+QPushButton* Button(QWidget* w, const char* name) {
+    return w->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Walks the real wizard: whenever a new step is up, hands it to `act`, which presses its buttons.
 class Walker {
 public:
-    explicit Walker(std::function<const char*(QWidget*)> choose) : choose_(std::move(choose)) {
+    explicit Walker(std::function<void(QWidget*)> act) : act_(std::move(act)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
         timer_.start(10);
     }
@@ -38,52 +42,73 @@ private:
             static_cast<QDialog*>(w)->done(QDialog::Rejected);
             return;
         }
-        auto* button = w->findChild<QPushButton*>(QString::fromLatin1(choose_(w)));
-        ASSERT_NE(button, nullptr) << w->objectName().toStdString();
-        button->click();
+        act_(w);
     }
 
-    std::function<const char*(QWidget*)> choose_;
+    std::function<void(QWidget*)> act_;
     QTimer timer_;
     QWidget* last_ = nullptr;
 };
 
-TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
+struct Session {
     TempDir dir;
-    const AppPaths paths = AppPaths::InFolder(dir / "orvanel");
+    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
     ScriptedMessages messages;
     CountingHelp help;
-    OrvanelApp app(paths, messages, help);
-    Walker walker([](QWidget* w) { return w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton"; });
+    ScriptedFolderBrowser folders;
+};
+
+TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
+    Session run;
+    run.dir.Write("photos/a.jpg", "x");
+    run.dir.Write("photos/sub/b.png", "x");
+    run.folders.Answer(run.dir / "photos");
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    Walker walker([](QWidget* w) {
+        if (w->objectName() == "CChooseFiles") {
+            Button(w, "nextButton")->click(); // refused: no folder yet
+            Button(w, "changeFolderButton")->click();
+        }
+        Button(w, w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+    });
 
     EXPECT_FALSE(app.InitInstance());
 
-    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles", "CChooseBackupType",
-                                                      "CCreatePhotoIndex", "CChooseBurner", "CBurn",
-                                                      "CBurnAnother"}));
-    EXPECT_EQ(walker.titles,
-              (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4.", "Step 5.", "Step 6."}));
-    EXPECT_EQ(TempDir::Read(paths.SettingsFile()), " [Settings]\r\n LastUsedBurner=\r\n");
-    EXPECT_TRUE(messages.shown.empty());
-    // The dialogs are gone after the exit state.
+    // The backup-type step closes itself on a first backup.
+    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles", "CCreatePhotoIndex",
+                                                      "CChooseBurner", "CBurn", "CBurnAnother"}));
+    EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4.", "Step 5."}));
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
+    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
+    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt").size(),
+              2 * std::string("<FILE></FILE>").size() + (run.dir / "photos/a.jpg").size() +
+                  (run.dir / "photos/sub/b.png").size());
     EXPECT_EQ(app.Dialog(WizardDriver::kWelcome), nullptr);
 }
 
+TEST(WizardRun, FirstRunSettingsFileBytes) {
+    Session run;
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    Walker walker([](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
+    app.InitInstance();
+    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles"}));
+    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n LastUsedBurner=\r\n");
+}
+
 TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
-    TempDir dir;
-    const AppPaths paths = AppPaths::InFolder(dir.Path());
-    const std::string settings = " [Settings]\r\n ImageFolder=/home/me/[2019] Photos\r\n LastUsedBurner=\r\n";
-    dir.Write("ORV.INI", settings);
-    ScriptedMessages messages;
-    CountingHelp help;
-    OrvanelApp app(paths, messages, help);
-    Walker walker([](QWidget* w) { return w->objectName() == "CChooseFiles" ? "backButton" : "nextButton"; });
+    Session run;
+    const std::string settings = " [Settings]\r\n ImageFolder=" + run.dir / "[2019] Photos" + "\r\n LastUsedBurner=\r\n";
+    run.dir.Write("orvanel/ORV.INI", settings);
+    run.dir.Write("[2019] Photos/a.jpg", "x");
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    Walker walker([](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
 
     app.InitInstance();
 
     EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles"}));
-    EXPECT_EQ(app.StartupFolder(), "/home/me/[2019] Photos");
-    EXPECT_EQ(TempDir::Read(dir / "ORV.INI"), settings);
+    EXPECT_EQ(app.StartupFolder(), run.dir / "[2019] Photos");
+    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), settings);
 }
 
 } // namespace

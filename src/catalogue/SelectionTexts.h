@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// What the two selection steps show, worked out from the history and the new-photograph count.
+namespace SelectionTexts {
+
+// The folder step.
+struct FolderStep {
+    std::string explanation;
+    std::string changeButton; // "&Choose Folder" on a first backup, else "&Change Folder"
+};
+FolderStep ForFolderStep(bool firstBackup, std::size_t newPhotos);
+// The folder text: the folder, or "[No folder specified]".
+std::string FolderText(const std::string& imageFolder);
+
+// The backup-type step.
+struct BackupTypeStep {
+    bool closeAtOnce = false; // a first backup: all files, the step is never shown
+    std::string title;        // with its "[X]" placeholder
+    std::string explanation;
+    bool showChoices = true;
+    bool onlyNewChecked = false;
+    bool onlyNewEnabled = true;
+    std::string backupType; // "1" all files, "2" only new
+};
+// `backupType` is the step's member as it stands ("" until first set); `lastBackup` and `lastBackupDate` the
+// settings; `folderChanged` the driver's flag; `newPhotos` is counted only when the step is shown.
+BackupTypeStep ForBackupTypeStep(std::string backupType, const std::string& lastBackup,
+                                 const std::string& lastBackupDate, bool folderChanged, std::size_t newPhotos);
+// Whether the backup-type step needs the new-photograph count (it is shown rather than closed at once).
+bool BackupTypeStepIsShown(const std::string& backupType, const std::string& lastBackup,
+                           const std::string& lastBackupDate, bool folderChanged);
+
+inline constexpr const char* kPleaseWait = "Please wait while Orvanel builds a list of your digital photographs...";
+inline constexpr const char* kChangeFolderWarning =
+    "Changing this folder will lose the history of your previous backups.  Files may get backed up that have "
+    "already been backed up.\n\nAre you sure you wish to change the folder?";
+inline constexpr const char* kBrowserPrompt = "Where do you keep your digital photographs?";
+inline constexpr const char* kHistoryDeleted =
+    "Your backup history has been deleted. The new folder will be used from now on.";
+inline constexpr const char* kLocationChanged =
+    "You have changed the location from which your digital photoraphs will be backed up. Click 'Next' to continue.";
+inline constexpr const char* kNoPhotos = "The folder you have selected does not appear to contain any digital "
+                                         "photographs. Please choose a different folder.";
+inline constexpr const char* kNoFolder =
+    "Before you can continue you need to specify where you store your digital photographs. Please close this "
+    "message and then click on the 'Choose Folder' button to locate the folder where you usually save your "
+    "digital photographs.";
+
+} // namespace SelectionTexts
