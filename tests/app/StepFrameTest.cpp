@@ -5,6 +5,7 @@
 
 #include "support/ModalScript.h"
 #include "support/ScriptedMessages.h"
+#include "support/Screenshot.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -34,12 +35,6 @@ struct Services {
     WizardMembers members;
     WizardContext context{paths, messages, help, folders, members};
 };
-
-// Saves a picture of the widget when ORVANEL_SCREENSHOTS names a folder, so a person can look at it.
-void Screenshot(QWidget* widget, const char* name) {
-    if (const char* folder = std::getenv("ORVANEL_SCREENSHOTS"))
-        widget->grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QLatin1String(name) + ".png");
-}
 
 TEST(StepFrame, ShowsTitleWithStepNumberAndStandardButtons) {
     Services s;

@@ -5,17 +5,28 @@
 #include <QTimer>
 #include <functional>
 
-// Runs `show` (which opens a modal dialog and returns its result) while `interact` acts on the dialog once it is
-// up. A dialog still open after a few seconds is closed with Cancel, so a failed step never hangs the test.
+// Runs `show` (which opens a modal dialog and returns its result) and, once the dialog is up, hands it to
+// `interact`. A dialog still open after a few seconds is closed with Cancel, so a failed step never hangs the
+// test.
 inline int RunModal(const std::function<int()>& show, const std::function<void(QWidget*)>& interact) {
-    QTimer::singleShot(0, [interact] { interact(QApplication::activeModalWidget()); });
+    QTimer poll;
+    bool done = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (done || !dialog || !dialog->isVisible())
+            return;
+        done = true;
+        poll.stop();
+        interact(dialog);
+    });
+    poll.start(5);
     QTimer safety;
     safety.setSingleShot(true);
     QObject::connect(&safety, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             dialog->done(QDialog::Rejected);
     });
-    safety.start(5000);
+    safety.start(10000);
     return show();
 }
 
