@@ -9,6 +9,7 @@
 #include "app/WizardIcons.h"
 #include "burn/CBurn.h"
 #include "burn/CChooseBurner.h"
+#include "catalogue/BackupHistory.h"
 #include "catalogue/CChooseBackupType.h"
 #include "catalogue/CChooseFiles.h"
 #include "catalogue/FolderChangeReset.h"
@@ -122,7 +123,11 @@ bool OrvanelApp::FolderChangeReset() {
 }
 
 void OrvanelApp::CommitPending() {
-    // No disc is written yet, so there is nothing to add to the backup history.
+    BackupHistory history(paths_.LogFolder());
+    if (!history.CommitPending())
+        messages_.Stop("Orvanel could not add this backup to its backup history in " + history.HistoryFile() +
+                       ". The photographs of this backup will be counted as new next time. Please check that the "
+                       "disk is not full and that you may write there.");
 }
 
 std::string OrvanelApp::Setting(const std::string& key) {

@@ -81,7 +81,9 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
-    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt").size(),
+    // Leaving through the done step's exit committed the listing to the history.
+    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt"), "");
+    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(),
               2 * std::string("<FILE></FILE>").size() + (run.dir / "photos/a.jpg").size() +
                   (run.dir / "photos/sub/b.png").size());
     EXPECT_EQ(app.Dialog(WizardDriver::kWelcome), nullptr);
