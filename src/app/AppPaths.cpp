@@ -27,7 +27,9 @@ AppPaths::AppPaths(std::string programFolder, std::string resourceFolder, std::s
     : programFolder_(Trimmed(std::move(programFolder))), resourceFolder_(Trimmed(std::move(resourceFolder))),
       dataFolder_(Trimmed(std::move(dataFolder))) {}
 
-AppPaths AppPaths::InFolder(const std::string& folder) { return AppPaths(folder, folder, folder); }
+AppPaths AppPaths::InFolder(const std::string& folder) {
+    return AppPaths(folder, folder, folder);
+}
 
 AppPaths AppPaths::ForExecutable(const std::string& executablePath) {
     const auto slash = executablePath.rfind('/');

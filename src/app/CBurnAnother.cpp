@@ -23,8 +23,8 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
     NextButton()->hide();
 
     auto* another = LargeButton(this, QStringLiteral("anotherCopyButton"), QStringLiteral("Create &another copy"));
-    auto* print = LargeButton(this, QStringLiteral("printCoverButton"),
-                              QStringLiteral("Print a photo index for my disc case."));
+    auto* print =
+        LargeButton(this, QStringLiteral("printCoverButton"), QStringLiteral("Print a photo index for my disc case."));
     auto* exit = LargeButton(this, QStringLiteral("exitButton"), QStringLiteral("Exit the application."));
     Body()->addWidget(another);
     Body()->addWidget(print);
@@ -40,4 +40,6 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-void CBurnAnother::Initialize() { context_.members.printCover = false; }
+void CBurnAnother::Initialize() {
+    context_.members.printCover = false;
+}

@@ -26,7 +26,9 @@ void CShowProgress::SetText(const QString& text) {
         label_->repaint();
 }
 
-QString CShowProgress::Text() const { return label_->text(); }
+QString CShowProgress::Text() const {
+    return label_->text();
+}
 
 void CShowProgress::ShowNow() {
     const QWidget* owner = parentWidget();

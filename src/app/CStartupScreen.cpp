@@ -44,11 +44,17 @@ CStartupScreen::CStartupScreen(WizardContext& context, QWidget* parent) : QDialo
     connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
 }
 
-int CStartupScreen::RunStep() { return exec() == QDialog::Accepted ? 1 : 2; }
+int CStartupScreen::RunStep() {
+    return exec() == QDialog::Accepted ? 1 : 2;
+}
 
-void CStartupScreen::OnNext() { accept(); }
+void CStartupScreen::OnNext() {
+    accept();
+}
 
-void CStartupScreen::closeEvent(QCloseEvent* event) { event->ignore(); }
+void CStartupScreen::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
 
 void CStartupScreen::paintEvent(QPaintEvent*) {
     QPainter painter(this);

@@ -5,4 +5,6 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void DesktopHelp::OpenHelp() { QDesktopServices::openUrl(QUrl::fromLocalFile(QPath(helpFile_))); }
+void DesktopHelp::OpenHelp() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QPath(helpFile_)));
+}

@@ -16,8 +16,7 @@ std::string Strip(const std::string& s) {
     return s.substr(first, last - first + 1);
 }
 
-const IniRecord* FindRecord(const std::vector<IniRecord>& records, const std::string& key,
-                            const std::string& section) {
+const IniRecord* FindRecord(const std::vector<IniRecord>& records, const std::string& key, const std::string& section) {
     for (const auto& r : records)
         if (r.Section == section && r.Key == key)
             return &r;
@@ -101,7 +100,9 @@ bool IniFile::Save(const std::string& file, const std::vector<IniRecord>& record
     return AtomicFile::Replace(file, Format(records));
 }
 
-bool IniFile::Create(const std::string& file) { return Save(file, {}); }
+bool IniFile::Create(const std::string& file) {
+    return Save(file, {});
+}
 
 bool IniFile::AddSection(const std::string& section, const std::string& file) {
     std::vector<IniRecord> records;
@@ -113,8 +114,7 @@ bool IniFile::AddSection(const std::string& section, const std::string& file) {
     return Save(file, records);
 }
 
-std::vector<IniRecord> IniFile::GetRecord(const std::string& key, const std::string& section,
-                                          const std::string& file) {
+std::vector<IniRecord> IniFile::GetRecord(const std::string& key, const std::string& section, const std::string& file) {
     std::vector<IniRecord> records;
     if (!Load(file, records))
         return {};

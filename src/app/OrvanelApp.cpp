@@ -20,10 +20,12 @@
 #include <FreeImage.h>
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders)
-    : paths_(paths), messages_(messages), help_(help), folders_(folders),
-      context_{paths_, messages_, help_, folders_, members_} {}
+    : paths_(paths), messages_(messages), help_(help),
+      folders_(folders), context_{paths_, messages_, help_, folders_, members_} {}
 
-OrvanelApp::~OrvanelApp() { DestroySteps(); }
+OrvanelApp::~OrvanelApp() {
+    DestroySteps();
+}
 
 bool OrvanelApp::InitInstance() {
     // 1. The image library.

@@ -28,8 +28,8 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
     else if (buttons == Buttons::YesNo)
         standard = QMessageBox::Yes | QMessageBox::No;
 
-    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget()
-                                                        : QApplication::activeWindow();
+    QWidget* owner =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
     QMessageBox box(boxIcon, Qs(caption), Qs(text), standard, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     switch (box.exec()) {

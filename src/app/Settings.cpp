@@ -8,5 +8,6 @@ bool Settings::EnsureFile(const std::string& file, const std::string& key, const
     std::error_code ec;
     if (std::filesystem::exists(file, ec))
         return true;
-    return IniFile::Create(file) && IniFile::AddSection(kSection, file) && IniFile::SetValue(key, value, kSection, file);
+    return IniFile::Create(file) && IniFile::AddSection(kSection, file) &&
+           IniFile::SetValue(key, value, kSection, file);
 }

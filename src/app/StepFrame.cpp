@@ -100,8 +100,14 @@ void StepFrame::UpdateTitle() {
     titleLabel_->setText(text);
 }
 
-void StepFrame::SetMessage(const QString& text) { message_->setText(text); }
+void StepFrame::SetMessage(const QString& text) {
+    message_->setText(text);
+}
 
-QString StepFrame::TitleText() const { return titleLabel_->text(); }
+QString StepFrame::TitleText() const {
+    return titleLabel_->text();
+}
 
-QString StepFrame::MessageText() const { return message_->text(); }
+QString StepFrame::MessageText() const {
+    return message_->text();
+}

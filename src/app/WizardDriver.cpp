@@ -32,8 +32,8 @@ std::string WizardDriver::StepNumber(int state) const {
 }
 
 int WizardDriver::AfterPhotoIndexBack() {
-    const bool noHistory = steps_.Setting(Settings::kLastBackup).empty() ||
-                           steps_.Setting(Settings::kLastBackupDate).empty();
+    const bool noHistory =
+        steps_.Setting(Settings::kLastBackup).empty() || steps_.Setting(Settings::kLastBackupDate).empty();
     return (noHistory || members_.folderChanged) ? kFolder : kBackupType;
 }
 

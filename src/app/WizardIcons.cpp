@@ -56,7 +56,9 @@ QString WizardIconFile(WizardIcon icon) {
     return {};
 }
 
-void SetWizardIconFolder(const QString& folder) { IconFolder() = folder; }
+void SetWizardIconFolder(const QString& folder) {
+    IconFolder() = folder;
+}
 
 QPushButton* MakeNavigationButton(QWidget* parent, const QString& objectName, const QString& text, WizardIcon icon) {
     auto* button = new QPushButton(text, parent);

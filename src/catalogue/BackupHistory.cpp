@@ -4,9 +4,9 @@
 #include "app/LogFolderFile.h"
 #include "catalogue/FileRecord.h"
 
+#include <algorithm>
 #include <string_view>
 #include <sys/stat.h>
-#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -45,9 +45,13 @@ bool Exists(const std::string& path) {
 
 BackupHistory::BackupHistory(std::string logFolder) : logFolder_(std::move(logFolder)) {}
 
-std::string BackupHistory::HistoryFile() const { return LogFolderFile(logFolder_, "db.txt").FullPath(); }
+std::string BackupHistory::HistoryFile() const {
+    return LogFolderFile(logFolder_, "db.txt").FullPath();
+}
 
-std::string BackupHistory::PendingFile() const { return LogFolderFile(logFolder_, "dbTemp.txt").FullPath(); }
+std::string BackupHistory::PendingFile() const {
+    return LogFolderFile(logFolder_, "dbTemp.txt").FullPath();
+}
 
 std::size_t BackupHistory::CountNew(const std::string& history, const std::string& pending) {
     const auto paths = FileRecord::Paths(pending);

@@ -88,4 +88,6 @@ void CChooseFiles::OnNext() {
     context_.messages.Inform(SelectionTexts::kNoFolder);
 }
 
-QString CChooseFiles::FolderText() const { return folder_->text(); }
+QString CChooseFiles::FolderText() const {
+    return folder_->text();
+}

@@ -12,10 +12,10 @@
 class FolderChoice {
 public:
     enum class Outcome {
-        Unchanged,     // the user declined or cancelled
-        Chosen,        // a folder was designated
-        HistoryLost,   // a folder was designated and the earlier history will be reset
-        NotStored,     // a folder was chosen but the settings could not be written
+        Unchanged,   // the user declined or cancelled
+        Chosen,      // a folder was designated
+        HistoryLost, // a folder was designated and the earlier history will be reset
+        NotStored,   // a folder was chosen but the settings could not be written
     };
 
     FolderChoice(std::string settingsFile, MessageService& messages, FolderBrowser& browser,

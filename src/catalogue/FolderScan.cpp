@@ -62,8 +62,8 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries) {
             path.assign(folder).append("/").append(name);
             entries.push_back({name, KindOf(path, type)});
         } else {
-            entries.push_back({name, type == DT_DIR ? EntryKind::Folder
-                                                    : (type == DT_REG ? EntryKind::File : EntryKind::Other)});
+            entries.push_back(
+                {name, type == DT_DIR ? EntryKind::Folder : (type == DT_REG ? EntryKind::File : EntryKind::Other)});
         }
     }
     ::closedir(dir);
@@ -74,8 +74,7 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries) {
 
 FolderScan::FolderScan(std::string filter) : filter_(std::move(filter)) {}
 
-template <typename OnPhoto>
-bool FolderScan::Walk(std::string& folder, OnPhoto&& onPhoto) {
+template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, OnPhoto&& onPhoto) {
     if (Cancelled())
         return false;
     std::vector<Entry> entries;

@@ -34,8 +34,7 @@ public:
 
 private:
     // Calls `onPhoto(path)` for each photograph; stops when it returns false. False when stopped.
-    template <typename OnPhoto>
-    bool Walk(std::string& folder, OnPhoto&& onPhoto);
+    template <typename OnPhoto> bool Walk(std::string& folder, OnPhoto&& onPhoto);
 
     std::string filter_;
     std::atomic<std::size_t> found_{0};

@@ -33,9 +33,8 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     if (builder.Folder().empty()) {
         work(); // nothing to walk
     } else {
-        BackgroundWork::Run(owner, QString::fromLatin1(SelectionTexts::kPleaseWait), work, [&] {
-            return QStringLiteral("Photographs found: %1").arg(builder.Scan().Found());
-        });
+        BackgroundWork::Run(owner, QString::fromLatin1(SelectionTexts::kPleaseWait), work,
+                            [&] { return QStringLiteral("Photographs found: %1").arg(builder.Scan().Found()); });
     }
 
     const auto& scan = builder.Scan();
@@ -44,11 +43,13 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
                               ". Please check that the disk is not full and that you may write there.");
     if (!scan.UnreadableFolders().empty())
         context.messages.Show("Orvanel could not read these folders, so the photographs in them will not be "
-                              "backed up:" + ListOf(scan.UnreadableFolders()),
+                              "backed up:" +
+                                  ListOf(scan.UnreadableFolders()),
                               MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
     if (!scan.UnstorablePaths().empty())
         context.messages.Show("These photographs have names that Orvanel cannot keep in its backup history, so "
-                              "they will not be backed up. Please rename them:" + ListOf(scan.UnstorablePaths()),
+                              "they will not be backed up. Please rename them:" +
+                                  ListOf(scan.UnstorablePaths()),
                               MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
     return result;
 }

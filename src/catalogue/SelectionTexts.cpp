@@ -3,8 +3,7 @@
 namespace {
 
 std::string Replace(std::string text, const std::string& placeholder, const std::string& value) {
-    for (auto pos = text.find(placeholder); pos != std::string::npos;
-         pos = text.find(placeholder, pos + value.size()))
+    for (auto pos = text.find(placeholder); pos != std::string::npos; pos = text.find(placeholder, pos + value.size()))
         text.replace(pos, placeholder.size(), value);
     return text;
 }

@@ -1,5 +1,5 @@
-#include "app/CFExeption.h"
 #include "app/FileCopier.h"
+#include "app/CFExeption.h"
 
 #include "support/TempDir.h"
 

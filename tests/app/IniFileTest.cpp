@@ -19,7 +19,9 @@ struct ChangeCase {
     std::optional<std::string> after; // nullopt: still no file
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniFileChange : public ::testing::TestWithParam<ChangeCase> {};
 
@@ -41,8 +43,7 @@ bool Set(const std::string& file, const std::string& key, const std::string& val
 }
 
 const ChangeCase kChangeCases[] = {
-    {"FirstRunShape", std::nullopt,
-     [](const std::string& f) { return Settings::EnsureFile(f); }, true,
+    {"FirstRunShape", std::nullopt, [](const std::string& f) { return Settings::EnsureFile(f); }, true,
      std::string(" [Settings]\r\n LastUsedBurner=\r\n")},
     {"EnsureLeavesExistingFileAlone", std::string("[Settings]\r\nImageFolder=/p\r\n"),
      [](const std::string& f) { return Settings::EnsureFile(f); }, true,
@@ -58,10 +59,9 @@ const ChangeCase kChangeCases[] = {
     {"CommentsAtTheEndAreDroppedOnWrite", std::string("[Settings]\r\nA=1\r\n; trailing\r\n"),
      [](const std::string& f) { return Set(f, "A", "2"); }, true, std::string(" [Settings]\r\n A=2\r\n")},
     {"LineThatIsNeitherHeaderNorKeyIsKeptAsText", std::string("[Settings]\r\njust words\r\nA=1\r\n"),
-     [](const std::string& f) { return Set(f, "A", "2"); }, true,
-     std::string(" [Settings]\r\njust words\r\n A=2\r\n")},
-    {"SetValueOnMissingFileWritesNothing", std::nullopt, [](const std::string& f) { return Set(f, "A", "1"); },
-     false, std::nullopt},
+     [](const std::string& f) { return Set(f, "A", "2"); }, true, std::string(" [Settings]\r\njust words\r\n A=2\r\n")},
+    {"SetValueOnMissingFileWritesNothing", std::nullopt, [](const std::string& f) { return Set(f, "A", "1"); }, false,
+     std::nullopt},
     {"AddSectionOnMissingFileWritesNothing", std::nullopt,
      [](const std::string& f) { return IniFile::AddSection("Settings", f); }, false, std::nullopt},
     {"ValueWithLineBreakIsRefused", std::string(" [Settings]\r\n"),
@@ -83,7 +83,9 @@ struct ReadCase {
     bool exists;
 };
 
-void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class IniFileRead : public ::testing::TestWithParam<ReadCase> {};
 
@@ -102,10 +104,10 @@ const ReadCase kReadCases[] = {
     {"SectionIsCaseSensitive", " [settings]\r\n ImageFolder=/p\r\n", "ImageFolder", "Settings", "", false},
     {"CommentedOutKeyStillMatches", "[Settings]\r\n;A=old\r\n", "A", "Settings", "old", true},
     {"ValueAfterFirstEquals", "[Settings]\r\nA=b=c\r\n", "A", "Settings", "b=c", true},
-    {"ValueHoldingBracketsIsAValue", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\nB=1\r\n", "B", "Settings",
-     "1", true},
-    {"ValueHoldingBracketsReadsBack", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\n", "ImageFolder",
-     "Settings", "/home/me/[2019] Trip", true},
+    {"ValueHoldingBracketsIsAValue", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\nB=1\r\n", "B", "Settings", "1",
+     true},
+    {"ValueHoldingBracketsReadsBack", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\n", "ImageFolder", "Settings",
+     "/home/me/[2019] Trip", true},
     {"HeaderWithoutClosingBracketRunsToLineEnd", "[Settings\r\nA=1\r\n", "A", "Settings", "1", true},
     {"LineFeedOnlyFile", "[Settings]\nA=1\n", "A", "Settings", "1", true},
     {"FirstOfTwoEqualKeysWins", "[Settings]\r\nA=1\r\nA=2\r\n", "A", "Settings", "1", true},

@@ -1,5 +1,5 @@
-#include "app/EmptyFolder.h"
 #include "app/LogFolderFile.h"
+#include "app/EmptyFolder.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"

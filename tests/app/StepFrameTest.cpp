@@ -1,11 +1,11 @@
+#include "app/StepFrame.h"
 #include "app/CBurnAnother.h"
 #include "app/CShowProgress.h"
 #include "app/CStartupScreen.h"
-#include "app/StepFrame.h"
 
 #include "support/ModalScript.h"
-#include "support/ScriptedMessages.h"
 #include "support/Screenshot.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QLabel>

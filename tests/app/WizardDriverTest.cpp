@@ -68,14 +68,16 @@ const auto kNoCover = [](WizardMembers& m) { m.printCover = false; };
 
 struct Walk {
     const char* name;
-    bool history;        // LastBackup and LastBackupDate are set
-    bool folderChanges;  // the folder step changes the designated folder
+    bool history;       // LastBackup and LastBackupDate are set
+    bool folderChanges; // the folder step changes the designated folder
     std::string indexTemplateRequired;
     std::vector<Showing> script;
     int commits;
 };
 
-void PrintTo(const Walk& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Walk& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WizardWalk : public ::testing::TestWithParam<Walk> {};
 
@@ -97,7 +99,10 @@ TEST_P(WizardWalk, FollowsTransitionTable) {
 const Walk kWalks[] = {
     {"WelcomeCancelEnds", false, false, "", {{D::kWelcome, "", D::kCancel}}, 0},
     {"FolderExitEnds", false, false, "", {{D::kWelcome, "", D::kOk}, {D::kFolder, "1", D::kCancel}}, 0},
-    {"FirstBackupOneWriter", false, false, "0",
+    {"FirstBackupOneWriter",
+     false,
+     false,
+     "0",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
@@ -106,7 +111,10 @@ const Walk kWalks[] = {
       {D::kBurn, "3", D::kOk},
       {D::kDone, "4", D::kOk}},
      1},
-    {"EveryStepShownWithCoverFromIndex", true, false, "1",
+    {"EveryStepShownWithCoverFromIndex",
+     true,
+     false,
+     "1",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk},
@@ -116,7 +124,10 @@ const Walk kWalks[] = {
       {D::kDone, "6", D::kOk, kPrintCover},
       {D::kCovers, "7", D::kOk}},
      1},
-    {"TypeShownDriveSkipped", true, false, "1",
+    {"TypeShownDriveSkipped",
+     true,
+     false,
+     "1",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk},
@@ -126,7 +137,10 @@ const Walk kWalks[] = {
       {D::kDone, "5", D::kOk, kPrintCover},
       {D::kCovers, "6", D::kOk}},
      1},
-    {"PrintCoverWithoutIndexMakesCoverImagesFirst", false, false, "0",
+    {"PrintCoverWithoutIndexMakesCoverImagesFirst",
+     false,
+     false,
+     "0",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
@@ -137,10 +151,13 @@ const Walk kWalks[] = {
       {D::kCoverImages, "", D::kCancel}, // back to the done step
       {D::kDone, "5", D::kOk, kPrintCover},
       {D::kCoverImages, "", D::kOk},
-      {D::kCovers, "6", D::kCancel}, // back to the done step
+      {D::kCovers, "6", D::kCancel},      // back to the done step
       {D::kDone, "5", D::kOk, kNoCover}}, // exit there
      1},
-    {"AnotherCopyThenExitCommitsOnce", false, false, "0",
+    {"AnotherCopyThenExitCommitsOnce",
+     false,
+     false,
+     "0",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
@@ -151,14 +168,20 @@ const Walk kWalks[] = {
       {D::kBurn, "3", D::kOk},
       {D::kDone, "4", D::kOk}},
      1},
-    {"BackFromIndexOnFirstBackupGoesToFolder", false, false, "",
+    {"BackFromIndexOnFirstBackupGoesToFolder",
+     false,
+     false,
+     "",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
       {D::kPhotoIndex, "2", D::kCancel},
       {D::kFolder, "1", D::kCancel}},
      0},
-    {"BackFromIndexWithHistoryGoesToType", true, false, "",
+    {"BackFromIndexWithHistoryGoesToType",
+     true,
+     false,
+     "",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk},
@@ -166,14 +189,20 @@ const Walk kWalks[] = {
       {D::kBackupType, "2", D::kCancel},
       {D::kFolder, "1", D::kCancel}},
      0},
-    {"BackFromIndexAfterFolderChangeGoesToFolder", true, true, "",
+    {"BackFromIndexAfterFolderChangeGoesToFolder",
+     true,
+     true,
+     "",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
       {D::kPhotoIndex, "2", D::kCancel},
       {D::kFolder, "1", D::kCancel}},
      0},
-    {"BackFromBurnWithOneWriterGoesToIndex", false, false, "",
+    {"BackFromBurnWithOneWriterGoesToIndex",
+     false,
+     false,
+     "",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
@@ -183,7 +212,10 @@ const Walk kWalks[] = {
       {D::kPhotoIndex, "2", D::kCancel},
       {D::kFolder, "1", D::kCancel}},
      0},
-    {"BackFromBurnWithTwoWritersGoesToDrive", false, false, "",
+    {"BackFromBurnWithTwoWritersGoesToDrive",
+     false,
+     false,
+     "",
      {{D::kWelcome, "", D::kOk},
       {D::kFolder, "1", D::kOk},
       {D::kBackupType, "2", D::kOk, kSkipType},
@@ -251,9 +283,8 @@ TEST(WizardDriver, BurnStepGetsChangesAndBackupType) {
 
 TEST(WizardDriver, CoverHandOvers) {
     WizardMembers members;
-    ScriptedSteps steps(members, {{D::kDone, "4", D::kOk, kPrintCover},
-                                  {D::kCoverImages, "", D::kOk},
-                                  {D::kCovers, "5", D::kOk}});
+    ScriptedSteps steps(
+        members, {{D::kDone, "4", D::kOk, kPrintCover}, {D::kCoverImages, "", D::kOk}, {D::kCovers, "5", D::kOk}});
     members.typeStepSkipped = true;
     members.listedWriters = 1;
     steps.settings["IndexTemplateRequired"] = "0";

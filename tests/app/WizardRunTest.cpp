@@ -83,16 +83,17 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
     // Leaving through the done step's exit committed the listing to the history.
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt"), "");
-    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(),
-              2 * std::string("<FILE></FILE>").size() + (run.dir / "photos/a.jpg").size() +
-                  (run.dir / "photos/sub/b.png").size());
+    EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
+                                                                          (run.dir / "photos/a.jpg").size() +
+                                                                          (run.dir / "photos/sub/b.png").size());
     EXPECT_EQ(app.Dialog(WizardDriver::kWelcome), nullptr);
 }
 
 TEST(WizardRun, FirstRunSettingsFileBytes) {
     Session run;
     OrvanelApp app(run.paths, run.messages, run.help, run.folders);
-    Walker walker([](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
+    Walker walker(
+        [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
     app.InitInstance();
     EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles"}));
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n LastUsedBurner=\r\n");
@@ -100,11 +101,13 @@ TEST(WizardRun, FirstRunSettingsFileBytes) {
 
 TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
     Session run;
-    const std::string settings = " [Settings]\r\n ImageFolder=" + run.dir / "[2019] Photos" + "\r\n LastUsedBurner=\r\n";
+    const std::string settings =
+        " [Settings]\r\n ImageFolder=" + run.dir / "[2019] Photos" + "\r\n LastUsedBurner=\r\n";
     run.dir.Write("orvanel/ORV.INI", settings);
     run.dir.Write("[2019] Photos/a.jpg", "x");
     OrvanelApp app(run.paths, run.messages, run.help, run.folders);
-    Walker walker([](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
+    Walker walker(
+        [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
 
     app.InitInstance();
 

@@ -1,6 +1,6 @@
+#include "catalogue/FolderChangeReset.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
-#include "catalogue/FolderChangeReset.h"
 
 #include "support/TempDir.h"
 

@@ -1,9 +1,9 @@
+#include "catalogue/FolderScan.h"
 #include "app/IniFile.h"
 #include "app/LogFolderFile.h"
 #include "app/Settings.h"
 #include "catalogue/FileFilter.h"
 #include "catalogue/FileRecord.h"
-#include "catalogue/FolderScan.h"
 #include "catalogue/PendingListBuilder.h"
 
 #include "support/TempDir.h"
@@ -81,8 +81,8 @@ std::vector<std::string> ListingOrder(const std::string& folder) {
 
 TEST(FolderScan, SubFolderPhotosComeWhereTheWalkMeetsTheSubFolder) {
     TempDir photos, log;
-    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "sub/x.jpg", "sub/y.png", "sub/deeper/z.gif",
-                             "notes.txt"})
+    for (const char* name :
+         {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "sub/x.jpg", "sub/y.png", "sub/deeper/z.gif", "notes.txt"})
         photos.Write(name, "x");
     FolderScan scan(FileFilter::kDefault);
     const auto listed = Listed(photos.Path(), scan, log);

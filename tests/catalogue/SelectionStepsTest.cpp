@@ -5,8 +5,8 @@
 #include "catalogue/FileRecord.h"
 
 #include "support/ModalScript.h"
-#include "support/ScriptedMessages.h"
 #include "support/Screenshot.h"
+#include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -184,7 +184,8 @@ TEST(CChooseBackupType, ChoosingAllFilesSetsTypeOne) {
                  step.AllFilesChoice()->click();
                  ClickChild<QPushButton>(d, "nextButton");
              });
-    EXPECT_EQ(message, QStringLiteral("1 new photograph has been taken since your last backup. What would you like to do?"));
+    EXPECT_EQ(message,
+              QStringLiteral("1 new photograph has been taken since your last backup. What would you like to do?"));
     EXPECT_EQ(w.members.backupType, "1");
 }
 
@@ -195,8 +196,9 @@ TEST(CChooseBackupType, NoneNewBacksUpEverything) {
     int result = 0;
     const Seen seen = ShowTypeStep(w, step, result);
     EXPECT_EQ(seen.title, QStringLiteral("Step 2.\n\nBackup all files?"));
-    EXPECT_EQ(seen.message, QStringLiteral("No new photographs have been taken since your last backup. If you continue, "
-                                           "all your photographs will be included in this backup."));
+    EXPECT_EQ(seen.message,
+              QStringLiteral("No new photographs have been taken since your last backup. If you continue, "
+                             "all your photographs will be included in this backup."));
     EXPECT_FALSE(seen.allVisible);
     EXPECT_FALSE(seen.onlyNewVisible);
     EXPECT_EQ(w.members.backupType, "1");

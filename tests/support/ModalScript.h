@@ -31,8 +31,7 @@ inline int RunModal(const std::function<int()>& show, const std::function<void(Q
 }
 
 // Clicks the child widget with the given object name.
-template <typename Button>
-inline bool ClickChild(QWidget* parent, const char* objectName) {
+template <typename Button> inline bool ClickChild(QWidget* parent, const char* objectName) {
     auto* button = parent ? parent->findChild<Button*>(QString::fromLatin1(objectName)) : nullptr;
     if (!button)
         return false;
