@@ -1,14 +1,21 @@
 #include "app/CBurnAnother.h"
 
+#include "app/WizardIcons.h"
+#include "controls/ImageButton.h"
+
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 
-QPushButton* LargeButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* button = new QPushButton(text, parent);
+QPushButton* LargeButton(QWidget* parent, const QString& name, const QString& text, WizardIcon icon) {
+    auto* button = new ImageButton(text, parent);
     button->setObjectName(name);
-    button->setMinimumHeight(40);
+    button->SetIcon(LoadWizardIcon(icon), ImageButton::Derived::Darkened);
+    button->SetAlign(ImageButton::IconLeft);
+    button->SetMargins(12, 3);
+    button->setFlat(false);
+    button->setMinimumHeight(46);
     return button;
 }
 
@@ -22,10 +29,12 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
     BackButton()->hide();
     NextButton()->hide();
 
-    auto* another = LargeButton(this, QStringLiteral("anotherCopyButton"), QStringLiteral("Create &another copy"));
+    auto* another = LargeButton(this, QStringLiteral("anotherCopyButton"), QStringLiteral("Create &another copy"),
+                                WizardIcon::Next);
     auto* print =
-        LargeButton(this, QStringLiteral("printCoverButton"), QStringLiteral("Print a photo index for my disc case."));
-    auto* exit = LargeButton(this, QStringLiteral("exitButton"), QStringLiteral("Exit the application."));
+        LargeButton(this, QStringLiteral("printCoverButton"), QStringLiteral("Print a photo index for my disc case."), WizardIcon::Print);
+    auto* exit = LargeButton(this, QStringLiteral("exitButton"), QStringLiteral("Exit the application."),
+                             WizardIcon::Exit);
     Body()->addWidget(another);
     Body()->addWidget(print);
     Body()->addWidget(exit);

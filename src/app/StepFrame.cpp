@@ -2,6 +2,7 @@
 
 #include "app/UiText.h"
 #include "app/WizardIcons.h"
+#include "controls/CTransparentStatic.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
     bandPalette.setColor(QPalette::Window, Qt::white);
     bandPalette.setColor(QPalette::WindowText, Qt::black);
     band->setPalette(bandPalette);
-    titleLabel_ = new QLabel(band);
+    titleLabel_ = new CTransparentStatic(band);
     titleLabel_->setObjectName(QStringLiteral("title"));
     titleLabel_->setFont(TitleFont());
     titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);

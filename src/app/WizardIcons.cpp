@@ -1,5 +1,7 @@
 #include "app/WizardIcons.h"
 
+#include "controls/ImageButton.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
@@ -61,10 +63,18 @@ void SetWizardIconFolder(const QString& folder) {
 }
 
 QPushButton* MakeNavigationButton(QWidget* parent, const QString& objectName, const QString& text, WizardIcon icon) {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new ImageButton(text, parent);
     button->setObjectName(objectName);
-    button->setIcon(LoadWizardIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setFixedSize(90, 44);
+    SetNavigationIcon(button, icon);
+    button->SetAlign(ImageButton::IconAbove);
+    button->SetTransparent(true);
+    button->setFixedSize(75, 68);
     return button;
+}
+
+void SetNavigationIcon(QPushButton* button, WizardIcon icon) {
+    if (auto* image = qobject_cast<ImageButton*>(button))
+        image->SetIcon(LoadWizardIcon(icon), ImageButton::Derived::Darkened);
+    else
+        button->setIcon(LoadWizardIcon(icon));
 }

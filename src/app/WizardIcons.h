@@ -15,5 +15,8 @@ QString WizardIconFile(WizardIcon icon);
 QIcon LoadWizardIcon(WizardIcon icon);
 // Sets the folder the icons are read from (the resource folder's "icons" folder).
 void SetWizardIconFolder(const QString& folder);
-// A navigation button: icon above the text, flat, with the given object name and text (with its mnemonic).
+// A navigation button: an image button with the icon above the text, flat and transparent, with the given object
+// name and text (with its mnemonic). It darkens its icon while the mouse is over it.
 QPushButton* MakeNavigationButton(QWidget* parent, const QString& objectName, const QString& text, WizardIcon icon);
+// Changes a navigation button's icon.
+void SetNavigationIcon(QPushButton* button, WizardIcon icon);

@@ -11,6 +11,7 @@
 #include "catalogue/FolderScan.h"
 #include "catalogue/PendingListTask.h"
 #include "catalogue/SelectionTexts.h"
+#include "controls/ImageButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,7 +22,7 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
     setObjectName(QStringLiteral("CChooseFiles"));
     SetTitle(QStringLiteral("Step [X].\n\nWhere do you keep your digital photographs?"));
     BackButton()->setText(QStringLiteral("E&xit"));
-    BackButton()->setIcon(LoadWizardIcon(WizardIcon::Exit));
+    SetNavigationIcon(BackButton(), WizardIcon::Exit);
 
     auto* label = new QLabel(QStringLiteral("Your chosen folder:"), this);
     folder_ = new QLabel(this);
@@ -33,7 +34,11 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
     folder_->setFont(bold);
     change_ = MakeNavigationButton(this, QStringLiteral("changeFolderButton"), QStringLiteral("&Choose Folder"),
                                    WizardIcon::Folder);
-    change_->setFixedWidth(150);
+    if (auto* image = qobject_cast<ImageButton*>(change_)) {
+        image->SetAlign(ImageButton::IconLeft);
+        image->setFlat(false); // a real button in the middle of the page, not a navigation button
+    }
+    change_->setFixedSize(170, 48);
     Body()->addStretch(1);
     Body()->addWidget(label);
     Body()->addWidget(folder_);

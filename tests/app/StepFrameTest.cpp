@@ -5,6 +5,7 @@
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
+#include "app/WizardIcons.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,7 @@ struct Services {
     ScriptedFolderBrowser folders;
     WizardMembers members;
     WizardContext context{paths, messages, help, folders, members};
+    Services() { SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons")); }
 };
 
 TEST(StepFrame, ShowsTitleWithStepNumberAndStandardButtons) {

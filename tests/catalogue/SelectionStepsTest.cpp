@@ -6,6 +6,7 @@
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
+#include "app/WizardIcons.h"
 #include "support/ScriptedMessages.h"
 #include "support/TempDir.h"
 
@@ -26,6 +27,7 @@ struct Wizard {
     WizardContext context{paths, messages, help, folders, members};
 
     Wizard() {
+        SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
         paths.EnsureDataFolder();
         Settings::EnsureFile(paths.SettingsFile());
     }
