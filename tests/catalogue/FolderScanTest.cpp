@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -139,19 +140,38 @@ TEST(FolderScan, NamesThatAreNotUtf8Survive) {
     EXPECT_TRUE(fs::exists(listed[0]));
 }
 
+// Runs `body` as an unprivileged user (root reads every folder), in a child process when this one is root;
+// returns whether it succeeded.
+bool AsUnprivilegedUser(const std::function<bool()>& body) {
+    if (geteuid() != 0)
+        return body();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0)
+            _exit(2);
+        _exit(body() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST(FolderScan, UnreadableFolderIsSkippedAndTheWalkGoesOn) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every folder";
     TempDir photos, log;
     photos.Write("a.jpg", "x");
     photos.Write("locked/b.jpg", "x");
     photos.Write("open/c.jpg", "x");
+    for (const auto& folder : {photos.Path(), log.Path(), photos / "open"})
+        fs::permissions(folder, fs::perms::all);
     fs::permissions(photos / "locked", fs::perms::none);
-    FolderScan scan(FileFilter::kDefault);
-    auto listed = Listed(photos.Path(), scan, log);
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{photos / "a.jpg", photos / "open/c.jpg"}));
-    EXPECT_EQ(scan.UnreadableFolders(), (std::vector<std::string>{photos / "locked"}));
+    const bool ok = AsUnprivilegedUser([&] {
+        FolderScan scan(FileFilter::kDefault);
+        auto listed = Listed(photos.Path(), scan, log);
+        std::sort(listed.begin(), listed.end());
+        return listed == std::vector<std::string>{photos / "a.jpg", photos / "open/c.jpg"} &&
+               scan.UnreadableFolders() == std::vector<std::string>{photos / "locked"};
+    });
+    EXPECT_TRUE(ok);
 }
 
 TEST(FolderScan, ContainsPhoto) {
