@@ -54,6 +54,7 @@ int BenchSettings(const std::vector<std::string>& args) {
 int BenchScan(const std::vector<std::string>& args);
 int BenchCount(const std::vector<std::string>& args);
 int BenchCommit(const std::vector<std::string>& args);
+int BenchIso(const std::vector<std::string>& args);
 
 namespace {
 
@@ -68,6 +69,7 @@ const std::map<std::string, Command>& Commands() {
         {"scan", {BenchScan, "scan DIR           walk DIR and write its pending list"}},
         {"count", {BenchCount, "count HISTORY PENDING   new-photograph count of two record files"}},
         {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
+        {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
     };
     return commands;
 }

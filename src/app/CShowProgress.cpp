@@ -37,7 +37,8 @@ void CShowProgress::ShowNow() {
                                                               : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
     show();
-    raise();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        raise();
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -2,6 +2,8 @@
 
 #include "app/Vendor.h"
 #include "app/WizardIcons.h"
+#include "burn/DriveSelection.h"
+#include "controls/ImageButton.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -32,6 +34,22 @@ CStartupScreen::CStartupScreen(WizardContext& context, QWidget* parent) : QDialo
                                     "\n\nClick 'Next' to continue."));
     layout->addWidget(welcome, 1);
 
+    QFont linkFont(QStringLiteral("Verdana"));
+    linkFont.setPixelSize(13);
+    linkFont.setUnderline(true);
+    auto* link = new ImageButton(QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)), this);
+    link->setObjectName(QStringLiteral("websiteLink"));
+    link->setFont(linkFont);
+    link->SetURL(QLatin1String(kApplicationUrl));
+    link->SetColor(ImageButton::NormalText, QColor(0, 0, 0xff));
+    link->SetColor(ImageButton::HoverText, QColor(0, 0, 0xff));
+    link->SetColor(ImageButton::FocusText, QColor(0, 0, 0xff));
+    link->SetTransparent(true);
+    link->SetFlatBorder(false);
+    link->setCursor(Qt::PointingHandCursor);
+    link->setAutoDefault(false);
+    layout->addWidget(link, 0, Qt::AlignLeft);
+
     auto* row = new QHBoxLayout;
     auto* version = new QLabel(QStringLiteral("Version %1 Orvanel photo backup").arg(QLatin1String(kVersion)), this);
     version->setObjectName(QStringLiteral("versionText"));
@@ -49,7 +67,11 @@ int CStartupScreen::RunStep() {
 }
 
 void CStartupScreen::OnNext() {
-    accept();
+    // The recording layer starts here; without a writer Orvanel cannot make a backup and ends.
+    if (DriveSelection(context_.recorder, context_.messages).StartLibrary())
+        accept();
+    else
+        QDialog::done(QDialog::Rejected);
 }
 
 void CStartupScreen::closeEvent(QCloseEvent* event) {

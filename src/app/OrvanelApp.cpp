@@ -9,6 +9,7 @@
 #include "app/WizardIcons.h"
 #include "burn/CBurn.h"
 #include "burn/CChooseBurner.h"
+#include "burn/DriveSelection.h"
 #include "catalogue/BackupHistory.h"
 #include "catalogue/CChooseBackupType.h"
 #include "catalogue/CChooseFiles.h"
@@ -19,9 +20,10 @@
 
 #include <FreeImage.h>
 
-OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders)
-    : paths_(paths), messages_(messages), help_(help),
-      folders_(folders), context_{paths_, messages_, help_, folders_, members_} {}
+OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
+                       RecordingLibrary& recorder)
+    : paths_(paths), messages_(messages), help_(help), folders_(folders), recorder_(recorder),
+      context_{paths_, messages_, help_, folders_, recorder_, members_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();
@@ -52,7 +54,8 @@ bool OrvanelApp::InitInstance() {
     // 5. The designated folder the run starts with.
     startupFolder_ = Setting(Settings::kImageFolder);
 
-    // 6. The writer drives are probed by the welcome's Next.
+    // 6. The writer drives.
+    DriveSelection(recorder_, messages_).Probe();
 
     // 7. The wizard.
     WizardDriver driver(*this, members_);

@@ -26,7 +26,8 @@ class CCreateCovers;
 // wizard until its exit state.
 class OrvanelApp : public WizardSteps {
 public:
-    OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders);
+    OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
+               RecordingLibrary& recorder);
     ~OrvanelApp() override;
 
     // The start-up routine. Returns false in every case: the process ends when it returns.
@@ -54,6 +55,7 @@ private:
     MessageService& messages_;
     HelpService& help_;
     FolderBrowser& folders_;
+    RecordingLibrary& recorder_;
     WizardMembers members_;
     WizardContext context_;
     std::string startupFolder_;

@@ -4,6 +4,8 @@
 #include "app/QtFolderBrowser.h"
 #include "app/QtMessageService.h"
 #include "app/UiText.h"
+#include "burn/DiscImageSettings.h"
+#include "burn/LibburnRecordingLibrary.h"
 
 #include <QApplication>
 
@@ -17,7 +19,9 @@ int main(int argc, char** argv) {
     QtMessageService messages;
     DesktopHelp help(paths.HelpFile());
     QtFolderBrowser folders;
-    OrvanelApp orvanel(paths, messages, help, folders);
+    paths.EnsureDataFolder();
+    LibburnRecordingLibrary recorder(DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
+    OrvanelApp orvanel(paths, messages, help, folders, recorder);
     orvanel.InitInstance();
     return 0;
 }

@@ -1,9 +1,28 @@
 #pragma once
 
 #include "app/StepFrame.h"
+#include "burn/RecordingLibrary.h"
 
+#include <vector>
+
+class QComboBox;
+
+// The drive step: the user picks the writer when there is more than one; with exactly one the step closes by
+// itself. The choice is kept as LastUsedBurner.
 class CChooseBurner : public StepFrame {
     Q_OBJECT
 public:
     explicit CChooseBurner(WizardContext& context, QWidget* parent = nullptr);
+
+    QComboBox* WriterList() const { return list_; }
+
+protected:
+    void Initialize() override;
+    void OnNext() override;
+
+private:
+    void SaveChoice();
+
+    QComboBox* list_ = nullptr;
+    std::vector<DeviceEntry> writers_;
 };

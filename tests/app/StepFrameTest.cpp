@@ -7,6 +7,7 @@
 #include "support/Screenshot.h"
 #include "app/WizardIcons.h"
 #include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -33,8 +34,9 @@ struct Services {
     ScriptedMessages messages;
     CountingHelp help;
     ScriptedFolderBrowser folders;
+    SimulatedRecordingLibrary recorder;
     WizardMembers members;
-    WizardContext context{paths, messages, help, folders, members};
+    WizardContext context{paths, messages, help, folders, recorder, members};
     Services() { SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons")); }
 };
 
@@ -126,6 +128,7 @@ TEST(CBurnAnother, ThreeWaysOut) {
         {"anotherCopyButton", 2, false},
         {"printCoverButton", 1, true},
         {"exitButton", 1, false},
+        {"Escape", 2, false}, // Escape makes another copy
     };
     Services s;
     CBurnAnother done(s.context);
@@ -136,7 +139,10 @@ TEST(CBurnAnother, ThreeWaysOut) {
                                     [&](QWidget* w) {
                                         Screenshot(w, "done");
                                         backVisible = done.BackButton()->isVisible();
-                                        ClickChild<QPushButton>(w, c.button);
+                                        if (std::string(c.button) == "Escape")
+                                            QTest::keyClick(w, Qt::Key_Escape);
+                                        else
+                                            ClickChild<QPushButton>(w, c.button);
                                     });
         EXPECT_EQ(result, c.result) << c.button;
         EXPECT_EQ(s.members.printCover, c.printCover) << c.button;

@@ -3,6 +3,7 @@
 #include "app/WizardDriver.h"
 
 #include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -56,6 +57,7 @@ struct Session {
     ScriptedMessages messages;
     CountingHelp help;
     ScriptedFolderBrowser folders;
+    SimulatedRecordingLibrary recorder;
 };
 
 TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
@@ -63,7 +65,7 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     run.dir.Write("photos/a.jpg", "x");
     run.dir.Write("photos/sub/b.png", "x");
     run.folders.Answer(run.dir / "photos");
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
     Walker walker([](QWidget* w) {
         if (w->objectName() == "CChooseFiles") {
             Button(w, "nextButton")->click(); // refused: no folder yet
@@ -74,13 +76,14 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
 
     EXPECT_FALSE(app.InitInstance());
 
-    // The backup-type step closes itself on a first backup.
-    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles", "CCreatePhotoIndex",
-                                                      "CChooseBurner", "CBurn", "CBurnAnother"}));
-    EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4.", "Step 5."}));
+    // The backup-type step closes itself on a first backup, and the drive step with one writer.
+    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles", "CCreatePhotoIndex", "CBurn",
+                                                      "CBurnAnother"}));
+    EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4."}));
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
-    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
+    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()),
+              " [Settings]\r\n LastUsedBurner=/dev/sr0\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
     // Leaving through the done step's exit committed the listing to the history.
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt"), "");
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
@@ -91,7 +94,7 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
 
 TEST(WizardRun, FirstRunSettingsFileBytes) {
     Session run;
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
     Walker walker(
         [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
     app.InitInstance();
@@ -105,7 +108,7 @@ TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
         " [Settings]\r\n ImageFolder=" + run.dir / "[2019] Photos" + "\r\n LastUsedBurner=\r\n";
     run.dir.Write("orvanel/ORV.INI", settings);
     run.dir.Write("[2019] Photos/a.jpg", "x");
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
     Walker walker(
         [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
 

@@ -8,6 +8,7 @@
 #include "support/Screenshot.h"
 #include "app/WizardIcons.h"
 #include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
 
 #include <QLabel>
@@ -23,8 +24,9 @@ struct Wizard {
     ScriptedMessages messages;
     CountingHelp help;
     ScriptedFolderBrowser folders;
+    SimulatedRecordingLibrary recorder;
     WizardMembers members;
-    WizardContext context{paths, messages, help, folders, members};
+    WizardContext context{paths, messages, help, folders, recorder, members};
 
     Wizard() {
         SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));

@@ -1,0 +1,144 @@
+// Speed of the recording layer: a folder tree made into an image file through the disc-image drive.
+#include "burn/DiscImageSettings.h"
+#include "burn/LibburnRecordingLibrary.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Writes DIR into an image in `folder` through the disc-image drive; the image's path, or "" with a message.
+std::string WriteImage(const std::string& dir, const std::string& folder) {
+    DiscImageSettings settings;
+    settings.folder = folder;
+    settings.capacity = std::numeric_limits<std::uint64_t>::max();
+    LibburnRecordingLibrary library(settings);
+
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::string error;
+    library.SetBurnDoneEventCallback([&](const std::string& text) {
+        std::lock_guard lock(mutex);
+        done = true;
+        error = text;
+        ended.notify_all();
+    });
+
+    auto check = [&](int result, int expected, const char* what) {
+        if (result != expected)
+            std::fprintf(stderr, "%s: error: %s\n", what, library.GetText(result).c_str());
+        return result == expected;
+    };
+    ProjectOptions options;
+    options.label = "ORVANEL BENCH";
+    AddDirParams tree;
+    tree.sourceFolder = dir;
+    tree.recurse = true;
+    tree.mode = AddDirParams::kReplaceExisting;
+    if (!check(library.Initialize(), RecordingLibrary::kInitialized, "Initialize") ||
+        !check(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk, "CreateProject") ||
+        !check(library.SetOptions(options), RecordingLibrary::kOk, "SetOptions") ||
+        !check(library.AddDir(tree), RecordingLibrary::kOk, "AddDir") ||
+        !check(library.SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk, "SetDevice") ||
+        !check(library.Burn(), RecordingLibrary::kOk, "Burn"))
+        return "";
+    std::unique_lock lock(mutex);
+    ended.wait(lock, [&] { return done; });
+    if (!error.empty()) {
+        std::fprintf(stderr, "Burn: error: %s\n", error.c_str());
+        return "";
+    }
+    return library.LastImagePath();
+}
+
+// Runs `xorriso -as mkisofs -J -R -o OUT DIR` quietly; false when it cannot be run or fails.
+bool RunXorriso(const std::string& dir, const std::string& out) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+            _exit(127);
+        execlp("xorriso", "xorriso", "-as", "mkisofs", "-J", "-R", "-o", out.c_str(), dir.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// iso DIR OUT.iso [--xorriso]: makes a project of DIR (everything in it, recursively) and writes it to OUT.iso
+// through the disc-image drive, timing the whole of it. OUT.iso is replaced when it exists. With --xorriso,
+// `xorriso -as mkisofs -J -R` makes an image of the same tree first, timed the same way, for comparison.
+int BenchIso(const std::vector<std::string>& args) {
+    const bool compare = args.size() == 3 && args[2] == "--xorriso";
+    if (args.size() != 2 && !compare) {
+        std::fprintf(stderr, "usage: orvanel-bench iso DIR OUT.iso [--xorriso]\n");
+        return 2;
+    }
+    const std::string dir = fs::absolute(args[0]).string();
+    const fs::path out = fs::absolute(args[1]);
+    if (!fs::is_directory(dir)) {
+        std::fprintf(stderr, "not a folder: %s\n", dir.c_str());
+        return 2;
+    }
+
+    double xorrisoSeconds = 0;
+    std::uintmax_t xorrisoBytes = 0;
+    if (compare) {
+        const std::string xorrisoOut = out.string() + ".xorriso.iso";
+        const auto start = Clock::now();
+        if (!RunXorriso(dir, xorrisoOut)) {
+            std::fprintf(stderr, "xorriso failed or is not installed\n");
+            return 1;
+        }
+        xorrisoSeconds = SecondsSince(start);
+        xorrisoBytes = fs::file_size(xorrisoOut);
+        fs::remove(xorrisoOut);
+    }
+
+    // The image is made beside OUT.iso, so that moving it into place costs nothing.
+    std::string staging = (out.parent_path() / ".orvanel-bench-XXXXXX").string();
+    if (!mkdtemp(staging.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const auto start = Clock::now();
+    const std::string image = WriteImage(dir, staging);
+    const double seconds = SecondsSince(start);
+    std::error_code ec;
+    if (!image.empty())
+        fs::rename(image, out, ec);
+    fs::remove_all(staging);
+    if (image.empty() || ec) {
+        if (ec)
+            std::fprintf(stderr, "cannot move the image to %s: %s\n", out.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    const std::uintmax_t bytes = fs::file_size(out);
+    std::printf("bytes: %ju\nseconds: %.3f\nmb_per_second: %.1f\n", bytes, seconds, bytes / seconds / 1e6);
+    if (compare) {
+        const double ratio = (bytes / seconds) / (xorrisoBytes / xorrisoSeconds);
+        std::printf("xorriso_bytes: %ju\nxorriso_seconds: %.3f\nxorriso_mb_per_second: %.1f\nthroughput_ratio: %.2f\n",
+                    xorrisoBytes, xorrisoSeconds, xorrisoBytes / xorrisoSeconds / 1e6, ratio);
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+// How the disc-image drive behaves: where its image files go, and the blank medium it always holds.
+//
+// Images are written as "<folder>/Orvanel <ddmmyyyy> disc <n>.iso", n being the lowest number not taken yet. The
+// medium is the type named by the settings key DiscImageType ("DVD+R" when unset or unknown) with the capacity
+// of that medium, or DiscImageCapacity bytes when that key holds a positive number (small test media).
+struct DiscImageSettings {
+    static constexpr const char* kTypeKey = "DiscImageType";
+    static constexpr const char* kCapacityKey = "DiscImageCapacity";
+    static constexpr const char* kDefaultType = "DVD+R";
+
+    // Folder of the image files, created when missing.
+    std::string folder;
+    std::string mediumType = kDefaultType;
+    // Bytes; 0 takes the medium type's own capacity.
+    std::uint64_t capacity = 0;
+    // Today's date as "ddmmyyyy"; unset takes the local date.
+    std::function<std::string()> today;
+
+    // The values of the settings file's "Settings" section, images going into `folder`.
+    static DiscImageSettings FromSettingsFile(const std::string& settingsFile, const std::string& folder);
+    // Capacity of a recordable medium type ("CD-R", "DVD+RW", ...); 0 for a type it does not know.
+    static std::uint64_t StandardCapacity(const std::string& type);
+    static std::string LocalDateText();
+
+    // The medium type in its usual spelling; the default type when `mediumType` is none of the six known ones.
+    std::string MediumType() const;
+    std::uint64_t Capacity() const;
+    std::string DateText() const;
+    std::string ImagePath(int discNumber) const;
+};

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One drive the layer can write with: what the drop-down list shows, and the address that SetDevice takes (a
+// device path such as /dev/sr0, or RecordingLibrary::kDiscImageAddress).
+struct DeviceEntry {
+    std::string text;
+    std::string address;
+};
+
+// The options of the disc project. The defaults make the disc every writer makes: a closed (finalised) data disc
+// with ISO 9660 level 3 names, Rock Ridge for Linux and macOS and Joliet with long names for Windows.
+struct ProjectOptions {
+    // Volume label. The primary volume descriptor keeps 32 bytes of it, Joliet 16 characters.
+    std::string label;
+    // Joliet names (long names and long paths included): what Windows reads.
+    bool joliet = true;
+    // Rock Ridge names, times and read-only modes: what Linux and macOS read.
+    bool rockRidge = true;
+    // Finalise the disc: no later session can be added, and every reader can read it. Off leaves it appendable.
+    bool closeDisc = true;
+    // The drive goes through the whole write with its laser off; nothing reaches the medium or the image file.
+    bool testWrite = false;
+    // The drive's buffer underrun protection, where it has one.
+    bool underrunProtection = true;
+};
+
+// The medium in the drive.
+struct MediumInfo {
+    // "CD-R", "CD-RW", "DVD+R", "DVD-R", "DVD+RW" or "DVD-RW"; other media keep a name of their own ("DVD-RAM",
+    // "BD-R sequential recording", "CD-ROM", ...). Empty when the drive holds no disc.
+    std::string type;
+    // The disc already holds data (a session, or a file system on an overwritable disc).
+    bool holdsData = false;
+    // Bytes that can still be written. Whole bytes; a double so that differences never wrap.
+    double freeBytes = 0.0;
+};
+
+// What the chosen drive can do.
+struct DeviceCaps {
+    static constexpr std::uint32_t kEraseCdRw = 0x400;
+    static constexpr std::uint32_t kEraseDvdMinusRw = 0x1000;
+    static constexpr std::uint32_t kEraseDvdPlusRw = 0x8000;
+
+    std::uint32_t flags = 0;
+};
+
+// A folder of the computer added to the project.
+struct AddDirParams {
+    // Modes: where files that the disc already holds under the same name stay or give way. Both put the folder's
+    // contents (not the folder itself) into `discPath`, so several folders can be merged into the disc root.
+    // kKeepExisting (0): what the project already holds stays; a clashing file of this folder is left out.
+    // kReplaceExisting (2): this folder's file replaces the one the project held under the same name.
+    static constexpr int kKeepExisting = 0;
+    static constexpr int kReplaceExisting = 2;
+
+    std::string sourceFolder;
+    // Folder on the disc ("/" or "\" is the root; both separators are accepted), created when missing.
+    std::string discPath = "/";
+    // File names to take, matched without regard to case: "*.*" or "" take every file; several patterns may be
+    // separated by ";". Sub-folders are never filtered by the mask.
+    std::string fileMask = "*.*";
+    // File attributes to take. Of the classic attribute bits only "hidden" (0x02) means something here: without
+    // it, names that start with "." are left out.
+    std::uint32_t attributeMask = 0x3F;
+    bool recurse = false;
+    int mode = kKeepExisting;
+};
+
+// One file of the computer added to the project.
+struct AddFileParams {
+    std::string sourceFile;
+    // Folder on the disc, created when missing.
+    std::string discFolder = "/";
+    // Name on the disc; empty keeps the source file's name.
+    std::string discName;
+};
+
+// Progress of a write or an erase.
+struct ProcessInfo {
+    float percent = 0.0f;
+    // Fill of the drive's own buffer, when the drive tells it.
+    float bufferPercent = 0.0f;
+    // Average speed so far, in multiples of the medium's 1x speed (150 KiB/s for CD, 1,385,000 bytes/s for DVD).
+    float speed = 0.0f;
+    double bytesWritten = 0.0;
+};
+
+// The operations Orvanel records discs with. Every call returns a result code: kOk for success (Initialize:
+// kInitialized), kMediumNotWritable and kNoDisc where the caller's flow depends on them, and codes of the layer's
+// own otherwise; GetText turns any code into a sentence that callers log as "error: %s".
+//
+// Burn and Erase return at once; the write or erase goes on on a thread of the layer, which delivers the process,
+// finalize, burn-done and erase-done events. The burn-done and erase-done events come last, when the layer is
+// ready for the next call, so a handler may go on with the next disc from inside the event.
+class RecordingLibrary {
+public:
+    enum Result : int {
+        kOk = 0,
+        kInitialized = 1,
+        kNotInitialized = 2,
+        kInitializeFailed = 3,
+        kBusy = 4,
+        kNoProject = 5,
+        kUnsupportedProject = 6,
+        kNoDevice = 7,
+        kUnknownDevice = 8,
+        kDriveNotOpened = 9,
+        kSourceMissing = 10,
+        kBadDiscPath = 11,
+        kNameInUse = 12,
+        kBadParameter = 13,
+        kSomeFilesLeftOut = 14,
+        kImageFailed = 15,
+        kImageTooLarge = 16,
+        kNotErasable = 17,
+        kNoSpaceForImage = 18,
+        kImageFileFailed = 19,
+        kWriteNotStarted = 20,
+        kMediumNotWritable = 21,
+        kNotBurning = 22,
+        kNoDisc = 23,
+    };
+
+    // The only project type: a data disc.
+    static constexpr int kDataProject = 2;
+    // The address of the drive that writes disc image files instead of discs.
+    static constexpr const char* kDiscImageAddress = "disc-image";
+
+    using BurnDoneCallback = std::function<void(const std::string& error)>;
+    using ProcessCallback = std::function<void(const ProcessInfo& progress)>;
+    using EraseDoneCallback = std::function<void(const std::string& error)>;
+    using FinalizeCallback = std::function<void()>;
+
+    virtual ~RecordingLibrary() = default;
+
+    // Starts the layer; kInitialized on success. Other calls answer kNotInitialized before it.
+    virtual int Initialize() = 0;
+    // The drives that can write discs, then always the disc-image drive.
+    virtual int GetDevices(std::vector<DeviceEntry>& devices) = 0;
+    virtual int SetDevice(const std::string& address) = 0;
+
+    // A new, empty project of `type` (kDataProject) with default options; the previous project is dropped.
+    virtual int CreateProject(int type) = 0;
+    virtual int GetOptions(ProjectOptions& options) = 0;
+    virtual int SetOptions(const ProjectOptions& options) = 0;
+    // Empties the project; its options stay.
+    virtual int ClearAll() = 0;
+    // Creates the folder `name` (which may hold several levels) under `parentPath` on the disc, with any missing
+    // parents. A folder that exists already is no error.
+    virtual int CreateDir(const std::string& name, const std::string& parentPath) = 0;
+    virtual int AddFile(const AddFileParams& params) = 0;
+    virtual int AddDir(const AddDirParams& params) = 0;
+
+    // Lays the image out; GetImageSize then gives its exact size in bytes (it prepares by itself when needed).
+    virtual int Prepare() = 0;
+    virtual int GetImageSize(double& bytes) = 0;
+
+    virtual int GetMediumInformation(MediumInfo& info) = 0;
+    virtual int GetDeviceCapabilities(DeviceCaps& caps) = 0;
+    // Write speed in kB/s for the next writes; 0 = as fast as the drive goes.
+    virtual int SetBurnSpeed(int speed) = 0;
+    virtual int EjectDevice() = 0;
+
+    // Starts blanking a rewritable disc that holds data (fast: the disc is made empty, not overwritten); the
+    // erase-done event follows.
+    virtual int Erase(bool fast) = 0;
+    // Starts writing the project to the medium in the chosen drive; the events follow. kNoDisc without a disc,
+    // kMediumNotWritable when the disc already holds data.
+    virtual int Burn() = 0;
+    // Stops a running write; its burn-done event then carries an error text. kNotBurning when none runs.
+    virtual int CancelBurn() = 0;
+    // The image file the disc-image drive wrote last (empty before its first write): set before the burn-done
+    // event of that write, so its handler can tell the user where the file went.
+    virtual std::string LastImagePath() const = 0;
+
+    // The sentence for a result code.
+    virtual std::string GetText(int result) const = 0;
+
+    virtual void SetBurnDoneEventCallback(BurnDoneCallback callback) = 0;
+    virtual void SetProcessEventCallback(ProcessCallback callback) = 0;
+    virtual void SetEraseDoneEventCallback(EraseDoneCallback callback) = 0;
+    virtual void SetFinalizeEventCallback(FinalizeCallback callback) = 0;
+
+    // The fixed sentence for a result code, shared by every implementation.
+    static std::string ResultText(int result);
+};

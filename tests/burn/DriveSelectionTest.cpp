@@ -1,0 +1,161 @@
+#include "burn/DriveSelection.h"
+#include "app/CStartupScreen.h"
+#include "app/IniFile.h"
+#include "app/OrvanelApp.h"
+#include "app/Settings.h"
+#include "app/WizardIcons.h"
+#include "burn/CChooseBurner.h"
+
+#include "support/ModalScript.h"
+#include "support/Screenshot.h"
+#include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
+#include "support/TempDir.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Wizard {
+    TempDir dir;
+    AppPaths paths = AppPaths::InFolder(dir.Path());
+    ScriptedMessages messages;
+    CountingHelp help;
+    ScriptedFolderBrowser folders;
+    SimulatedRecordingLibrary recorder;
+    WizardMembers members;
+    WizardContext context{paths, messages, help, folders, recorder, members};
+
+    Wizard() {
+        SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
+        Settings::EnsureFile(paths.SettingsFile());
+        recorder.Initialize();
+    }
+    std::string LastUsedBurner() { return IniFile::GetValue("LastUsedBurner", "Settings", paths.SettingsFile()); }
+};
+
+const std::vector<DeviceEntry> kTwoWriters = {{"Optical writer (/dev/sr0)", "/dev/sr0"},
+                                              {"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}};
+
+TEST(CChooseBurner, OneWriterClosesByItselfAndIsStored) {
+    Wizard w;
+    w.recorder.SetDevices({{"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
+    CChooseBurner step(w.context);
+    EXPECT_EQ(step.RunStep("3"), 1);
+    EXPECT_FALSE(step.isVisible());
+    EXPECT_EQ(w.members.listedWriters, 1);
+    EXPECT_EQ(w.LastUsedBurner(), RecordingLibrary::kDiscImageAddress);
+    EXPECT_TRUE(w.messages.shown.empty());
+}
+
+TEST(CChooseBurner, TwoWritersFirstPreselectedSecondChosenAndStored) {
+    Wizard w;
+    w.recorder.SetDevices(kTwoWriters);
+    CChooseBurner step(w.context);
+    QStringList items;
+    int preselected = -1;
+    const int result = RunModal([&] { return step.RunStep("4"); },
+                                [&](QWidget* d) {
+                                    Screenshot(d, "drive-step");
+                                    for (int i = 0; i < step.WriterList()->count(); ++i)
+                                        items << step.WriterList()->itemText(i);
+                                    preselected = step.WriterList()->currentIndex();
+                                    step.WriterList()->setCurrentIndex(1);
+                                    ClickChild<QPushButton>(d, "nextButton");
+                                });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(items,
+              (QStringList{QStringLiteral("Optical writer (/dev/sr0)"), QStringLiteral("Disc image file (DVD+R)")}));
+    EXPECT_EQ(preselected, 0);
+    EXPECT_EQ(w.members.listedWriters, 2);
+    EXPECT_EQ(w.LastUsedBurner(), RecordingLibrary::kDiscImageAddress);
+}
+
+TEST(CChooseBurner, BackKeepsThePreviousChoice) {
+    Wizard w;
+    w.recorder.SetDevices(kTwoWriters);
+    IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", w.paths.SettingsFile());
+    CChooseBurner step(w.context);
+    const int result = RunModal([&] { return step.RunStep("4"); },
+                                [&](QWidget* d) {
+                                    step.WriterList()->setCurrentIndex(1);
+                                    ClickChild<QPushButton>(d, "backButton");
+                                });
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(w.LastUsedBurner(), "/dev/sr0");
+}
+
+TEST(CChooseBurner, LayerFailuresAreShownAsErrors) {
+    Wizard w;
+    w.recorder.SetDevices(kTwoWriters);
+    w.recorder.QueueResult("SetDevice", RecordingLibrary::kDriveNotOpened); // the first drive cannot be opened
+    CChooseBurner step(w.context);
+    RunModal([&] { return step.RunStep("4"); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
+    ASSERT_EQ(w.messages.shown.size(), 1u);
+    EXPECT_EQ(w.messages.shown[0].text, "error: " + w.recorder.GetText(RecordingLibrary::kDriveNotOpened));
+    EXPECT_EQ(w.messages.shown[0].caption, "Orvanel");
+}
+
+TEST(DriveSelection, ProbeAsksForRestartOnlyWhenNoListedDriveAnswers) {
+    const struct {
+        const char* name;
+        std::vector<DeviceEntry> devices;
+        int failingSelects;
+        bool restart;
+    } cases[] = {
+        {"no drives", {}, 0, false},
+        {"first answers", kTwoWriters, 0, false},
+        {"second answers", kTwoWriters, 1, false},
+        {"none answers", kTwoWriters, 2, true},
+    };
+    for (const auto& c : cases) {
+        Wizard w;
+        w.recorder.SetDevices(c.devices);
+        for (int i = 0; i < c.failingSelects; ++i)
+            w.recorder.QueueResult("SetDevice", RecordingLibrary::kDriveNotOpened);
+        DriveSelection(w.recorder, w.messages).Probe();
+        ASSERT_EQ(w.messages.shown.size(), c.restart ? 1u : 0u) << c.name;
+        if (c.restart) {
+            EXPECT_EQ(w.messages.shown[0].text, "Please reboot your computer before using Orvanel.");
+            EXPECT_EQ(w.messages.shown[0].caption, "Please Restart");
+            EXPECT_EQ(w.messages.shown[0].icon, MessageService::Icon::Information);
+        }
+    }
+}
+
+TEST(CStartupScreen, NoWriterQuitsWithTheVendorsAddress) {
+    Wizard w;
+    w.recorder.SetDevices({});
+    CStartupScreen welcome(w.context);
+    const int result =
+        RunModal([&] { return welcome.RunStep(); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
+    EXPECT_EQ(result, 2);
+    ASSERT_EQ(w.messages.shown.size(), 1u);
+    const auto& shown = w.messages.shown[0];
+    EXPECT_EQ(shown.text.rfind("Unfortunately, No CD or DVD writer drives can be found in your computer.", 0), 0u);
+    EXPECT_NE(shown.text.find("https://www.orvanel.example"), std::string::npos);
+    EXPECT_EQ(shown.text.find("[APPLICATION_URL]"), std::string::npos);
+    EXPECT_EQ(shown.icon, MessageService::Icon::Stop);
+}
+
+TEST(WizardRun, NoWriterShowsNoOtherStep) {
+    Wizard w;
+    w.recorder.SetDevices({});
+    OrvanelApp app(w.paths, w.messages, w.help, w.folders, w.recorder);
+    std::vector<std::string> shown;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* d = QApplication::activeModalWidget();
+        if (!d || !d->isVisible() || (!shown.empty() && shown.back() == d->objectName().toStdString()))
+            return;
+        shown.push_back(d->objectName().toStdString());
+        ClickChild<QPushButton>(d, "nextButton");
+    });
+    poll.start(10);
+    app.InitInstance();
+    EXPECT_EQ(shown, (std::vector<std::string>{"CStartupScreen"}));
+}
+
+} // namespace

@@ -1,0 +1,486 @@
+// The recording layer over libisofs and libburn, through its disc-image drive: what it writes must read back
+// byte for byte, in the Rock Ridge and the Joliet tree.
+#include "BurnEvents.h"
+#include "IsoImageReader.h"
+#include "burn/LibburnRecordingLibrary.h"
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kToday = "01022025";
+
+std::string Bytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    return bytes;
+}
+
+std::vector<std::string> ImageFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Same paths, and the same bytes at each; a failure names paths, not megabytes of contents.
+void ExpectSameFiles(const std::map<std::string, std::string>& actual,
+                     const std::map<std::string, std::string>& expected, const char* tree) {
+    std::vector<std::string> actualPaths;
+    std::vector<std::string> expectedPaths;
+    for (const auto& entry : actual)
+        actualPaths.push_back(entry.first);
+    for (const auto& entry : expected)
+        expectedPaths.push_back(entry.first);
+    EXPECT_EQ(actualPaths, expectedPaths) << tree;
+    for (const auto& [path, contents] : expected) {
+        const auto found = actual.find(path);
+        if (found != actual.end()) {
+            EXPECT_TRUE(found->second == contents) << tree << ": " << path << " differs";
+        }
+    }
+}
+
+class RecordingLayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { Start(); }
+
+    void Start(const std::string& type = "DVD+R", std::uint64_t capacity = 0) {
+        events.reset();
+        library.reset();
+        DiscImageSettings settings;
+        settings.folder = imageFolder;
+        settings.mediumType = type;
+        settings.capacity = capacity;
+        settings.today = [] { return std::string(kToday); };
+        library = std::make_unique<LibburnRecordingLibrary>(settings);
+        ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
+        ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
+        ASSERT_EQ(library->CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+        ProjectOptions options;
+        ASSERT_EQ(library->GetOptions(options), RecordingLibrary::kOk);
+        options.label = kToday;
+        ASSERT_EQ(library->SetOptions(options), RecordingLibrary::kOk);
+        events = std::make_unique<BurnEvents>(*library);
+    }
+
+    std::string ImagePath(int disc) const {
+        return imageFolder + "/Orvanel " + kToday + " disc " + std::to_string(disc) + ".iso";
+    }
+
+    // Burns the project and returns the burn-done text.
+    std::string BurnAndWait() {
+        const int started = library->Burn();
+        if (started != RecordingLibrary::kOk)
+            return "<Burn answered " + std::to_string(started) + ": " + library->GetText(started) + ">";
+        return events->WaitForEnd();
+    }
+
+    void AddFile(const std::string& source, const std::string& folder = "/", const std::string& name = "") {
+        AddFileParams params;
+        params.sourceFile = source;
+        params.discFolder = folder;
+        params.discName = name;
+        const int result = library->AddFile(params);
+        ASSERT_EQ(result, RecordingLibrary::kOk) << library->GetText(result);
+    }
+
+    TempDir temp;
+    const std::string imageFolder = temp / "data/Disc Images";
+    std::unique_ptr<LibburnRecordingLibrary> library;
+    std::unique_ptr<BurnEvents> events;
+};
+
+// ---- what goes on the disc
+
+TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJoliet) {
+    // Names are UTF-8 even when the wizard runs under the plain C locale.
+    const std::string savedLocale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    struct RestoreLocale {
+        std::string name;
+        ~RestoreLocale() { std::setlocale(LC_CTYPE, name.c_str()); }
+    } restore{savedLocale};
+
+    const std::string deepFolder = "level 1 with a folder name of some length/level 2 with a folder name of some "
+                                   "length/level 3 with a folder name of some length/level 4 with a folder name "
+                                   "of some length/level 5 with a folder name of some length/level 6 with a "
+                                   "folder name of some length/level 7 with a folder name of some length/level 8 "
+                                   "with a folder name of some length/level 9 with a folder name of some length";
+    const std::string longName =
+        "A photograph whose name runs well past sixty-four characters, as cameras never do it.jpeg";
+    const std::map<std::string, std::string> tree = {
+        {"a.jpg", Bytes(5000, 1)},
+        {"Folder With Spaces/photo 1.JPG", Bytes(70'000, 2)},
+        {"Fötös Ünïcödé/Straße café.jpg", Bytes(3000, 3)},
+        {"写真/夏の海.jpg", Bytes(100, 4)},
+        {"Long names/" + longName, Bytes(2048, 5)},
+        {deepFolder + "/deep photo.jpg", Bytes(4097, 6)},
+        {"empty.txt", ""},
+        {"big.bin", Bytes(1'500'000, 7)},
+        {".hidden.jpg", Bytes(10, 8)},
+    };
+    ASSERT_GT(("/" + deepFolder + "/deep photo.jpg").size(), 240u);
+    ASSERT_GT(longName.size(), 64u);
+    const std::string root = temp.Mkdir("photos");
+    for (const auto& [name, contents] : tree)
+        temp.Write("photos/" + name, contents);
+    fs::create_symlink(root + "/a.jpg", root + "/link to a.jpg");
+
+    AddDirParams folder;
+    folder.sourceFolder = root;
+    folder.discPath = "\\";
+    folder.recurse = true;
+    folder.mode = AddDirParams::kReplaceExisting;
+    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
+    ASSERT_EQ(library->CreateDir("2005\\June", "\\"), RecordingLibrary::kOk);
+    AddFile(root + "/a.jpg", "\\2005\\June\\", "renamed.jpg");
+
+    std::map<std::string, std::string> expected;
+    for (const auto& [name, contents] : tree)
+        expected["/" + name] = contents;
+    expected["/link to a.jpg"] = tree.at("a.jpg");
+    expected["/2005/June/renamed.jpg"] = tree.at("a.jpg");
+
+    ASSERT_EQ(BurnAndWait(), "");
+    const std::string image = library->LastImagePath();
+    ASSERT_EQ(image, ImagePath(1));
+
+    const IsoImageContents rockRidge = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
+    ASSERT_TRUE(rockRidge.read) << rockRidge.error;
+    EXPECT_TRUE(rockRidge.hasRockRidge);
+    EXPECT_TRUE(rockRidge.hasJoliet);
+    EXPECT_EQ(rockRidge.volumeId, kToday);
+    ExpectSameFiles(rockRidge.files, expected, "Rock Ridge");
+    EXPECT_TRUE(rockRidge.folders.count("/2005/June"));
+    for (const auto& [path, mode] : rockRidge.modes) {
+        EXPECT_EQ(mode & 0444, 0444u) << path << " must be readable by everybody";
+        EXPECT_EQ(mode & 0222, 0u) << path << " must be read-only";
+    }
+
+    const IsoImageContents joliet = IsoImageReader::Read(image, IsoImageReader::Tree::Joliet);
+    ASSERT_TRUE(joliet.read) << joliet.error;
+    ExpectSameFiles(joliet.files, expected, "Joliet");
+}
+
+TEST_F(RecordingLayerTest, AddDirTakesMaskHiddenRecursionAndModes) {
+    temp.Write("a/x.jpg", "from a");
+    temp.Write("a/y.txt", "text of a");
+    temp.Write("a/.secret.jpg", "hidden");
+    temp.Write("a/sub/s.jpg", "in a sub-folder");
+    temp.Write("b/x.jpg", "from b");
+    temp.Write("b/z.JPG", "z of b");
+
+    auto add = [&](const std::string& source, const std::string& dest, const std::string& mask,
+                   std::uint32_t attributes, bool recurse, int mode) {
+        AddDirParams params{temp / source, dest, mask, attributes, recurse, mode};
+        return library->AddDir(params);
+    };
+    // Masks match without regard to case and leave sub-folders alone; without the hidden bit dot-files stay out.
+    EXPECT_EQ(add("a", "/keep", "*.JPG", 0x3D, true, AddDirParams::kKeepExisting), RecordingLibrary::kOk);
+    EXPECT_EQ(add("b", "/keep", "*.*", 0x3F, false, AddDirParams::kKeepExisting), RecordingLibrary::kOk);
+    EXPECT_EQ(add("a", "/replace", "*.jpg;*.txt", 0x3F, false, AddDirParams::kReplaceExisting), RecordingLibrary::kOk);
+    EXPECT_EQ(add("b", "/replace", "", 0x3F, false, AddDirParams::kReplaceExisting), RecordingLibrary::kOk);
+
+    ASSERT_EQ(BurnAndWait(), "");
+    const IsoImageContents disc = IsoImageReader::Read(library->LastImagePath(), IsoImageReader::Tree::RockRidge);
+    ASSERT_TRUE(disc.read) << disc.error;
+    const std::map<std::string, std::string> expected = {
+        {"/keep/x.jpg", "from a"},    {"/keep/sub/s.jpg", "in a sub-folder"}, {"/keep/z.JPG", "z of b"},
+        {"/replace/x.jpg", "from b"}, {"/replace/y.txt", "text of a"},        {"/replace/.secret.jpg", "hidden"},
+        {"/replace/z.JPG", "z of b"},
+    };
+    EXPECT_EQ(disc.files, expected);
+}
+
+TEST_F(RecordingLayerTest, ProjectCallsAnswerTheirResultCodes) {
+    const std::string photo = temp.Write("p.jpg", "photo");
+    AddFile(photo, "/f");
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"missing source file",
+         [&] {
+             return library->AddFile({temp / "none.jpg", "/", ""});
+         },
+         RecordingLibrary::kSourceMissing},
+        {"folder given as file",
+         [&] {
+             return library->AddFile({temp.Path(), "/", "x"});
+         },
+         RecordingLibrary::kSourceMissing},
+        {"name taken",
+         [&] {
+             return library->AddFile({photo, "/f", "p.jpg"});
+         },
+         RecordingLibrary::kNameInUse},
+        {"name with a slash",
+         [&] {
+             return library->AddFile({photo, "/", "a/b"});
+         },
+         RecordingLibrary::kBadDiscPath},
+        {"name too long",
+         [&] {
+             return library->AddFile({photo, "/", std::string(256, 'n')});
+         },
+         RecordingLibrary::kBadDiscPath},
+        {"folder through a file",
+         [&] {
+             return library->AddFile({photo, "/f/p.jpg", "q.jpg"});
+         },
+         RecordingLibrary::kNameInUse},
+        {"existing folder again", [&] { return library->CreateDir("f", "\\"); }, RecordingLibrary::kOk},
+        {"folder over a file", [&] { return library->CreateDir("p.jpg", "/f"); }, RecordingLibrary::kNameInUse},
+        {"dot-dot", [&] { return library->CreateDir("..", "/"); }, RecordingLibrary::kBadDiscPath},
+        {"empty folder name", [&] { return library->CreateDir("", "/f"); }, RecordingLibrary::kBadDiscPath},
+        {"missing source folder",
+         [&] {
+             return library->AddDir({temp / "none", "/", "*.*", 0x3F, true, 0});
+         },
+         RecordingLibrary::kSourceMissing},
+        {"unknown mode",
+         [&] {
+             return library->AddDir({temp.Path(), "/", "*.*", 0x3F, false, 1});
+         },
+         RecordingLibrary::kBadParameter},
+        {"audio project", [&] { return library->CreateProject(1); }, RecordingLibrary::kUnsupportedProject},
+        {"negative speed", [&] { return library->SetBurnSpeed(-1); }, RecordingLibrary::kBadParameter},
+        {"unknown drive", [&] { return library->SetDevice("/dev/no-such-writer"); }, RecordingLibrary::kUnknownDevice},
+        {"no drive", [&] { return library->SetDevice(""); }, RecordingLibrary::kNoDevice},
+        {"cancel with no write", [&] { return library->CancelBurn(); }, RecordingLibrary::kNotBurning},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.call(), c.expected) << c.what;
+    // The text names what failed.
+    library->AddFile({temp / "none.jpg", "/", ""});
+    EXPECT_NE(library->GetText(RecordingLibrary::kSourceMissing).find(temp / "none.jpg"), std::string::npos);
+}
+
+TEST(RecordingLayerStart, CallsNeedAStartedLayerAProjectAndADrive) {
+    TempDir temp;
+    DiscImageSettings settings;
+    settings.folder = temp / "images";
+    LibburnRecordingLibrary library(settings);
+    MediumInfo medium;
+    double size = 0;
+    EXPECT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kNotInitialized);
+    EXPECT_EQ(library.Burn(), RecordingLibrary::kNotInitialized);
+    ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
+    EXPECT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
+    EXPECT_EQ(library.AddFile({temp / "x", "/", ""}), RecordingLibrary::kNoProject);
+    EXPECT_EQ(library.GetImageSize(size), RecordingLibrary::kNoProject);
+    EXPECT_EQ(library.GetMediumInformation(medium), RecordingLibrary::kNoDevice);
+    ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+    EXPECT_EQ(library.Burn(), RecordingLibrary::kNoDevice);
+    EXPECT_FALSE(fs::exists(settings.folder));
+}
+
+// ---- the disc-image drive
+
+TEST_F(RecordingLayerTest, DiscImageDriveIsListedLastAndAlwaysHoldsABlankMedium) {
+    std::vector<DeviceEntry> devices;
+    ASSERT_EQ(library->GetDevices(devices), RecordingLibrary::kOk);
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices.back().address, RecordingLibrary::kDiscImageAddress);
+    EXPECT_EQ(devices.back().text, "Disc image file (DVD+R)");
+    for (const DeviceEntry& device : devices)
+        EXPECT_EQ(library->SetDevice(device.address), RecordingLibrary::kOk) << device.address;
+    ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
+
+    MediumInfo medium;
+    ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
+    EXPECT_EQ(medium.type, "DVD+R");
+    EXPECT_FALSE(medium.holdsData);
+    EXPECT_EQ(medium.freeBytes, 4'700'372'992.0);
+    DeviceCaps caps;
+    EXPECT_EQ(library->GetDeviceCapabilities(caps), RecordingLibrary::kOk);
+    EXPECT_EQ(caps.flags, 0u);
+    EXPECT_EQ(library->Erase(true), RecordingLibrary::kNotErasable);
+    EXPECT_EQ(library->EjectDevice(), RecordingLibrary::kOk);
+}
+
+TEST_F(RecordingLayerTest, WriteReportsProgressThenFinalizeThenBurnDoneFromItsOwnThread) {
+    AddFile(temp.Write("photo.jpg", Bytes(300'000, 9)));
+    ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
+    double size = 0;
+    ASSERT_EQ(library->GetImageSize(size), RecordingLibrary::kOk);
+
+    ASSERT_EQ(BurnAndWait(), "");
+    const std::vector<std::string> names = events->Names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names.back(), "burn done: ");
+    EXPECT_EQ(names[names.size() - 2], "finalize");
+    for (std::size_t i = 0; i + 2 < names.size(); ++i)
+        EXPECT_EQ(names[i], "process") << i;
+    const std::vector<float> percents = events->Percents();
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100.0f);
+    EXPECT_FALSE(events->AnyOnTestThread());
+
+    // The path is known inside the burn-done event; the file is the image, exactly.
+    EXPECT_EQ(events->ImagePathAtDone(), ImagePath(1));
+    EXPECT_EQ(static_cast<double>(fs::file_size(ImagePath(1))), size);
+    // The next blank disc is there at once.
+    MediumInfo medium;
+    ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
+    EXPECT_FALSE(medium.holdsData);
+}
+
+TEST_F(RecordingLayerTest, ImageSizeFollowsTheProject) {
+    double empty = 0;
+    ASSERT_EQ(library->GetImageSize(empty), RecordingLibrary::kOk);
+    EXPECT_EQ(std::fmod(empty, 2048.0), 0.0);
+    AddFile(temp.Write("one.jpg", Bytes(10 * 2048, 1)));
+    double one = 0;
+    ASSERT_EQ(library->GetImageSize(one), RecordingLibrary::kOk);
+    EXPECT_GE(one, empty + 10 * 2048);
+    ASSERT_EQ(library->ClearAll(), RecordingLibrary::kOk);
+    double cleared = 0;
+    ASSERT_EQ(library->GetImageSize(cleared), RecordingLibrary::kOk);
+    EXPECT_EQ(cleared, empty);
+}
+
+TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNumber) {
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "someone's file");
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 3.iso", "another file");
+    AddFile(temp.Write("photo.jpg", "photo"));
+
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(4));
+    EXPECT_EQ(TempDir::Read(ImagePath(1)), "someone's file");
+    EXPECT_EQ(TempDir::Read(ImagePath(3)), "another file");
+    EXPECT_EQ(fs::file_size(ImagePath(2)), fs::file_size(ImagePath(4)));
+}
+
+TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWritten) {
+    Start("CD-R", 200'000);
+    AddFile(temp.Write("photo.jpg", Bytes(300'000, 2)));
+    MediumInfo medium;
+    ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
+    EXPECT_EQ(medium.type, "CD-R");
+    EXPECT_EQ(medium.freeBytes, 200'000.0);
+
+    EXPECT_EQ(library->Burn(), RecordingLibrary::kImageTooLarge);
+    EXPECT_NE(library->GetText(RecordingLibrary::kImageTooLarge).find("200000"), std::string::npos);
+    EXPECT_TRUE(ImageFiles(imageFolder).empty());
+    EXPECT_TRUE(events->Names().empty());
+    EXPECT_EQ(library->LastImagePath(), "");
+}
+
+TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "earlier image");
+    AddFile(temp.Write("photo.jpg", Bytes(3'000'000, 3)));
+    std::string error;
+    {
+        const FileSizeLimit fullDisk(1'000'000); // as if the disk filled up after 1 MB
+        error = BurnAndWait();
+    }
+    EXPECT_NE(error, "");
+    EXPECT_EQ(events->Names().back(), "burn done: " + error);
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+    EXPECT_EQ(library->LastImagePath(), "");
+    // The layer is ready for the next attempt.
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+}
+
+TEST_F(RecordingLayerTest, CancelledWriteLeavesNoFileBehind) {
+    AddFile(temp.Write("photo.jpg", Bytes(8'000'000, 4)));
+    events->OnFirstProcess([&] { EXPECT_EQ(library->CancelBurn(), RecordingLibrary::kOk); });
+    EXPECT_EQ(BurnAndWait(), "The write was cancelled.");
+    EXPECT_TRUE(ImageFiles(imageFolder).empty());
+    EXPECT_EQ(library->LastImagePath(), "");
+    EXPECT_EQ(library->CancelBurn(), RecordingLibrary::kNotBurning);
+}
+
+TEST_F(RecordingLayerTest, FileThatCannotBeReadAtWriteTimeFailsTheWrite) {
+    AddFile(temp.Write("kept.jpg", Bytes(10'000, 5)));
+    const std::string vanishing = temp.Write("vanishing.jpg", Bytes(10'000, 6));
+    AddFile(vanishing);
+    fs::remove(vanishing);
+
+    const std::string error = BurnAndWait();
+    EXPECT_NE(error.find("vanishing.jpg"), std::string::npos) << error;
+    EXPECT_TRUE(ImageFiles(imageFolder).empty());
+}
+
+TEST_F(RecordingLayerTest, CallsWaitForTheRunningWriteAndTheDoneEventMayStartTheNext) {
+    AddFile(temp.Write("photo.jpg", Bytes(2'000'000, 7)));
+    int busyAnswer = -1;
+    events->OnFirstProcess([&] { busyAnswer = library->ClearAll(); });
+    // The burn-done handler goes on with the next disc, as the burn step does.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::string> done;
+    int secondBurn = -1;
+    library->SetBurnDoneEventCallback([&](const std::string& error) {
+        std::lock_guard lock(mutex);
+        done.push_back(error);
+        if (done.size() == 1)
+            secondBurn = library->Burn();
+        changed.notify_all();
+    });
+    ASSERT_EQ(library->Burn(), RecordingLibrary::kOk);
+    {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::minutes(1), [&] { return done.size() == 2; });
+    }
+    EXPECT_EQ(busyAnswer, RecordingLibrary::kBusy);
+    EXPECT_EQ(secondBurn, RecordingLibrary::kOk);
+    EXPECT_EQ(done, (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(ImageFiles(imageFolder),
+              (std::vector<std::string>{"Orvanel 01022025 disc 1.iso", "Orvanel 01022025 disc 2.iso"}));
+}
+
+// ---- settings of the disc-image drive
+
+TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
+    struct Case {
+        std::string type;
+        std::string capacity;
+        std::string expectedType;
+        std::uint64_t expectedCapacity;
+    };
+    const std::vector<Case> cases = {
+        {"", "", "DVD+R", 4'700'372'992},        {"CD-R", "", "CD-R", 737'280'000},
+        {"dvd-rw", "", "DVD-RW", 4'707'319'808}, {"Blu-ray", "", "DVD+R", 4'700'372'992},
+        {"CD-R", "1000000", "CD-R", 1'000'000},  {"DVD+R", "12x", "DVD+R", 4'700'372'992},
+    };
+    TempDir temp;
+    for (const Case& c : cases) {
+        const std::string file = temp.Write("ORV.INI", "[Settings]\r\nDiscImageType=" + c.type +
+                                                           "\r\nDiscImageCapacity=" + c.capacity + "\r\n");
+        const DiscImageSettings settings = DiscImageSettings::FromSettingsFile(file, "/images");
+        EXPECT_EQ(settings.MediumType(), c.expectedType) << c.type;
+        EXPECT_EQ(settings.Capacity(), c.expectedCapacity) << c.type << " " << c.capacity;
+        EXPECT_EQ(settings.folder, "/images");
+    }
+    DiscImageSettings dated;
+    dated.folder = "/x";
+    dated.today = [] { return std::string("24122026"); };
+    EXPECT_EQ(dated.ImagePath(3), "/x/Orvanel 24122026 disc 3.iso");
+    EXPECT_EQ(DiscImageSettings::LocalDateText().size(), 8u);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+// The simulated recording library that the burn step's tests drive: the result codes and the erase path that the
+// real layer can only show with a real drive.
+#include "support/SimulatedRecordingLibrary.h"
+#include "BurnEvents.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Sim = SimulatedRecordingLibrary;
+
+class SimulatedRecordingLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
+        ASSERT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
+        ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+        ASSERT_EQ(library.AddFile({"/photos/a.jpg", "\\2005\\", ""}), RecordingLibrary::kOk);
+    }
+
+    Sim library;
+    BurnEvents events{library};
+};
+
+TEST_F(SimulatedRecordingLibraryTest, BurnAnswersByTheMediumInTheDrive) {
+    struct Case {
+        const char* what;
+        Sim::Medium medium;
+        int burn;
+        int mediumInformation;
+    };
+    const std::vector<Case> cases = {
+        {"no disc", Sim::NoDisc(), RecordingLibrary::kNoDisc, RecordingLibrary::kNoDisc},
+        {"used CD-R", Sim::WithData("CD-R"), RecordingLibrary::kMediumNotWritable, RecordingLibrary::kOk},
+        {"used DVD+RW", Sim::WithData("DVD+RW"), RecordingLibrary::kMediumNotWritable, RecordingLibrary::kOk},
+        {"tiny blank", Sim::Blank("CD-R", 1000), RecordingLibrary::kImageTooLarge, RecordingLibrary::kOk},
+    };
+    for (const Case& c : cases) {
+        library.SetMedium(c.medium);
+        MediumInfo info;
+        EXPECT_EQ(library.GetMediumInformation(info), c.mediumInformation) << c.what;
+        EXPECT_EQ(info.type, c.medium.type) << c.what;
+        EXPECT_EQ(info.holdsData, c.medium.holdsData) << c.what;
+        EXPECT_EQ(library.Burn(), c.burn) << c.what;
+    }
+    EXPECT_TRUE(events.Names().empty());
+    EXPECT_TRUE(library.WrittenDiscs().empty());
+}
+
+TEST_F(SimulatedRecordingLibraryTest, WriteDeliversItsEventsFromItsOwnThreadAndLeavesTheDiscUsed) {
+    library.SetMedium(Sim::Blank("CD-R"));
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "");
+    const std::vector<std::string> names = events.Names();
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "process");
+    EXPECT_EQ(names[names.size() - 2], "finalize");
+    EXPECT_EQ(names.back(), "burn done: ");
+    EXPECT_FALSE(events.AnyOnTestThread());
+
+    ASSERT_EQ(library.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(library.WrittenDiscs()[0].files.at("/2005/a.jpg"), "/photos/a.jpg");
+    EXPECT_EQ(library.Burn(), RecordingLibrary::kMediumNotWritable);
+}
+
+TEST_F(SimulatedRecordingLibraryTest, ErasingAUsedRewritableDiscMakesItWritableAgain) {
+    library.SetMedium(Sim::WithData("DVD+RW"));
+    DeviceCaps caps;
+    ASSERT_EQ(library.GetDeviceCapabilities(caps), RecordingLibrary::kOk);
+    EXPECT_TRUE(caps.flags & DeviceCaps::kEraseDvdPlusRw);
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kMediumNotWritable);
+
+    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "");
+    EXPECT_EQ(events.Names().back(), "erase done: ");
+    EXPECT_FALSE(events.AnyOnTestThread());
+    EXPECT_FALSE(library.CurrentMedium().holdsData);
+
+    events.Clear();
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "");
+}
+
+TEST_F(SimulatedRecordingLibraryTest, ScriptedFailuresReachTheDoneEvents) {
+    library.SetMedium(Sim::WithData("CD-RW"));
+    library.FailNextErase("The drive does not answer.");
+    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "The drive does not answer.");
+    EXPECT_TRUE(library.CurrentMedium().holdsData);
+
+    library.SetMedium(Sim::Blank("CD-R"));
+    EXPECT_EQ(library.Erase(true), RecordingLibrary::kNotErasable);
+    library.FailNextWrite("Write error at sector 1234.");
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "Write error at sector 1234.");
+    EXPECT_FALSE(library.CurrentMedium().holdsData);
+    EXPECT_TRUE(library.WrittenDiscs().empty());
+}
+
+TEST_F(SimulatedRecordingLibraryTest, QueuedResultsEjectsAndHeldWrites) {
+    library.QueueResult("SetDevice", RecordingLibrary::kUnknownDevice);
+    EXPECT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kUnknownDevice);
+    EXPECT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
+
+    library.SetMedium(Sim::WithData("CD-R"));
+    library.InsertAfterEject(Sim::Blank("CD-R"));
+    EXPECT_EQ(library.EjectDevice(), RecordingLibrary::kOk);
+    EXPECT_FALSE(library.CurrentMedium().holdsData);
+
+    library.HoldWrites(true);
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    library.WaitUntilHeld();
+    EXPECT_TRUE(library.Busy());
+    EXPECT_EQ(library.ClearAll(), RecordingLibrary::kBusy);
+    library.ReleaseWrite();
+    EXPECT_EQ(events.WaitForEnd(), "");
+    EXPECT_EQ(library.CallsOf("AddFile"), std::vector<std::string>{"AddFile(/photos/a.jpg -> /2005/a.jpg)"});
+}
+
+} // namespace

@@ -1,0 +1,586 @@
+#pragma once
+
+#include "burn/RecordingLibrary.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <fnmatch.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+// A recording library for tests: a drive whose medium, capabilities and outcomes are scripted, and a project that
+// only records what would go on the disc. Burn and Erase answer at once and then deliver their events from a
+// thread of their own, as the real layer does: process events, finalize, burn done ("" or the scripted error);
+// process events, erase done.
+//
+// Scripting, all of it at any time:
+//   SetMedium(Blank("CD-R")), SetMedium(WithData("DVD+RW")), SetMedium(NoDisc()), capacity through Blank/WithData;
+//   InsertAfterEject(medium): the disc that is in the drive after the next EjectDevice (queued, one per eject);
+//   SetCapabilities(flags); FailNextWrite(text), FailNextErase(text);
+//   QueueResult("Burn", 21): the next call of that operation answers 21 and does nothing else;
+//   HoldWrites(true): a write stops at 50% until ReleaseWrite(), so a test can look at the state mid-write.
+// After a good write the medium holds data; after a good erase it is blank again.
+class SimulatedRecordingLibrary : public RecordingLibrary {
+public:
+    struct Medium {
+        std::string type; // "" = no disc
+        bool holdsData = false;
+        double capacity = 0.0;
+    };
+    static constexpr double kDvdCapacity = 4'700'372'992.0;
+    static constexpr double kCdCapacity = 737'280'000.0;
+
+    static Medium NoDisc() { return {}; }
+    static Medium Blank(const std::string& type = "DVD+R", double capacity = 0.0) {
+        return {type, false, capacity > 0 ? capacity : DefaultCapacity(type)};
+    }
+    static Medium WithData(const std::string& type = "DVD+RW", double capacity = 0.0) {
+        return {type, true, capacity > 0 ? capacity : DefaultCapacity(type)};
+    }
+
+    // What ended up on one written disc: disc path ("/folder/name") → source path; folders by disc path.
+    struct Disc {
+        std::map<std::string, std::string> files;
+        std::set<std::string> folders;
+        ProjectOptions options;
+    };
+
+    SimulatedRecordingLibrary() { devices_ = {{"Simulated writer (/dev/sr0)", "/dev/sr0"}}; }
+    ~SimulatedRecordingLibrary() override {
+        {
+            std::lock_guard lock(mutex_);
+            holdWrites_ = false;
+            cancel_ = true;
+        }
+        changed_.notify_all();
+        WaitIdle();
+    }
+
+    // ---- scripting
+
+    void SetDevices(std::vector<DeviceEntry> devices) {
+        Locked([&] { devices_ = std::move(devices); });
+    }
+    void SetMedium(Medium medium) {
+        Locked([&] { medium_ = std::move(medium); });
+    }
+    void InsertAfterEject(Medium medium) {
+        Locked([&] { afterEject_.push_back(std::move(medium)); });
+    }
+    void SetCapabilities(std::uint32_t flags) {
+        Locked([&] { caps_.flags = flags; });
+    }
+    void FailNextWrite(std::string text) {
+        Locked([&] { writeError_ = std::move(text); });
+    }
+    void FailNextErase(std::string text) {
+        Locked([&] { eraseError_ = std::move(text); });
+    }
+    void QueueResult(const std::string& operation, int result) {
+        Locked([&] { scripted_[operation].push_back(result); });
+    }
+    void SetImageSize(double bytes) {
+        Locked([&] { imageSize_ = bytes; });
+    }
+    void SetLastImagePath(std::string path) {
+        Locked([&] { lastImagePath_ = std::move(path); });
+    }
+    void HoldWrites(bool hold) {
+        Locked([&] { holdWrites_ = hold; });
+        changed_.notify_all();
+    }
+    void ReleaseWrite() { HoldWrites(false); }
+
+    // ---- inspection
+
+    // Every call in order, as "Name(arguments)".
+    std::vector<std::string> Calls() const {
+        return Locked([&] { return calls_; });
+    }
+    std::vector<std::string> CallsOf(const std::string& name) const {
+        return Locked([&] {
+            std::vector<std::string> found;
+            for (const std::string& call : calls_)
+                if (call.rfind(name + "(", 0) == 0)
+                    found.push_back(call);
+            return found;
+        });
+    }
+    Medium CurrentMedium() const {
+        return Locked([&] { return medium_; });
+    }
+    std::string Device() const {
+        return Locked([&] { return device_; });
+    }
+    // The project as it stands, and the discs written so far.
+    Disc Project() const {
+        return Locked([&] { return project_; });
+    }
+    std::vector<Disc> WrittenDiscs() const {
+        return Locked([&] { return written_; });
+    }
+    int EraseCount() const {
+        return Locked([&] { return erases_; });
+    }
+    int EjectCount() const {
+        return Locked([&] { return ejects_; });
+    }
+    bool Busy() const {
+        return Locked([&] { return busy_; });
+    }
+    // Waits until a write held by HoldWrites has reached its middle.
+    void WaitUntilHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return held_; });
+    }
+    // Waits until every started write and erase has delivered its last event.
+    void WaitIdle() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return threads_ == 0; });
+    }
+
+    // ---- RecordingLibrary
+
+    int Initialize() override {
+        int result = kInitialized;
+        if (Begin("Initialize()", result))
+            Locked([&] { initialized_ = true; });
+        return result;
+    }
+    int GetDevices(std::vector<DeviceEntry>& devices) override {
+        devices.clear();
+        int result = kOk;
+        if (Begin("GetDevices()", result))
+            devices = Locked([&] { return devices_; });
+        return result;
+    }
+    int SetDevice(const std::string& address) override {
+        int result = kOk;
+        if (!Begin("SetDevice(" + address + ")", result))
+            return result;
+        return Locked([&] {
+            const bool known = std::any_of(devices_.begin(), devices_.end(),
+                                           [&](const DeviceEntry& entry) { return entry.address == address; });
+            if (address.empty())
+                return int(kNoDevice);
+            if (!known)
+                return int(kUnknownDevice);
+            device_ = address;
+            return int(kOk);
+        });
+    }
+    int CreateProject(int type) override {
+        int result = kOk;
+        if (!Begin("CreateProject(" + std::to_string(type) + ")", result))
+            return result;
+        if (type != kDataProject)
+            return kUnsupportedProject;
+        Locked([&] {
+            project_ = Disc{};
+            hasProject_ = true;
+        });
+        return kOk;
+    }
+    int GetOptions(ProjectOptions& options) override {
+        int result = kOk;
+        if (!Begin("GetOptions()", result))
+            return result;
+        return Locked([&] {
+            if (!hasProject_)
+                return int(kNoProject);
+            options = project_.options;
+            return int(kOk);
+        });
+    }
+    int SetOptions(const ProjectOptions& options) override {
+        int result = kOk;
+        if (!Begin("SetOptions(" + options.label + ")", result))
+            return result;
+        return WithProject([&] { project_.options = options; });
+    }
+    int ClearAll() override {
+        int result = kOk;
+        if (!Begin("ClearAll()", result))
+            return result;
+        return WithProject([&] {
+            project_.files.clear();
+            project_.folders.clear();
+        });
+    }
+    int CreateDir(const std::string& name, const std::string& parentPath) override {
+        int result = kOk;
+        if (!Begin("CreateDir(" + name + ", " + parentPath + ")", result))
+            return result;
+        if (name.empty())
+            return kBadDiscPath;
+        return WithProject([&] { AddFolders(Normal(parentPath + "/" + name)); });
+    }
+    int AddFile(const AddFileParams& params) override {
+        const std::string name =
+            params.discName.empty() ? std::filesystem::path(params.sourceFile).filename().string() : params.discName;
+        int result = kOk;
+        if (!Begin("AddFile(" + params.sourceFile + " -> " + Normal(params.discFolder + "/" + name) + ")", result))
+            return result;
+        return WithProject([&] {
+            const std::string folder = Normal(params.discFolder);
+            AddFolders(folder);
+            project_.files[Normal(folder + "/" + name)] = params.sourceFile;
+        });
+    }
+    int AddDir(const AddDirParams& params) override {
+        int result = kOk;
+        if (!Begin("AddDir(" + params.sourceFolder + " -> " + Normal(params.discPath) + ", " + params.fileMask + ", " +
+                       std::to_string(params.attributeMask) + ", " + std::to_string(params.recurse) + ", " +
+                       std::to_string(params.mode) + ")",
+                   result))
+            return result;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(params.sourceFolder, ec))
+            return kSourceMissing;
+        return WithProject([&] { AddFolderFiles(params.sourceFolder, Normal(params.discPath), params); });
+    }
+    int Prepare() override {
+        int result = kOk;
+        if (!Begin("Prepare()", result))
+            return result;
+        return WithProject([] {});
+    }
+    int GetImageSize(double& bytes) override {
+        bytes = 0.0;
+        int result = kOk;
+        if (!Begin("GetImageSize()", result))
+            return result;
+        return WithProject([&] { bytes = ImageSizeLocked(); });
+    }
+    int GetMediumInformation(MediumInfo& info) override {
+        info = MediumInfo{};
+        int result = kOk;
+        if (!Begin("GetMediumInformation()", result))
+            return result;
+        return WithDevice([&] {
+            if (medium_.type.empty())
+                return int(kNoDisc);
+            info.type = medium_.type;
+            info.holdsData = medium_.holdsData;
+            info.freeBytes = medium_.holdsData ? 0.0 : medium_.capacity;
+            return int(kOk);
+        });
+    }
+    int GetDeviceCapabilities(DeviceCaps& caps) override {
+        caps = DeviceCaps{};
+        int result = kOk;
+        if (!Begin("GetDeviceCapabilities()", result))
+            return result;
+        return WithDevice([&] {
+            caps = caps_;
+            return int(kOk);
+        });
+    }
+    int SetBurnSpeed(int speed) override {
+        int result = kOk;
+        Begin("SetBurnSpeed(" + std::to_string(speed) + ")", result);
+        return result;
+    }
+    int EjectDevice() override {
+        int result = kOk;
+        if (!Begin("EjectDevice()", result))
+            return result;
+        return WithDevice([&] {
+            ++ejects_;
+            if (!afterEject_.empty()) {
+                medium_ = afterEject_.front();
+                afterEject_.pop_front();
+            }
+            return int(kOk);
+        });
+    }
+    int Erase(bool fast) override {
+        int result = kOk;
+        if (!Begin(std::string("Erase(") + (fast ? "1" : "0") + ")", result))
+            return result;
+        return WithDevice([&] {
+            if (medium_.type.empty())
+                return int(kNoDisc);
+            if (medium_.type.find("RW") == std::string::npos)
+                return int(kNotErasable);
+            StartLocked([this] { RunErase(); });
+            return int(kOk);
+        });
+    }
+    int Burn() override {
+        int result = kOk;
+        if (!Begin("Burn()", result))
+            return result;
+        return WithDevice([&] {
+            if (!hasProject_)
+                return int(kNoProject);
+            if (medium_.type.empty())
+                return int(kNoDisc);
+            if (medium_.holdsData)
+                return int(kMediumNotWritable);
+            if (ImageSizeLocked() > medium_.capacity)
+                return int(kImageTooLarge);
+            cancel_ = false;
+            StartLocked([this, disc = project_] { RunWrite(disc); });
+            return int(kOk);
+        });
+    }
+    int CancelBurn() override {
+        int result = kOk;
+        if (!Begin("CancelBurn()", result))
+            return result;
+        return Locked([&] {
+            if (!busy_)
+                return int(kNotBurning);
+            cancel_ = true;
+            holdWrites_ = false;
+            changed_.notify_all();
+            return int(kOk);
+        });
+    }
+    std::string LastImagePath() const override {
+        return Locked([&] { return lastImagePath_; });
+    }
+    std::string GetText(int result) const override { return ResultText(result); }
+    void SetBurnDoneEventCallback(BurnDoneCallback callback) override {
+        Locked([&] { burnDone_ = std::move(callback); });
+    }
+    void SetProcessEventCallback(ProcessCallback callback) override {
+        Locked([&] { process_ = std::move(callback); });
+    }
+    void SetEraseDoneEventCallback(EraseDoneCallback callback) override {
+        Locked([&] { eraseDone_ = std::move(callback); });
+    }
+    void SetFinalizeEventCallback(FinalizeCallback callback) override {
+        Locked([&] { finalize_ = std::move(callback); });
+    }
+
+private:
+    static double DefaultCapacity(const std::string& type) {
+        return type.rfind("CD", 0) == 0 ? kCdCapacity : kDvdCapacity;
+    }
+
+    // "\2005\June\" → "/2005/June"; the root is "/".
+    static std::string Normal(const std::string& path) {
+        std::string out;
+        std::string part;
+        for (std::size_t i = 0; i <= path.size(); ++i) {
+            if (i == path.size() || path[i] == '/' || path[i] == '\\') {
+                if (!part.empty())
+                    out += "/" + part;
+                part.clear();
+            } else {
+                part += path[i];
+            }
+        }
+        return out.empty() ? "/" : out;
+    }
+
+    template <typename F> auto Locked(F&& f) const -> decltype(f()) {
+        std::lock_guard lock(mutex_);
+        return f();
+    }
+
+    // Records the call; false (with `result` set) when it is scripted, not initialised, or the drive is busy.
+    bool Begin(const std::string& call, int& result) {
+        std::lock_guard lock(mutex_);
+        calls_.push_back(call);
+        const std::string name = call.substr(0, call.find('('));
+        auto scripted = scripted_.find(name);
+        if (scripted != scripted_.end() && !scripted->second.empty()) {
+            result = scripted->second.front();
+            scripted->second.pop_front();
+            return false;
+        }
+        if (name != "Initialize" && !initialized_) {
+            result = kNotInitialized;
+            return false;
+        }
+        if (busy_ && name != "CancelBurn" && name != "GetOptions") {
+            result = kBusy;
+            return false;
+        }
+        return true;
+    }
+
+    template <typename F> int WithProject(F&& f) {
+        std::lock_guard lock(mutex_);
+        if (!hasProject_)
+            return kNoProject;
+        f();
+        return kOk;
+    }
+    template <typename F> int WithDevice(F&& f) {
+        std::lock_guard lock(mutex_);
+        if (device_.empty())
+            return kNoDevice;
+        return f();
+    }
+
+    void AddFolders(const std::string& folder) {
+        std::string path;
+        for (std::size_t i = 1; i <= folder.size(); ++i)
+            if (i == folder.size() || folder[i] == '/') {
+                path = folder.substr(0, i);
+                if (path.size() > 1)
+                    project_.folders.insert(path);
+            }
+    }
+
+    void AddFolderFiles(const std::string& source, const std::string& discFolder, const AddDirParams& params) {
+        AddFolders(discFolder);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(source, ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string discPath = Normal(discFolder + "/" + name);
+            if (name.front() == '.' && !(params.attributeMask & 0x02))
+                continue;
+            if (entry.is_directory(ec)) {
+                if (params.recurse)
+                    AddFolderFiles(entry.path().string(), discPath, params);
+                continue;
+            }
+            const bool all = params.fileMask.empty() || params.fileMask == "*.*";
+            if (!all && fnmatch(params.fileMask.c_str(), name.c_str(), FNM_CASEFOLD) != 0)
+                continue;
+            if (project_.files.count(discPath) && params.mode == AddDirParams::kKeepExisting)
+                continue;
+            project_.files[discPath] = entry.path().string();
+        }
+    }
+
+    double ImageSizeLocked() const {
+        if (imageSize_ > 0)
+            return imageSize_;
+        double bytes = 64 * 1024;
+        for (const auto& [discPath, source] : project_.files) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(source, ec);
+            bytes += 2048 * (ec ? 1 : (size + 4095) / 2048);
+        }
+        return bytes;
+    }
+
+    template <typename F> void StartLocked(F&& work) {
+        busy_ = true;
+        ++threads_;
+        std::thread([this, work = std::forward<F>(work)]() mutable {
+            work();
+            std::lock_guard lock(mutex_);
+            --threads_;
+            changed_.notify_all();
+        }).detach();
+    }
+
+    void Progress(float percent) {
+        ProcessCallback callback = Locked([&] { return process_; });
+        ProcessInfo info;
+        info.percent = percent;
+        if (callback)
+            callback(info);
+    }
+
+    void RunWrite(Disc disc) {
+        for (float percent : {0.0f, 25.0f, 50.0f}) {
+            if (Locked([&] { return bool(cancel_); }))
+                break;
+            Progress(percent);
+        }
+        {
+            std::unique_lock lock(mutex_);
+            held_ = holdWrites_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return !holdWrites_; });
+            held_ = false;
+        }
+        std::string error;
+        FinalizeCallback finalize;
+        {
+            std::lock_guard lock(mutex_);
+            error = cancel_ ? "The write was cancelled." : writeError_;
+            writeError_.clear();
+            finalize = finalize_;
+        }
+        if (error.empty()) {
+            Progress(75.0f);
+            Progress(100.0f);
+            if (finalize)
+                finalize();
+        }
+        BurnDoneCallback done;
+        {
+            std::lock_guard lock(mutex_);
+            if (error.empty()) {
+                medium_.holdsData = true;
+                written_.push_back(std::move(disc));
+            }
+            busy_ = false;
+            done = burnDone_;
+        }
+        if (done)
+            done(error);
+    }
+
+    void RunErase() {
+        Progress(0.0f);
+        Progress(50.0f);
+        EraseDoneCallback done;
+        std::string error;
+        {
+            std::lock_guard lock(mutex_);
+            error = eraseError_;
+            eraseError_.clear();
+            if (error.empty()) {
+                medium_.holdsData = false;
+                ++erases_;
+            }
+        }
+        if (error.empty())
+            Progress(100.0f);
+        {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+            done = eraseDone_;
+        }
+        if (done)
+            done(error);
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool initialized_ = false;
+    bool busy_ = false;
+    bool cancel_ = false;
+    bool holdWrites_ = false;
+    bool held_ = false;
+    int threads_ = 0;
+
+    std::vector<DeviceEntry> devices_;
+    std::string device_;
+    Medium medium_ = Blank();
+    std::deque<Medium> afterEject_;
+    DeviceCaps caps_{DeviceCaps::kEraseCdRw | DeviceCaps::kEraseDvdMinusRw | DeviceCaps::kEraseDvdPlusRw};
+    std::string writeError_;
+    std::string eraseError_;
+    std::map<std::string, std::deque<int>> scripted_;
+    double imageSize_ = 0.0;
+    std::string lastImagePath_;
+
+    bool hasProject_ = false;
+    Disc project_;
+    std::vector<Disc> written_;
+    int erases_ = 0;
+    int ejects_ = 0;
+    std::vector<std::string> calls_;
+
+    BurnDoneCallback burnDone_;
+    ProcessCallback process_;
+    EraseDoneCallback eraseDone_;
+    FinalizeCallback finalize_;
+};
