@@ -1,4 +1,5 @@
 #include "burn/DriveSelection.h"
+#include "burn/LibburnRecordingLibrary.h"
 #include "app/CStartupScreen.h"
 #include "app/IniFile.h"
 #include "app/OrvanelApp.h"
@@ -156,6 +157,25 @@ TEST(WizardRun, NoWriterShowsNoOtherStep) {
     poll.start(10);
     app.InitInstance();
     EXPECT_EQ(shown, (std::vector<std::string>{"CStartupScreen"}));
+}
+
+} // namespace
+
+namespace {
+
+// The real layer on a machine without a burner still has the disc-image drive, so the wizard goes on.
+TEST(DriveSelection, RealLayerAlwaysOffersTheDiscImageDrive) {
+    TempDir dir;
+    ScriptedMessages messages;
+    DiscImageSettings settings;
+    settings.folder = dir / "Disc Images";
+    LibburnRecordingLibrary recorder(settings);
+    DriveSelection selection(recorder, messages);
+    EXPECT_TRUE(selection.StartLibrary());
+    const auto writers = selection.ListWriters();
+    ASSERT_FALSE(writers.empty());
+    EXPECT_EQ(writers.back().address, RecordingLibrary::kDiscImageAddress);
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 } // namespace
