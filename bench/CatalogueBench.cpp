@@ -1,4 +1,5 @@
 // Speed of the photo folder walk and of the backup history.
+#include "BenchSupport.h"
 #include "app/LogFolderFile.h"
 #include "catalogue/BackupHistory.h"
 #include "catalogue/FileFilter.h"
@@ -16,19 +17,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::SecondsSince;
 
 std::string TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvanel-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
+    return bench::MakeTempFolder();
 }
 
 bool CopyInto(const std::string& from, const std::string& to) {

@@ -14,14 +14,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "BenchSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+using bench::Clock;
+using bench::SecondsSince;
 
 // Writes DIR into an image in `folder` through the disc-image drive; the image's path, or "" with a message.
 std::string WriteImage(const std::string& dir, const std::string& folder) {

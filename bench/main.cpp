@@ -1,5 +1,6 @@
 // orvanel-bench: measures Orvanel's speed on real data. Each sub-command prints its figures as "name: value"
 // lines.
+#include "BenchSupport.h"
 #include "app/IniFile.h"
 #include "app/Settings.h"
 
@@ -15,20 +16,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvanel-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        std::perror("mkdtemp");
-        std::exit(1);
-    }
-    return pattern;
-}
+using bench::Clock;
+using bench::MakeTempFolder;
+using bench::SecondsSince;
 
 // settings [N]: N changes and N reads of the settings file, each of which reads (and, for a change, rewrites)
 // the whole file as the wizard does.

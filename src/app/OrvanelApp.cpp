@@ -22,8 +22,8 @@
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
                        RecordingLibrary& recorder)
-    : paths_(paths), messages_(messages), help_(help), folders_(folders), recorder_(recorder),
-      context_{paths_, messages_, help_, folders_, recorder_, members_} {}
+    : paths_(paths), messages_(messages), help_(help), folders_(folders),
+      recorder_(recorder), context_{paths_, messages_, help_, folders_, recorder_, members_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();

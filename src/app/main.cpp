@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     DesktopHelp help(paths.HelpFile());
     QtFolderBrowser folders;
     paths.EnsureDataFolder();
-    LibburnRecordingLibrary recorder(DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
+    LibburnRecordingLibrary recorder(
+        DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
     OrvanelApp orvanel(paths, messages, help, folders, recorder);
     orvanel.InitInstance();
     return 0;

@@ -3,12 +3,12 @@
 #include "app/CShowProgress.h"
 #include "app/CStartupScreen.h"
 
+#include "app/WizardIcons.h"
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
-#include "app/WizardIcons.h"
-#include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
+#include "support/TestWizard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,17 +28,7 @@ public:
     int initialized = 0;
 };
 
-struct Services {
-    TempDir dir;
-    AppPaths paths = AppPaths::InFolder(dir.Path());
-    ScriptedMessages messages;
-    CountingHelp help;
-    ScriptedFolderBrowser folders;
-    SimulatedRecordingLibrary recorder;
-    WizardMembers members;
-    WizardContext context{paths, messages, help, folders, recorder, members};
-    Services() { SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons")); }
-};
+using Services = TestWizard;
 
 TEST(StepFrame, ShowsTitleWithStepNumberAndStandardButtons) {
     Services s;

@@ -1,17 +1,17 @@
 #include "burn/DriveSelection.h"
-#include "burn/LibburnRecordingLibrary.h"
 #include "app/CStartupScreen.h"
 #include "app/IniFile.h"
 #include "app/OrvanelApp.h"
 #include "app/Settings.h"
 #include "app/WizardIcons.h"
 #include "burn/CChooseBurner.h"
+#include "burn/LibburnRecordingLibrary.h"
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
-#include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
+#include "support/TestWizard.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -19,21 +19,7 @@
 
 namespace {
 
-struct Wizard {
-    TempDir dir;
-    AppPaths paths = AppPaths::InFolder(dir.Path());
-    ScriptedMessages messages;
-    CountingHelp help;
-    ScriptedFolderBrowser folders;
-    SimulatedRecordingLibrary recorder;
-    WizardMembers members;
-    WizardContext context{paths, messages, help, folders, recorder, members};
-
-    Wizard() {
-        SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
-        Settings::EnsureFile(paths.SettingsFile());
-        recorder.Initialize();
-    }
+struct Wizard : TestWizard {
     std::string LastUsedBurner() { return IniFile::GetValue("LastUsedBurner", "Settings", paths.SettingsFile()); }
 };
 

@@ -4,12 +4,12 @@
 #include "catalogue/CChooseFiles.h"
 #include "catalogue/FileRecord.h"
 
+#include "app/WizardIcons.h"
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
-#include "app/WizardIcons.h"
-#include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
+#include "support/TestWizard.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -18,25 +18,7 @@
 
 namespace {
 
-struct Wizard {
-    TempDir dir;
-    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
-    ScriptedMessages messages;
-    CountingHelp help;
-    ScriptedFolderBrowser folders;
-    SimulatedRecordingLibrary recorder;
-    WizardMembers members;
-    WizardContext context{paths, messages, help, folders, recorder, members};
-
-    Wizard() {
-        SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
-        paths.EnsureDataFolder();
-        Settings::EnsureFile(paths.SettingsFile());
-    }
-    void Set(const char* key, const std::string& value) {
-        IniFile::SetValue(key, value, "Settings", paths.SettingsFile());
-    }
-    std::string Get(const char* key) { return IniFile::GetValue(key, "Settings", paths.SettingsFile()); }
+struct Wizard : TestWizard {
     // A photo folder of `photos` files with a history that records the first `recorded` of them.
     void WithHistory(int photos, int recorded) {
         std::string history;

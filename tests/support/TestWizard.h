@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/AppPaths.h"
+#include "app/IniFile.h"
+#include "app/Settings.h"
+#include "app/WizardContext.h"
+#include "app/WizardIcons.h"
+
+#include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
+#include "support/TempDir.h"
+
+// Everything a step needs, scripted: a fresh data folder with a first-run settings file, message boxes, the help
+// page, the folder chooser and the recording library, and Orvanel's own icons.
+struct TestWizard {
+    TempDir dir;
+    AppPaths paths = AppPaths(dir / "orvanel", ORVANEL_RESOURCES, dir / "orvanel");
+    ScriptedMessages messages;
+    CountingHelp help;
+    ScriptedFolderBrowser folders;
+    SimulatedRecordingLibrary recorder;
+    WizardMembers members;
+    WizardContext context{paths, messages, help, folders, recorder, members};
+
+    TestWizard() {
+        SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
+        paths.EnsureDataFolder();
+        Settings::EnsureFile(paths.SettingsFile());
+        recorder.Initialize();
+    }
+    void Set(const char* key, const std::string& value) {
+        IniFile::SetValue(key, value, "Settings", paths.SettingsFile());
+    }
+    std::string Get(const char* key) const { return IniFile::GetValue(key, "Settings", paths.SettingsFile()); }
+};
