@@ -55,6 +55,10 @@ CStartupScreen::CStartupScreen(WizardContext& context, QWidget* parent) : QDialo
     version->setObjectName(QStringLiteral("versionText"));
     row->addWidget(version, 1, Qt::AlignBottom);
     next_ = MakeNavigationButton(this, QStringLiteral("nextButton"), QStringLiteral("Next"), WizardIcon::Next);
+    QFont buttonFont(QStringLiteral("Verdana"));
+    buttonFont.setPixelSize(13);
+    buttonFont.setBold(true);
+    next_->setFont(buttonFont);
     next_->setDefault(true);
     row->addWidget(next_);
     layout->addLayout(row);
