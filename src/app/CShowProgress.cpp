@@ -36,9 +36,7 @@ void CShowProgress::ShowNow() {
                              : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
                                                               : QRect(0, 0, 800, 600));
     move(area.center() - rect().center());
-    show();
-    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
-        raise();
+    show(); // a new window on top of the others (it stays on top)
     repaint();
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

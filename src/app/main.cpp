@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
     QtMessageService messages;
     DesktopHelp help(paths.HelpFile());
     QtFolderBrowser folders;
-    paths.EnsureDataFolder();
     LibburnRecordingLibrary recorder(
         DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
     OrvanelApp orvanel(paths, messages, help, folders, recorder);

@@ -2,6 +2,7 @@
 
 #include "app/IniFile.h"
 #include "app/Settings.h"
+#include "app/TextReplace.h"
 #include "app/Vendor.h"
 
 bool DriveSelection::Check(int result, int success) {
@@ -41,10 +42,7 @@ bool DriveSelection::StartLibrary() {
     Check(recorder_.GetDevices(devices));
     if (!devices.empty())
         return true;
-    std::string text = kNoWriter;
-    const std::string placeholder = "[APPLICATION_URL]";
-    text.replace(text.find(placeholder), placeholder.size(), kApplicationUrl);
-    messages_.Stop(text);
+    messages_.Stop(ReplaceAll(kNoWriter, "[APPLICATION_URL]", kApplicationUrl));
     return false;
 }
 

@@ -665,6 +665,21 @@ int LibburnRecordingLibrary::EjectDevice() {
     return kOk;
 }
 
+template <typename Run> int LibburnRecordingLibrary::StartJob(bool write, Run run) {
+    busy_ = true;
+    writing_ = write;
+    ++threads_;
+    try {
+        std::thread(std::move(run)).detach();
+    } catch (const std::system_error& error) {
+        busy_ = false;
+        writing_ = false;
+        --threads_;
+        return Fail(kWriteNotStarted, error.what());
+    }
+    return kOk;
+}
+
 int LibburnRecordingLibrary::Erase(bool fast) {
     std::lock_guard lock(mutex_);
     if (const int result = ReadyWithDevice(); result != kOk)
@@ -689,17 +704,7 @@ int LibburnRecordingLibrary::Erase(bool fast) {
     else if (!burn::burn_disc_erasable(drive))
         return Fail(kNotErasable, MediumTypeName(profile, name));
 
-    busy_ = true;
-    writing_ = false;
-    ++threads_;
-    try {
-        std::thread([this, job = std::move(job)]() mutable { RunErase(std::move(job)); }).detach();
-    } catch (const std::system_error& error) {
-        busy_ = false;
-        --threads_;
-        return Fail(kWriteNotStarted, error.what());
-    }
-    return kOk;
+    return StartJob(false, [this, job = std::move(job)]() mutable { RunErase(std::move(job)); });
 }
 
 int LibburnRecordingLibrary::Burn() {
@@ -808,18 +813,7 @@ int LibburnRecordingLibrary::StartWrite(std::unique_ptr<WriteJob> job) {
                                             std::to_string(available));
     }
 
-    busy_ = true;
-    writing_ = true;
-    ++threads_;
-    try {
-        std::thread([this, job = std::move(job)]() mutable { RunWrite(std::move(job)); }).detach();
-    } catch (const std::system_error& error) {
-        busy_ = false;
-        writing_ = false;
-        --threads_;
-        return Fail(kWriteNotStarted, error.what());
-    }
-    return kOk;
+    return StartJob(true, [this, job = std::move(job)]() mutable { RunWrite(std::move(job)); });
 }
 
 int LibburnRecordingLibrary::CancelBurn() {

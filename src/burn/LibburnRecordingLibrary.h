@@ -81,6 +81,8 @@ private:
     int StartImageWrite(burn_source* source, std::int64_t bytes);
     int StartDiscWrite(burn_source* source, std::int64_t bytes);
     int StartWrite(std::unique_ptr<WriteJob> job);
+    // Marks the layer busy (writing or erasing) and runs `run` on a thread of its own; with the lock held.
+    template <typename Run> int StartJob(bool write, Run run);
     void RunWrite(std::unique_ptr<WriteJob> job);
     void RunErase(std::unique_ptr<EraseJob> job);
     void EmitProgress(const ProcessInfo& progress);

@@ -20,16 +20,10 @@ std::vector<bool> Recorded(std::string_view history, const std::vector<std::stri
     for (std::size_t i = 0; i < pending.size(); ++i)
         index.emplace(pending[i], i);
     std::vector<bool> recordedPath(pending.size(), false);
-    std::size_t pos = history.find(FileRecord::kOpen);
-    while (pos != std::string_view::npos) {
-        const std::size_t start = pos + FileRecord::kOpen.size();
-        const std::size_t end = history.find(FileRecord::kClose, start);
-        if (end == std::string_view::npos)
-            break;
-        if (const auto it = index.find(history.substr(start, end - start)); it != index.end())
+    FileRecord::ForEachPath(history, [&](std::string_view path) {
+        if (const auto it = index.find(path); it != index.end())
             recordedPath[it->second] = true;
-        pos = history.find(FileRecord::kOpen, end + FileRecord::kClose.size());
-    }
+    });
     std::vector<bool> recorded(pending.size());
     for (std::size_t i = 0; i < pending.size(); ++i)
         recorded[i] = recordedPath[index.find(pending[i])->second];

@@ -21,8 +21,21 @@ inline void AppendTo(std::string& text, std::string_view path) {
     text += kClose;
 }
 
-// The paths of the records in `text`, in order: each is the text between a "<FILE>" and the next "</FILE>".
-// A "<FILE>" without a "</FILE>" after it ends the list. The views point into `text`.
+// Calls `onPath` with the path of each record in `text`, in order: the text between a "<FILE>" and the next
+// "</FILE>". A "<FILE>" without a "</FILE>" after it ends the records. The views point into `text`.
+template <typename OnPath> void ForEachPath(std::string_view text, OnPath&& onPath) {
+    std::size_t pos = text.find(kOpen);
+    while (pos != std::string_view::npos) {
+        const std::size_t start = pos + kOpen.size();
+        const std::size_t end = text.find(kClose, start);
+        if (end == std::string_view::npos)
+            break;
+        onPath(text.substr(start, end - start));
+        pos = text.find(kOpen, end + kClose.size());
+    }
+}
+
+// The paths of the records in `text`, in order (see ForEachPath).
 std::vector<std::string_view> Paths(std::string_view text);
 
 } // namespace FileRecord

@@ -1,14 +1,6 @@
 #include "catalogue/SelectionTexts.h"
 
-namespace {
-
-std::string Replace(std::string text, const std::string& placeholder, const std::string& value) {
-    for (auto pos = text.find(placeholder); pos != std::string::npos; pos = text.find(placeholder, pos + value.size()))
-        text.replace(pos, placeholder.size(), value);
-    return text;
-}
-
-} // namespace
+#include "app/TextReplace.h"
 
 SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::size_t n) {
     if (firstBackup)
@@ -26,10 +18,10 @@ SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::
                 "folder.\n\nClick 'Change Folder' to change the location of your digital photographs, or click "
                 "'OK' to continue.",
                 "&Change Folder"};
-    return {Replace("Since your last backup you have taken [BACKUP_FILE_COUNT] photographs and placed them in your "
-                    "designated backup folder.\n\nClick 'Change Folder' to change the location of your digital "
-                    "photographs, or click 'OK' to continue.",
-                    "[BACKUP_FILE_COUNT]", std::to_string(n)),
+    return {ReplaceAll("Since your last backup you have taken [BACKUP_FILE_COUNT] photographs and placed them in your "
+                       "designated backup folder.\n\nClick 'Change Folder' to change the location of your digital "
+                       "photographs, or click 'OK' to continue.",
+                       "[BACKUP_FILE_COUNT]", std::to_string(n)),
             "&Change Folder"};
 }
 
@@ -66,11 +58,11 @@ SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::string bac
         step.showChoices = false;
         step.backupType = "1";
     } else {
-        step.explanation = Replace(n == 1 ? "[BACKUP_FILE_COUNT] new photograph has been taken since your last "
-                                            "backup. What would you like to do?"
-                                          : "[BACKUP_FILE_COUNT] new photographs have been taken since your last "
-                                            "backup. What would you like to do?",
-                                   "[BACKUP_FILE_COUNT]", std::to_string(n));
+        step.explanation = ReplaceAll(n == 1 ? "[BACKUP_FILE_COUNT] new photograph has been taken since your last "
+                                               "backup. What would you like to do?"
+                                             : "[BACKUP_FILE_COUNT] new photographs have been taken since your last "
+                                               "backup. What would you like to do?",
+                                      "[BACKUP_FILE_COUNT]", std::to_string(n));
     }
     return step;
 }
