@@ -1,10 +1,10 @@
 // Speed of the photo folder walk and of the backup history.
 #include "BenchSupport.h"
-#include "app/LogFolderFile.h"
-#include "catalogue/BackupHistory.h"
-#include "catalogue/FileFilter.h"
-#include "catalogue/FileRecord.h"
-#include "catalogue/FolderScan.h"
+#include "base/LogFolderFile.h"
+#include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/FileFilter.h"
+#include "catalogue/core/FileRecord.h"
+#include "catalogue/core/FolderScan.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Speed of the recording layer: a folder tree made into an image file through the disc-image drive.
-#include "burn/DiscImageSettings.h"
-#include "burn/LibburnRecordingLibrary.h"
+#include "burn/core/DiscImageSettings.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
 
 #include <chrono>
 #include <condition_variable>

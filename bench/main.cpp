@@ -1,8 +1,8 @@
 // orvanel-bench: measures Orvanel's speed on real data. Each sub-command prints its figures as "name: value"
 // lines.
 #include "BenchSupport.h"
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "app/CBurnAnother.h"
 
-#include "app/WizardIcons.h"
+#include "stepkit/WizardIcons.h"
 #include "controls/ImageButton.h"
 
 #include <QPushButton>

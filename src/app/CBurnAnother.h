@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/StepFrame.h"
+#include "stepkit/StepFrame.h"
 
 // The done step: make another copy, print a case cover, or leave.
 class CBurnAnother : public StepFrame {

@@ -1,8 +1,8 @@
 #include "app/CStartupScreen.h"
 
-#include "app/Vendor.h"
-#include "app/WizardIcons.h"
-#include "burn/DriveSelection.h"
+#include "base/Vendor.h"
+#include "stepkit/WizardIcons.h"
+#include "burn/core/DriveSelection.h"
 #include "controls/ImageButton.h"
 
 #include <QCloseEvent>
@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CStartupScreen::CStartupScreen(WizardContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorder, QWidget* parent)
+    : QDialog(parent), context_(context), recorder_(recorder) {
     setObjectName(QStringLiteral("CStartupScreen"));
     setWindowTitle(QStringLiteral("Orvanel"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -72,7 +73,7 @@ int CStartupScreen::RunStep() {
 
 void CStartupScreen::OnNext() {
     // The recording layer starts here; without a writer Orvanel cannot make a backup and ends.
-    if (DriveSelection(context_.recorder, context_.messages).StartLibrary())
+    if (DriveSelection(recorder_, context_.messages).StartLibrary())
         accept();
     else
         QDialog::done(QDialog::Rejected);

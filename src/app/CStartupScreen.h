@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/WizardContext.h"
+#include "burn/core/RecordingLibrary.h"
+#include "stepkit/WizardContext.h"
 
 #include <QDialog>
 
@@ -10,7 +11,7 @@ class QPushButton;
 class CStartupScreen : public QDialog {
     Q_OBJECT
 public:
-    explicit CStartupScreen(WizardContext& context, QWidget* parent = nullptr);
+    CStartupScreen(WizardContext& context, RecordingLibrary& recorder, QWidget* parent = nullptr);
 
     // Shows the welcome modally; 1 to go on, 2 to quit.
     int RunStep();
@@ -26,5 +27,6 @@ private:
     void OnNext();
 
     WizardContext& context_;
+    RecordingLibrary& recorder_;
     QPushButton* next_ = nullptr;
 };

@@ -2,28 +2,28 @@
 
 #include "app/CBurnAnother.h"
 #include "app/CStartupScreen.h"
-#include "app/IniFile.h"
-#include "app/Settings.h"
-#include "app/UiText.h"
-#include "app/WizardDriver.h"
-#include "app/WizardIcons.h"
-#include "burn/CBurn.h"
-#include "burn/CChooseBurner.h"
-#include "burn/DriveSelection.h"
-#include "catalogue/BackupHistory.h"
-#include "catalogue/CChooseBackupType.h"
-#include "catalogue/CChooseFiles.h"
-#include "catalogue/FolderChangeReset.h"
-#include "covers/CCreateCoverThumbs.h"
-#include "covers/CCreateCovers.h"
-#include "photoindex/CCreatePhotoIndex.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
+#include "stepkit/UiText.h"
+#include "wizard/WizardDriver.h"
+#include "stepkit/WizardIcons.h"
+#include "burn/ui/CBurn.h"
+#include "burn/ui/CChooseBurner.h"
+#include "burn/core/DriveSelection.h"
+#include "catalogue/core/BackupHistory.h"
+#include "catalogue/ui/CChooseBackupType.h"
+#include "catalogue/ui/CChooseFiles.h"
+#include "catalogue/core/FolderChangeReset.h"
+#include "covers/ui/CCreateCoverThumbs.h"
+#include "covers/ui/CCreateCovers.h"
+#include "photoindex/core/ImageLibrary.h"
+#include "photoindex/ui/CCreatePhotoIndex.h"
 
-#include <FreeImage.h>
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
                        RecordingLibrary& recorder)
     : paths_(paths), messages_(messages), help_(help), folders_(folders),
-      recorder_(recorder), context_{paths_, messages_, help_, folders_, recorder_, members_} {}
+      recorder_(recorder), context_{paths_, messages_, help_, folders_, members_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();
@@ -31,14 +31,13 @@ OrvanelApp::~OrvanelApp() {
 
 bool OrvanelApp::InitInstance() {
     // 1. The image library.
-    FreeImage_Initialise(FALSE);
+    ImageLibrary imageLibrary;
     SetWizardIconFolder(QPath(paths_.Resource("icons")));
 
     // 2. Where everything lives. Everything Orvanel writes goes into the data folder.
     if (!paths_.EnsureDataFolder()) {
         messages_.Stop("Orvanel cannot create its folder " + paths_.DataFolder() +
                        ". Please check that you may write there, then start Orvanel again.");
-        FreeImage_DeInitialise();
         return false;
     }
 
@@ -62,17 +61,16 @@ bool OrvanelApp::InitInstance() {
     driver.Run(WizardDriver::kWelcome);
 
     // 8. Tear down.
-    FreeImage_DeInitialise();
     DestroySteps();
     return false;
 }
 
 void OrvanelApp::CreateSteps() {
-    welcome_ = std::make_unique<CStartupScreen>(context_);
+    welcome_ = std::make_unique<CStartupScreen>(context_, recorder_);
     folder_ = std::make_unique<CChooseFiles>(context_);
     backupType_ = std::make_unique<CChooseBackupType>(context_);
     photoIndex_ = std::make_unique<CCreatePhotoIndex>(context_);
-    drive_ = std::make_unique<CChooseBurner>(context_);
+    drive_ = std::make_unique<CChooseBurner>(context_, recorder_);
     burn_ = std::make_unique<CBurn>(context_);
     done_ = std::make_unique<CBurnAnother>(context_);
     coverImages_ = std::make_unique<CCreateCoverThumbs>(context_);

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "app/AppPaths.h"
-#include "app/FolderBrowser.h"
-#include "app/HelpService.h"
-#include "app/MessageService.h"
-#include "app/WizardContext.h"
-#include "app/WizardMembers.h"
-#include "app/WizardSteps.h"
+#include "base/AppPaths.h"
+#include "burn/core/RecordingLibrary.h"
+#include "base/FolderBrowser.h"
+#include "base/HelpService.h"
+#include "base/MessageService.h"
+#include "stepkit/WizardContext.h"
+#include "wizard/WizardMembers.h"
+#include "wizard/WizardSteps.h"
 
 #include <memory>
 #include <string>

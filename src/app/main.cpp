@@ -1,11 +1,11 @@
-#include "app/AppPaths.h"
-#include "app/DesktopHelp.h"
+#include "base/AppPaths.h"
+#include "stepkit/DesktopHelp.h"
 #include "app/OrvanelApp.h"
-#include "app/QtFolderBrowser.h"
-#include "app/QtMessageService.h"
-#include "app/UiText.h"
-#include "burn/DiscImageSettings.h"
-#include "burn/LibburnRecordingLibrary.h"
+#include "stepkit/QtFolderBrowser.h"
+#include "stepkit/QtMessageService.h"
+#include "stepkit/UiText.h"
+#include "burn/core/DiscImageSettings.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
 
 #include <QApplication>
 

@@ -1,9 +1,9 @@
-#include "app/StepFrame.h"
+#include "stepkit/StepFrame.h"
 #include "app/CBurnAnother.h"
-#include "app/CShowProgress.h"
+#include "stepkit/CShowProgress.h"
 #include "app/CStartupScreen.h"
 
-#include "app/WizardIcons.h"
+#include "stepkit/WizardIcons.h"
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
 #include "support/SimulatedRecordingLibrary.h"
@@ -95,7 +95,7 @@ TEST(StepFrame, KeysAndButtonsEndTheStep) {
 
 TEST(CStartupScreen, EscapeAndCloseAreIgnoredNextGoesOn) {
     Services s;
-    CStartupScreen welcome(s.context);
+    CStartupScreen welcome(s.context, s.recorder);
     bool stillOpen = false;
     const int result = RunModal([&] { return welcome.RunStep(); },
                                 [&](QWidget* w) {

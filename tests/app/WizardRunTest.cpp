@@ -1,6 +1,6 @@
 #include "app/OrvanelApp.h"
-#include "app/StepFrame.h"
-#include "app/WizardDriver.h"
+#include "stepkit/StepFrame.h"
+#include "wizard/WizardDriver.h"
 
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"

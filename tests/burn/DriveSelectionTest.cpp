@@ -1,11 +1,11 @@
-#include "burn/DriveSelection.h"
+#include "burn/core/DriveSelection.h"
 #include "app/CStartupScreen.h"
-#include "app/IniFile.h"
+#include "base/IniFile.h"
 #include "app/OrvanelApp.h"
-#include "app/Settings.h"
-#include "app/WizardIcons.h"
-#include "burn/CChooseBurner.h"
-#include "burn/LibburnRecordingLibrary.h"
+#include "base/Settings.h"
+#include "stepkit/WizardIcons.h"
+#include "burn/ui/CChooseBurner.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
@@ -29,7 +29,7 @@ const std::vector<DeviceEntry> kTwoWriters = {{"Optical writer (/dev/sr0)", "/de
 TEST(CChooseBurner, OneWriterClosesByItselfAndIsStored) {
     Wizard w;
     w.recorder.SetDevices({{"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
-    CChooseBurner step(w.context);
+    CChooseBurner step(w.context, w.recorder);
     EXPECT_EQ(step.RunStep("3"), 1);
     EXPECT_FALSE(step.isVisible());
     EXPECT_EQ(w.members.listedWriters, 1);
@@ -40,7 +40,7 @@ TEST(CChooseBurner, OneWriterClosesByItselfAndIsStored) {
 TEST(CChooseBurner, TwoWritersFirstPreselectedSecondChosenAndStored) {
     Wizard w;
     w.recorder.SetDevices(kTwoWriters);
-    CChooseBurner step(w.context);
+    CChooseBurner step(w.context, w.recorder);
     QStringList items;
     int preselected = -1;
     const int result = RunModal([&] { return step.RunStep("4"); },
@@ -64,7 +64,7 @@ TEST(CChooseBurner, BackKeepsThePreviousChoice) {
     Wizard w;
     w.recorder.SetDevices(kTwoWriters);
     IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", w.paths.SettingsFile());
-    CChooseBurner step(w.context);
+    CChooseBurner step(w.context, w.recorder);
     const int result = RunModal([&] { return step.RunStep("4"); },
                                 [&](QWidget* d) {
                                     step.WriterList()->setCurrentIndex(1);
@@ -78,7 +78,7 @@ TEST(CChooseBurner, LayerFailuresAreShownAsErrors) {
     Wizard w;
     w.recorder.SetDevices(kTwoWriters);
     w.recorder.QueueResult("SetDevice", RecordingLibrary::kDriveNotOpened); // the first drive cannot be opened
-    CChooseBurner step(w.context);
+    CChooseBurner step(w.context, w.recorder);
     RunModal([&] { return step.RunStep("4"); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
     ASSERT_EQ(w.messages.shown.size(), 1u);
     EXPECT_EQ(w.messages.shown[0].text, "error: " + w.recorder.GetText(RecordingLibrary::kDriveNotOpened));
@@ -115,7 +115,7 @@ TEST(DriveSelection, ProbeAsksForRestartOnlyWhenNoListedDriveAnswers) {
 TEST(CStartupScreen, NoWriterQuitsWithTheVendorsAddress) {
     Wizard w;
     w.recorder.SetDevices({});
-    CStartupScreen welcome(w.context);
+    CStartupScreen welcome(w.context, w.recorder);
     const int result =
         RunModal([&] { return welcome.RunStep(); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
     EXPECT_EQ(result, 2);

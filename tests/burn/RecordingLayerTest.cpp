@@ -2,7 +2,7 @@
 // byte for byte, in the Rock Ridge and the Joliet tree.
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
-#include "burn/LibburnRecordingLibrary.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
-#include "catalogue/BackupHistory.h"
-#include "catalogue/FileRecord.h"
+#include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/FileRecord.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "catalogue/FolderChangeReset.h"
-#include "app/IniFile.h"
-#include "app/Settings.h"
+#include "catalogue/core/FolderChangeReset.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
 
 #include "support/TempDir.h"
 

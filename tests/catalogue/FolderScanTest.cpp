@@ -1,10 +1,10 @@
-#include "catalogue/FolderScan.h"
-#include "app/IniFile.h"
-#include "app/LogFolderFile.h"
-#include "app/Settings.h"
-#include "catalogue/FileFilter.h"
-#include "catalogue/FileRecord.h"
-#include "catalogue/PendingListBuilder.h"
+#include "catalogue/core/FolderScan.h"
+#include "base/IniFile.h"
+#include "base/LogFolderFile.h"
+#include "base/Settings.h"
+#include "catalogue/core/FileFilter.h"
+#include "catalogue/core/FileRecord.h"
+#include "catalogue/core/PendingListBuilder.h"
 
 #include "support/TempDir.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FolderBrowser.h"
-#include "app/HelpService.h"
-#include "app/MessageService.h"
+#include "base/FolderBrowser.h"
+#include "base/HelpService.h"
+#include "base/MessageService.h"
 
 #include <deque>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "burn/RecordingLibrary.h"
+#include "burn/core/RecordingLibrary.h"
 
 #include <algorithm>
 #include <condition_variable>

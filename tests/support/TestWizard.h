@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/AppPaths.h"
-#include "app/IniFile.h"
-#include "app/Settings.h"
-#include "app/WizardContext.h"
-#include "app/WizardIcons.h"
+#include "base/AppPaths.h"
+#include "base/IniFile.h"
+#include "base/Settings.h"
+#include "stepkit/WizardContext.h"
+#include "stepkit/WizardIcons.h"
 
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
@@ -20,7 +20,7 @@ struct TestWizard {
     ScriptedFolderBrowser folders;
     SimulatedRecordingLibrary recorder;
     WizardMembers members;
-    WizardContext context{paths, messages, help, folders, recorder, members};
+    WizardContext context{paths, messages, help, folders, members};
 
     TestWizard() {
         SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));

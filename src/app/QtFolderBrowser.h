@@ -1,9 +1,0 @@
-#pragma once
-
-#include "app/FolderBrowser.h"
-
-// The desktop's folder chooser.
-class QtFolderBrowser : public FolderBrowser {
-public:
-    bool Browse(const std::string& prompt, const std::string& start, std::string& chosen) override;
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "app/MessageService.h"
-
-// Message boxes on the screen, owned by the window that is active at the time.
-class QtMessageService : public MessageService {
-public:
-    Answer Show(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override;
-};

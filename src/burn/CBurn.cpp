@@ -1,7 +1,0 @@
-#include "burn/CBurn.h"
-
-CBurn::CBurn(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
-    setObjectName(QStringLiteral("CBurn"));
-    SetTitle(QStringLiteral("Step [X].\n\nYou are now ready to create your backup."));
-    SetMessage(QStringLiteral("Insert a blank disc, then click Next to create your backup."));
-}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/MessageService.h"
+#include "burn/core/RecordingLibrary.h"
+
+#include <string>
+#include <vector>
+
+// Bringing up the recording layer and choosing the writer drive. Every failure of the layer reaches the user as
+// "error: <the layer's text>".
+class DriveSelection {
+public:
+    DriveSelection(RecordingLibrary& recorder, MessageService& messages) : recorder_(recorder), messages_(messages) {}
+
+    // The start-up probe: selects each listed drive in turn until one answers. When drives were listed but none
+    // could be selected, asks the user to restart the computer. Nothing is said when none was listed.
+    void Probe();
+
+    // The layer's start-up on the welcome's Next: starts the layer, makes a project, lists the writers. False,
+    // after telling the user that Orvanel needs a writer, when there is none.
+    bool StartLibrary();
+
+    // The drive step's list: the writers in order, the first one that can be selected selected in the layer.
+    std::vector<DeviceEntry> ListWriters();
+
+    // Stores the chosen drive's address as LastUsedBurner.
+    static bool SaveChoice(const std::string& settingsFile, const std::string& address);
+
+    static constexpr const char* kRestart = "Please reboot your computer before using Orvanel.";
+    static constexpr const char* kRestartCaption = "Please Restart";
+    // The message when there is no writer, with "[APPLICATION_URL]" still in it.
+    static constexpr const char* kNoWriter =
+        "Unfortunately, No CD or DVD writer drives can be found in your computer.  A working CD or DVD writer is "
+        "required to use this software so the application will now quit.\n\nFor help and advice please contact us "
+        "via our website [APPLICATION_URL], or visit the support section of the website for more information on "
+        "this error.";
+
+private:
+    // Shows "error: <text>" for a failed call; returns whether the call succeeded.
+    bool Check(int result, int success = RecordingLibrary::kOk);
+    void NewProject(const std::string& label);
+
+    RecordingLibrary& recorder_;
+    MessageService& messages_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "catalogue/core/FolderScan.h"
+
+#include <string>
+
+// Lists the designated folder into the pending list file dbTemp.txt, as the selection steps do each time they
+// open: reads the filter and the folder from the settings, empties dbTemp.txt, walks the folder and writes one
+// record per photograph in a single write. Build() may run on a worker thread while another thread watches
+// Scan().Found().
+class PendingListBuilder {
+public:
+    PendingListBuilder(std::string settingsFile, std::string logFolder);
+
+    // False when the pending list could not be written (the listing would be incomplete).
+    bool Build();
+
+    const std::string& Folder() const { return folder_; }
+    FolderScan& Scan() { return scan_; }
+    const FolderScan& Scan() const { return scan_; }
+    // Whether a folder was walked (none is designated on a first run).
+    bool Walked() const { return walked_; }
+
+private:
+    std::string logFolder_;
+    std::string folder_;
+    FolderScan scan_;
+    bool walked_ = false;
+};

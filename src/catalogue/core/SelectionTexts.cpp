@@ -1,0 +1,68 @@
+#include "catalogue/core/SelectionTexts.h"
+
+#include "base/TextReplace.h"
+
+SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::size_t n) {
+    if (firstBackup)
+        return {"It appears you are creating your first backup.\n\nPlease click on the 'Choose Folder' button to "
+                "specify where you usually store your digital photographs on this computer.\n\nAll digital "
+                "photographs in the folder you choose (and also all sub folders) will be included in the backup.",
+                "&Choose Folder"};
+    if (n == 0)
+        return {"No new files have been created in your designated digital photograph folder since your last "
+                "backup. Click 'Next' to continue, and back up ALL your digital photographs, or click 'Change "
+                "Folder' to change your designated photo folder.",
+                "&Change Folder"};
+    if (n == 1)
+        return {"Since your last backup you have taken one photograph and placed it in your designated backup "
+                "folder.\n\nClick 'Change Folder' to change the location of your digital photographs, or click "
+                "'OK' to continue.",
+                "&Change Folder"};
+    return {ReplaceAll("Since your last backup you have taken [BACKUP_FILE_COUNT] photographs and placed them in your "
+                       "designated backup folder.\n\nClick 'Change Folder' to change the location of your digital "
+                       "photographs, or click 'OK' to continue.",
+                       "[BACKUP_FILE_COUNT]", std::to_string(n)),
+            "&Change Folder"};
+}
+
+std::string SelectionTexts::FolderText(const std::string& imageFolder) {
+    return imageFolder.empty() ? "[No folder specified]" : imageFolder;
+}
+
+bool SelectionTexts::BackupTypeStepIsShown(const std::string& backupType, const std::string& lastBackup,
+                                           const std::string& lastBackupDate, bool folderChanged) {
+    // After a backup of either kind, the only-new choice is proposed.
+    const bool typeSet = !backupType.empty() || lastBackup == "1" || lastBackup == "2";
+    return typeSet && !lastBackupDate.empty() && !folderChanged;
+}
+
+SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::string backupType, const std::string& lastBackup,
+                                                                 const std::string& lastBackupDate, bool folderChanged,
+                                                                 std::size_t n) {
+    BackupTypeStep step;
+    step.title = "Step [X].\n\nWhich files would you like to include in this backup?";
+    if (lastBackup == "1" || lastBackup == "2")
+        backupType = "2";
+    if (!BackupTypeStepIsShown(backupType, lastBackup, lastBackupDate, folderChanged)) {
+        step.closeAtOnce = true;
+        step.backupType = "1";
+        step.onlyNewEnabled = false;
+        return step;
+    }
+    step.backupType = backupType;
+    step.onlyNewChecked = true;
+    if (n == 0) {
+        step.title = "Step [X].\n\nBackup all files?";
+        step.explanation = "No new photographs have been taken since your last backup. If you continue, all your "
+                           "photographs will be included in this backup.";
+        step.showChoices = false;
+        step.backupType = "1";
+    } else {
+        step.explanation = ReplaceAll(n == 1 ? "[BACKUP_FILE_COUNT] new photograph has been taken since your last "
+                                               "backup. What would you like to do?"
+                                             : "[BACKUP_FILE_COUNT] new photographs have been taken since your last "
+                                               "backup. What would you like to do?",
+                                      "[BACKUP_FILE_COUNT]", std::to_string(n));
+    }
+    return step;
+}

@@ -1,0 +1,55 @@
+#include "catalogue/ui/PendingListTask.h"
+
+#include "stepkit/BackgroundWork.h"
+#include "stepkit/UiText.h"
+#include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/PendingListBuilder.h"
+#include "catalogue/core/SelectionTexts.h"
+
+namespace {
+
+std::string ListOf(const std::vector<std::string>& paths) {
+    std::string text;
+    const std::size_t shown = std::min<std::size_t>(paths.size(), 5);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "\n" + paths[i];
+    if (paths.size() > shown)
+        text += "\n(and " + std::to_string(paths.size() - shown) + " more)";
+    return text;
+}
+
+} // namespace
+
+PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& context, bool countNew) {
+    PendingListBuilder builder(context.paths.SettingsFile(), context.paths.LogFolder());
+    BackupHistory history(context.paths.LogFolder());
+    Result result;
+    const auto work = [&] {
+        result.written = builder.Build();
+        result.photos = builder.Scan().Found();
+        if (countNew)
+            result.newPhotos = history.CountNewFiles();
+    };
+    if (builder.Folder().empty()) {
+        work(); // nothing to walk
+    } else {
+        BackgroundWork::Run(owner, QString::fromLatin1(SelectionTexts::kPleaseWait), work,
+                            [&] { return QStringLiteral("Photographs found: %1").arg(builder.Scan().Found()); });
+    }
+
+    const auto& scan = builder.Scan();
+    if (!result.written)
+        context.messages.Stop("Orvanel could not write the list of your photographs to " + history.PendingFile() +
+                              ". Please check that the disk is not full and that you may write there.");
+    if (!scan.UnreadableFolders().empty())
+        context.messages.Show("Orvanel could not read these folders, so the photographs in them will not be "
+                              "backed up:" +
+                                  ListOf(scan.UnreadableFolders()),
+                              MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
+    if (!scan.UnstorablePaths().empty())
+        context.messages.Show("These photographs have names that Orvanel cannot keep in its backup history, so "
+                              "they will not be backed up. Please rename them:" +
+                                  ListOf(scan.UnstorablePaths()),
+                              MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
+    return result;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "stepkit/WizardContext.h"
+
+#include <cstddef>
+
+class QWidget;
+
+// Lists the designated folder into the pending list and, when asked, counts the new photographs, off the GUI
+// thread while the please-wait box shows how many photographs were found. Tells the user about folders that
+// could not be read, photographs that cannot be listed, and a pending list that could not be written, since
+// each of these leaves photographs out of the backup.
+class PendingListTask {
+public:
+    struct Result {
+        bool written = false;
+        std::size_t photos = 0;
+        std::size_t newPhotos = 0;
+    };
+    static Result Run(QWidget* owner, WizardContext& context, bool countNew);
+};

@@ -1,7 +1,0 @@
-#include "covers/CCreateCoverThumbs.h"
-
-CCreateCoverThumbs::CCreateCoverThumbs(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
-    setObjectName(QStringLiteral("CCreateCoverThumbs"));
-    SetTitle(QStringLiteral("Preparing your cover images..."));
-    SetMessage(QStringLiteral("Orvanel is preparing the pictures for your disc case."));
-}

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "app/StepFrame.h"
-
-class CCreateCovers : public StepFrame {
-    Q_OBJECT
-public:
-    explicit CCreateCovers(WizardContext& context, QWidget* parent = nullptr);
-};

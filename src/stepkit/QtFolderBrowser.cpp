@@ -1,0 +1,19 @@
+#include "stepkit/QtFolderBrowser.h"
+
+#include "stepkit/UiText.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+bool QtFolderBrowser::Browse(const std::string& prompt, const std::string& start, std::string& chosen) {
+    QString from = QPath(start);
+    if (from.isEmpty())
+        from = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeModalWidget(), Qs(prompt), from,
+                                                             QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty())
+        return false;
+    chosen = RawPath(folder);
+    return true;
+}

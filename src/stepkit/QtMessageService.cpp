@@ -1,0 +1,45 @@
+#include "stepkit/QtMessageService.h"
+
+#include "stepkit/UiText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+MessageService::Answer QtMessageService::Show(const std::string& text, const std::string& caption, Icon icon,
+                                              Buttons buttons) {
+    QMessageBox::Icon boxIcon = QMessageBox::Information;
+    switch (icon) {
+    case Icon::Information:
+        boxIcon = QMessageBox::Information;
+        break;
+    case Icon::Warning:
+        boxIcon = QMessageBox::Warning;
+        break;
+    case Icon::Stop:
+        boxIcon = QMessageBox::Critical;
+        break;
+    case Icon::Question:
+        boxIcon = QMessageBox::Question;
+        break;
+    }
+    QMessageBox::StandardButtons standard = QMessageBox::Ok;
+    if (buttons == Buttons::OkCancel)
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+    else if (buttons == Buttons::YesNo)
+        standard = QMessageBox::Yes | QMessageBox::No;
+
+    QWidget* owner =
+        QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    QMessageBox box(boxIcon, Qs(caption), Qs(text), standard, owner);
+    box.setObjectName(QStringLiteral("messageBox"));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    case QMessageBox::Cancel:
+        return Answer::Cancel;
+    default:
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "base/MessageService.h"
+
+// Message boxes on the screen, owned by the window that is active at the time.
+class QtMessageService : public MessageService {
+public:
+    Answer Show(const std::string& text, const std::string& caption, Icon icon, Buttons buttons) override;
+};

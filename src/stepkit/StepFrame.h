@@ -1,0 +1,63 @@
+#pragma once
+
+#include "stepkit/WizardContext.h"
+
+#include <QDialog>
+#include <QString>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The frame every wizard step shares: a white title band with the step title, the explanation text between
+// etched lines, and Help / Back / Next at the bottom. Escape is Back (Cancel) and F1 opens the help page.
+// A step object is made once and shown as often as the user comes back to it, so its members survive.
+class StepFrame : public QDialog {
+    Q_OBJECT
+public:
+    explicit StepFrame(WizardContext& context, QWidget* parent = nullptr);
+
+    // Shows the step modally with its step number; 1 when it closed with OK (Next), 2 with Cancel (Back).
+    int RunStep(const std::string& stepNumber);
+
+    // The title as shown, with the step number in place of "[X]".
+    QString TitleText() const;
+    QString MessageText() const;
+    const std::string& StepNumber() const { return stepNumber_; }
+
+    QPushButton* HelpButton() const { return help_; }
+    QPushButton* BackButton() const { return back_; }
+    QPushButton* NextButton() const { return next_; }
+
+    static constexpr int kTitleBandHeight = 68;
+
+protected:
+    // Runs before each showing, after the step number is set.
+    virtual void Initialize() {}
+    virtual void OnNext() { accept(); }
+    virtual void OnBack() { reject(); }
+
+    // The title with its "[X]" placeholder; shown at once with the current step number.
+    void SetTitle(const QString& title);
+    void SetMessage(const QString& text);
+    // Called from Initialize: the step ends with `result` at once and is never shown.
+    void FinishWithoutShowing(int result) { immediateResult_ = result; }
+    // The area between the explanation and the button row, for the step's own controls.
+    QVBoxLayout* Body() const { return body_; }
+
+    WizardContext& context_;
+
+private:
+    void UpdateTitle();
+
+    std::string stepNumber_;
+    int immediateResult_ = 0;
+    QString title_;
+    QLabel* titleLabel_ = nullptr;
+    QLabel* message_ = nullptr;
+    QVBoxLayout* body_ = nullptr;
+    QPushButton* help_ = nullptr;
+    QPushButton* back_ = nullptr;
+    QPushButton* next_ = nullptr;
+};

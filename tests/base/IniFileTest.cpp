@@ -1,0 +1,165 @@
+#include "base/IniFile.h"
+#include "base/Settings.h"
+
+#include "support/FileSizeLimit.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+struct ChangeCase {
+    const char* name;
+    std::optional<std::string> before; // nullopt: no file
+    std::function<bool(const std::string& file)> change;
+    bool result;
+    std::optional<std::string> after; // nullopt: still no file
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileChange : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(IniFileChange, WritesExpectedBytes) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string file = dir / "ORV.INI";
+    if (c.before)
+        dir.Write("ORV.INI", *c.before);
+    EXPECT_EQ(c.change(file), c.result);
+    if (c.after)
+        EXPECT_EQ(TempDir::Read(file), *c.after);
+    else
+        EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+bool Set(const std::string& file, const std::string& key, const std::string& value) {
+    return IniFile::SetValue(key, value, "Settings", file);
+}
+
+const ChangeCase kChangeCases[] = {
+    {"FirstRunShape", std::nullopt, [](const std::string& f) { return Settings::EnsureFile(f); }, true,
+     std::string(" [Settings]\r\n LastUsedBurner=\r\n")},
+    {"EnsureLeavesExistingFileAlone", std::string("[Settings]\r\nImageFolder=/p\r\n"),
+     [](const std::string& f) { return Settings::EnsureFile(f); }, true,
+     std::string("[Settings]\r\nImageFolder=/p\r\n")},
+    {"NewKeyGoesRightUnderHeaderAboveOlderKeys", std::string(" [Settings]\r\n A=1\r\n"),
+     [](const std::string& f) { return Set(f, "B", "2"); }, true, std::string(" [Settings]\r\n B=2\r\n A=1\r\n")},
+    {"ExistingKeyKeepsPlaceCommentsAndMarker", std::string("; kept\n[Settings]\n# about A\n#A=1\nB=2\n"),
+     [](const std::string& f) { return Set(f, "A", "9"); }, true,
+     std::string("; kept\r\n [Settings]\r\n# about A\r\n#A=9\r\n B=2\r\n")},
+    {"MissingSectionIsAppendedWithItsKey", std::string(" [Other]\r\n X=1\r\n"),
+     [](const std::string& f) { return Set(f, "A", "1"); }, true,
+     std::string(" [Other]\r\n X=1\r\n [Settings]\r\n A=1\r\n")},
+    {"CommentsAtTheEndAreDroppedOnWrite", std::string("[Settings]\r\nA=1\r\n; trailing\r\n"),
+     [](const std::string& f) { return Set(f, "A", "2"); }, true, std::string(" [Settings]\r\n A=2\r\n")},
+    {"LineThatIsNeitherHeaderNorKeyIsKeptAsText", std::string("[Settings]\r\njust words\r\nA=1\r\n"),
+     [](const std::string& f) { return Set(f, "A", "2"); }, true, std::string(" [Settings]\r\njust words\r\n A=2\r\n")},
+    {"SetValueOnMissingFileWritesNothing", std::nullopt, [](const std::string& f) { return Set(f, "A", "1"); }, false,
+     std::nullopt},
+    {"AddSectionOnMissingFileWritesNothing", std::nullopt,
+     [](const std::string& f) { return IniFile::AddSection("Settings", f); }, false, std::nullopt},
+    {"ValueWithLineBreakIsRefused", std::string(" [Settings]\r\n"),
+     [](const std::string& f) { return Set(f, "ImageFolder", "/photos\n[Evil]"); }, false,
+     std::string(" [Settings]\r\n")},
+    {"CreateEmptiesAnExistingFile", std::string(" [Settings]\r\n A=1\r\n"),
+     [](const std::string& f) { return IniFile::Create(f); }, true, std::string("")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileChange, ::testing::ValuesIn(kChangeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ReadCase {
+    const char* name;
+    std::string contents;
+    std::string key;
+    std::string section;
+    std::string value;
+    bool exists;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class IniFileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniFileRead, FindsValue) {
+    const auto& c = GetParam();
+    TempDir dir;
+    const std::string file = dir.Write("ORV.INI", c.contents);
+    EXPECT_EQ(IniFile::GetValue(c.key, c.section, file), c.value);
+    EXPECT_EQ(IniFile::RecordExists(c.key, c.section, file), c.exists);
+}
+
+const ReadCase kReadCases[] = {
+    {"SpacesAroundEqualsStayInKeyAndValue", " [Settings]\r\n  A = 1  \r\n", "A ", "Settings", " 1", true},
+    {"KeyWithoutItsSpaceIsNotFound", " [Settings]\r\n A = 1\r\n", "A", "Settings", "", false},
+    {"MatchingIsCaseSensitive", " [Settings]\r\n ImageFolder=/p\r\n", "imagefolder", "Settings", "", false},
+    {"SectionIsCaseSensitive", " [settings]\r\n ImageFolder=/p\r\n", "ImageFolder", "Settings", "", false},
+    {"CommentedOutKeyStillMatches", "[Settings]\r\n;A=old\r\n", "A", "Settings", "old", true},
+    {"ValueAfterFirstEquals", "[Settings]\r\nA=b=c\r\n", "A", "Settings", "b=c", true},
+    {"ValueHoldingBracketsIsAValue", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\nB=1\r\n", "B", "Settings", "1",
+     true},
+    {"ValueHoldingBracketsReadsBack", "[Settings]\r\nImageFolder=/home/me/[2019] Trip\r\n", "ImageFolder", "Settings",
+     "/home/me/[2019] Trip", true},
+    {"HeaderWithoutClosingBracketRunsToLineEnd", "[Settings\r\nA=1\r\n", "A", "Settings", "1", true},
+    {"LineFeedOnlyFile", "[Settings]\nA=1\n", "A", "Settings", "1", true},
+    {"FirstOfTwoEqualKeysWins", "[Settings]\r\nA=1\r\nA=2\r\n", "A", "Settings", "1", true},
+    {"KeyInAnotherSectionIsNotFound", "[Other]\r\nA=1\r\n[Settings]\r\n", "A", "Settings", "", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniFileRead, ::testing::ValuesIn(kReadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFile, MissingFileReadsAsEmpty) {
+    TempDir dir;
+    EXPECT_EQ(IniFile::GetValue("A", "Settings", dir / "none.ini"), "");
+    EXPECT_FALSE(IniFile::SectionExists("Settings", dir / "none.ini"));
+    std::vector<IniRecord> records;
+    EXPECT_FALSE(IniFile::Load(dir / "none.ini", records));
+}
+
+TEST(IniFile, FolderPathWithBracketsSurvivesLaterWrites) {
+    TempDir dir;
+    const std::string file = dir / "ORV.INI";
+    ASSERT_TRUE(Settings::EnsureFile(file));
+    ASSERT_TRUE(Set(file, "ImageFolder", "/home/me/[2019] Trip"));
+    ASSERT_TRUE(Set(file, "LastBackup", "1"));
+    ASSERT_TRUE(Set(file, "LastBackupDate", "05/01/2026"));
+    EXPECT_EQ(IniFile::GetValue("ImageFolder", "Settings", file), "/home/me/[2019] Trip");
+    EXPECT_TRUE(IniFile::SectionExists("Settings", file));
+}
+
+TEST(IniFile, FailedSaveLeavesOldFileWhole) {
+    TempDir dir;
+    const std::string file = dir / "ORV.INI";
+    ASSERT_TRUE(Settings::EnsureFile(file));
+    ASSERT_TRUE(Set(file, "ImageFolder", "/home/me/Pictures"));
+    const std::string before = TempDir::Read(file);
+    {
+        // The new contents cannot be written whole, as on a full disk.
+        FileSizeLimit limit(before.size() + 10);
+        EXPECT_FALSE(Set(file, "CoverText", std::string(200, 'x')));
+    }
+    EXPECT_EQ(TempDir::Read(file), before);
+    // Nothing is left beside it.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST(IniFile, SaveIntoMissingFolderFails) {
+    TempDir dir;
+    EXPECT_FALSE(IniFile::Save(dir / "no/such/ORV.INI", {}));
+}
+
+} // namespace
