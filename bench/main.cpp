@@ -2,7 +2,7 @@
 // lines.
 #include "BenchSupport.h"
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -26,11 +26,11 @@ int BenchSettings(const std::vector<std::string>& args) {
     const int n = args.empty() ? 1000 : std::atoi(args[0].c_str());
     const std::string folder = MakeTempFolder();
     const std::string file = folder + "/ORV.INI";
-    Settings::EnsureFile(file);
+    (void)SettingsFile(file).EnsureExists();
     const auto start = Clock::now();
     for (int i = 0; i < n; ++i) {
-        IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), Settings::kSection, file);
-        IniFile::GetValue("Key" + std::to_string(i % 10), Settings::kSection, file);
+        IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), SettingsFile::kSection, file);
+        IniFile::GetValue("Key" + std::to_string(i % 10), SettingsFile::kSection, file);
     }
     const double seconds = SecondsSince(start);
     std::filesystem::remove_all(folder);

@@ -3,7 +3,7 @@
 #include "app/CBurnAnother.h"
 #include "app/CStartupScreen.h"
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "stepkit/UiText.h"
 #include "wizard/WizardDriver.h"
 #include "stepkit/WizardIcons.h"
@@ -51,7 +51,7 @@ bool OrvanelApp::InitInstance() {
         messages_.Stop("Orvanel cannot write its settings file " + settings + ".");
 
     // 5. The designated folder the run starts with.
-    startupFolder_ = Setting(Settings::kImageFolder);
+    startupFolder_ = Setting(SettingsFile::kImageFolder);
 
     // 6. The writer drives.
     DriveSelection(recorder_, messages_).Probe();
@@ -134,5 +134,5 @@ void OrvanelApp::CommitPending() {
 }
 
 std::string OrvanelApp::Setting(const std::string& key) {
-    return IniFile::GetValue(key, Settings::kSection, paths_.SettingsFile());
+    return IniFile::GetValue(key, SettingsFile::kSection, paths_.SettingsFile());
 }

@@ -1,6 +1,6 @@
 #include "wizard/WizardDriver.h"
 
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 
 void WizardDriver::Run(int start) {
     int state = start;
@@ -33,7 +33,7 @@ std::string WizardDriver::StepNumber(int state) const {
 
 int WizardDriver::AfterPhotoIndexBack() {
     const bool noHistory =
-        steps_.Setting(Settings::kLastBackup).empty() || steps_.Setting(Settings::kLastBackupDate).empty();
+        steps_.Setting(SettingsFile::kLastBackup).empty() || steps_.Setting(SettingsFile::kLastBackupDate).empty();
     return (noHistory || members_.folderChanged) ? kFolder : kBackupType;
 }
 
@@ -80,7 +80,7 @@ int WizardDriver::Step(int state) {
             return kExit;
         }
         steps_.CopyBackupFileListToCoverImages();
-        return steps_.Setting(Settings::kIndexTemplateRequired) == "1" ? kCovers : kCoverImages;
+        return steps_.Setting(SettingsFile::kIndexTemplateRequired) == "1" ? kCovers : kCoverImages;
     }
 
     case kCoverImages:

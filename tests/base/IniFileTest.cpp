@@ -1,5 +1,5 @@
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
@@ -43,10 +43,10 @@ bool Set(const std::string& file, const std::string& key, const std::string& val
 }
 
 const ChangeCase kChangeCases[] = {
-    {"FirstRunShape", std::nullopt, [](const std::string& f) { return Settings::EnsureFile(f); }, true,
+    {"FirstRunShape", std::nullopt, [](const std::string& f) { return SettingsFile(f).EnsureExists(); }, true,
      std::string(" [Settings]\r\n LastUsedBurner=\r\n")},
     {"EnsureLeavesExistingFileAlone", std::string("[Settings]\r\nImageFolder=/p\r\n"),
-     [](const std::string& f) { return Settings::EnsureFile(f); }, true,
+     [](const std::string& f) { return SettingsFile(f).EnsureExists(); }, true,
      std::string("[Settings]\r\nImageFolder=/p\r\n")},
     {"NewKeyGoesRightUnderHeaderAboveOlderKeys", std::string(" [Settings]\r\n A=1\r\n"),
      [](const std::string& f) { return Set(f, "B", "2"); }, true, std::string(" [Settings]\r\n B=2\r\n A=1\r\n")},
@@ -128,7 +128,7 @@ TEST(IniFile, MissingFileReadsAsEmpty) {
 TEST(IniFile, FolderPathWithBracketsSurvivesLaterWrites) {
     TempDir dir;
     const std::string file = dir / "ORV.INI";
-    ASSERT_TRUE(Settings::EnsureFile(file));
+    ASSERT_TRUE(SettingsFile(file).EnsureExists());
     ASSERT_TRUE(Set(file, "ImageFolder", "/home/me/[2019] Trip"));
     ASSERT_TRUE(Set(file, "LastBackup", "1"));
     ASSERT_TRUE(Set(file, "LastBackupDate", "05/01/2026"));
@@ -139,7 +139,7 @@ TEST(IniFile, FolderPathWithBracketsSurvivesLaterWrites) {
 TEST(IniFile, FailedSaveLeavesOldFileWhole) {
     TempDir dir;
     const std::string file = dir / "ORV.INI";
-    ASSERT_TRUE(Settings::EnsureFile(file));
+    ASSERT_TRUE(SettingsFile(file).EnsureExists());
     ASSERT_TRUE(Set(file, "ImageFolder", "/home/me/Pictures"));
     const std::string before = TempDir::Read(file);
     {

@@ -2,7 +2,7 @@
 #include "app/CStartupScreen.h"
 #include "base/IniFile.h"
 #include "app/OrvanelApp.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "stepkit/WizardIcons.h"
 #include "burn/ui/CChooseBurner.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"

@@ -4,6 +4,7 @@
 #include "IsoImageReader.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "support/FileSizeLimit.h"
+#include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,7 @@ void ExpectSameFiles(const std::map<std::string, std::string>& actual,
 
 class RecordingLayerTest : public ::testing::Test {
 protected:
+    const FixedClock clock{{1, 2, 2025}}; // kToday
     void SetUp() override { Start(); }
 
     void Start(const std::string& type = "DVD+R", std::uint64_t capacity = 0) {
@@ -68,7 +70,7 @@ protected:
         settings.folder = imageFolder;
         settings.mediumType = type;
         settings.capacity = capacity;
-        settings.today = [] { return std::string(kToday); };
+        settings.clock = &clock;
         library = std::make_unique<LibburnRecordingLibrary>(settings);
         ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
         ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
@@ -478,9 +480,11 @@ TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
     }
     DiscImageSettings dated;
     dated.folder = "/x";
-    dated.today = [] { return std::string("24122026"); };
+    const FixedClock christmasEve({24, 12, 2026});
+    dated.clock = &christmasEve;
     EXPECT_EQ(dated.ImagePath(3), "/x/Orvanel 24122026 disc 3.iso");
-    EXPECT_EQ(DiscImageSettings::LocalDateText().size(), 8u);
+    dated.clock = nullptr; // the computer's clock
+    EXPECT_EQ(dated.DateText().size(), 8u);
 }
 
 } // namespace

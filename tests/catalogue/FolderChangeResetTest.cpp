@@ -1,6 +1,6 @@
 #include "catalogue/core/FolderChangeReset.h"
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 
 #include "support/TempDir.h"
 

@@ -1,7 +1,7 @@
 #include "catalogue/core/FolderScan.h"
 #include "base/IniFile.h"
 #include "base/LogFolderFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "catalogue/core/FileFilter.h"
 #include "catalogue/core/FileRecord.h"
 #include "catalogue/core/PendingListBuilder.h"
@@ -192,7 +192,7 @@ TEST(PendingListBuilder, ListsDesignatedFolderWithFilterFromSettings) {
     dir.Write("photos/a.jpg", "x");
     dir.Write("photos/b.tif", "x");
     const std::string ini = dir / "ORV.INI";
-    Settings::EnsureFile(ini);
+    EXPECT_TRUE(SettingsFile(ini).EnsureExists());
     IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini);
     IniFile::SetValue("FileFilter", "*.tif", "Settings", ini);
     dir.Write("LOG/dbTemp.txt", "<FILE>/stale.jpg</FILE>");
@@ -205,7 +205,7 @@ TEST(PendingListBuilder, ListsDesignatedFolderWithFilterFromSettings) {
 TEST(PendingListBuilder, NoFolderEmptiesThePendingListAndCreatesTheLogFolder) {
     TempDir dir;
     const std::string ini = dir / "ORV.INI";
-    Settings::EnsureFile(ini);
+    EXPECT_TRUE(SettingsFile(ini).EnsureExists());
     PendingListBuilder builder(ini, dir / "LOG/");
     ASSERT_TRUE(builder.Build());
     EXPECT_FALSE(builder.Walked());
@@ -217,7 +217,7 @@ TEST(PendingListBuilder, EmptyFolderGivesEmptyList) {
     TempDir dir;
     dir.Mkdir("photos");
     const std::string ini = dir / "ORV.INI";
-    Settings::EnsureFile(ini);
+    EXPECT_TRUE(SettingsFile(ini).EnsureExists());
     IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini);
     PendingListBuilder builder(ini, dir / "LOG/");
     ASSERT_TRUE(builder.Build());

@@ -1,5 +1,5 @@
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
 #include "catalogue/core/FileRecord.h"

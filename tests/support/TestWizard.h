@@ -2,7 +2,7 @@
 
 #include "base/AppPaths.h"
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "stepkit/WizardContext.h"
 #include "stepkit/WizardIcons.h"
 
@@ -25,7 +25,7 @@ struct TestWizard {
     TestWizard() {
         SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
         paths.EnsureDataFolder();
-        Settings::EnsureFile(paths.SettingsFile());
+        EXPECT_TRUE(SettingsFile(paths.SettingsFile()).EnsureExists());
         recorder.Initialize();
     }
     void Set(const char* key, const std::string& value) {

@@ -1,12 +1,12 @@
 #include "burn/core/DiscImageSettings.h"
 
-#include "base/IniFile.h"
+#include "base/SettingsFile.h"
+#include "base/SystemClock.h"
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
-#include <ctime>
 
 namespace {
 
@@ -41,10 +41,10 @@ const KnownMedium* FindType(const std::string& type) {
 DiscImageSettings DiscImageSettings::FromSettingsFile(const std::string& settingsFile, const std::string& folder) {
     DiscImageSettings settings;
     settings.folder = folder;
-    const std::string type = IniFile::GetValue(kTypeKey, "Settings", settingsFile);
+    const std::string type = SettingsFile(settingsFile).DiscImageType();
     if (!type.empty())
         settings.mediumType = type;
-    const std::string capacity = IniFile::GetValue(kCapacityKey, "Settings", settingsFile);
+    const std::string capacity = SettingsFile(settingsFile).DiscImageCapacity();
     std::uint64_t bytes = 0;
     const auto [end, error] = std::from_chars(capacity.data(), capacity.data() + capacity.size(), bytes);
     if (error == std::errc() && end == capacity.data() + capacity.size())
@@ -57,15 +57,6 @@ std::uint64_t DiscImageSettings::StandardCapacity(const std::string& type) {
     return known ? known->capacity : 0;
 }
 
-std::string DiscImageSettings::LocalDateText() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%d%m%Y", &local);
-    return text;
-}
-
 std::string DiscImageSettings::MediumType() const {
     const KnownMedium* known = FindType(mediumType);
     return known ? known->name : kDefaultType;
@@ -76,7 +67,7 @@ std::uint64_t DiscImageSettings::Capacity() const {
 }
 
 std::string DiscImageSettings::DateText() const {
-    return today ? today() : LocalDateText();
+    return clock ? clock->DiscDate() : SystemClock().DiscDate();
 }
 
 std::string DiscImageSettings::ImagePath(int discNumber) const {

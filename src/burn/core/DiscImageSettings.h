@@ -1,7 +1,8 @@
 #pragma once
 
+#include "base/Clock.h"
+
 #include <cstdint>
-#include <functional>
 #include <string>
 
 // How the disc-image drive behaves: where its image files go, and the blank medium it always holds.
@@ -10,8 +11,6 @@
 // medium is the type named by the settings key DiscImageType ("DVD+R" when unset or unknown) with the capacity
 // of that medium, or DiscImageCapacity bytes when that key holds a positive number (small test media).
 struct DiscImageSettings {
-    static constexpr const char* kTypeKey = "DiscImageType";
-    static constexpr const char* kCapacityKey = "DiscImageCapacity";
     static constexpr const char* kDefaultType = "DVD+R";
 
     // Folder of the image files, created when missing.
@@ -19,14 +18,13 @@ struct DiscImageSettings {
     std::string mediumType = kDefaultType;
     // Bytes; 0 takes the medium type's own capacity.
     std::uint64_t capacity = 0;
-    // Today's date as "ddmmyyyy"; unset takes the local date.
-    std::function<std::string()> today;
+    // Gives the date in the image names; unset takes the computer's clock. Not owned.
+    const Clock* clock = nullptr;
 
     // The values of the settings file's "Settings" section, images going into `folder`.
     static DiscImageSettings FromSettingsFile(const std::string& settingsFile, const std::string& folder);
     // Capacity of a recordable medium type ("CD-R", "DVD+RW", ...); 0 for a type it does not know.
     static std::uint64_t StandardCapacity(const std::string& type);
-    static std::string LocalDateText();
 
     // The medium type in its usual spelling; the default type when `mediumType` is none of the six known ones.
     std::string MediumType() const;

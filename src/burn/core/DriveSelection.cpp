@@ -1,7 +1,6 @@
 #include "burn/core/DriveSelection.h"
 
-#include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "base/TextReplace.h"
 #include "base/Vendor.h"
 
@@ -57,5 +56,5 @@ std::vector<DeviceEntry> DriveSelection::ListWriters() {
 }
 
 bool DriveSelection::SaveChoice(const std::string& settingsFile, const std::string& address) {
-    return IniFile::SetValue(Settings::kLastUsedBurner, address, Settings::kSection, settingsFile);
+    return SettingsFile(settingsFile).SetLastUsedBurner(address);
 }

@@ -23,7 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 constexpr double kCdSpeedUnit = 153'600.0;    // bytes per second at 1x
 constexpr double kDvdSpeedUnit = 1'385'000.0; // bytes per second at 1x
@@ -161,8 +161,8 @@ void DiscardImageMessages() {
 // write thread end; a drive grabbed again before that would refuse to write ("a drive operation is still going
 // on"). So the write is over when the thread's last message has come.
 void WaitForWriteThreadEnd(LibraryMessages& messages) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    for (ReadMessages(messages); !messages.writerEnded && Clock::now() < deadline; ReadMessages(messages))
+    const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+    for (ReadMessages(messages); !messages.writerEnded && SteadyClock::now() < deadline; ReadMessages(messages))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     // The thread leaves libburn's list of running jobs right after its message.
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -390,9 +390,9 @@ int LibburnRecordingLibrary::ScanWriters(std::vector<DeviceEntry>& writers) {
     writers.clear();
     burn::burn_drive_info* infos = nullptr;
     unsigned int count = 0;
-    const auto deadline = Clock::now() + kScanPatience;
+    const auto deadline = SteadyClock::now() + kScanPatience;
     int scanned = 0;
-    while ((scanned = burn::burn_drive_scan(&infos, &count)) == 0 && Clock::now() < deadline)
+    while ((scanned = burn::burn_drive_scan(&infos, &count)) == 0 && SteadyClock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (scanned <= 0) {
         if (infos)
@@ -880,7 +880,7 @@ void LibburnRecordingLibrary::RunWrite(std::unique_ptr<WriteJob> job) {
         while (burn::burn_drive_get_status(drive, nullptr) == burn::BURN_DRIVE_SPAWNING)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EmitProgress(ProcessInfo{});
-        const auto start = Clock::now();
+        const auto start = SteadyClock::now();
         auto lastReport = start;
         float lastPercent = 0.0f;
         bool cancelSent = false;
@@ -897,7 +897,7 @@ void LibburnRecordingLibrary::RunWrite(std::unique_ptr<WriteJob> job) {
                     status == burn::BURN_DRIVE_CLOSING_TRACK || status == burn::BURN_DRIVE_CLOSING_SESSION ||
                     status == burn::BURN_DRIVE_WRITING_LEADOUT ||
                     (status == burn::BURN_DRIVE_WRITING && progress.sectors > 0 && progress.sector >= progress.sectors);
-                const auto now = Clock::now();
+                const auto now = SteadyClock::now();
                 if (closing) {
                     finalize(written);
                 } else if (status == burn::BURN_DRIVE_WRITING && progress.sectors > 0) {
@@ -974,9 +974,9 @@ void LibburnRecordingLibrary::RunErase(std::unique_ptr<EraseJob> job) {
         while (burn::burn_drive_get_status(drive, nullptr) == burn::BURN_DRIVE_SPAWNING)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         burn::burn_progress progress{};
-        auto lastReport = Clock::now();
+        auto lastReport = SteadyClock::now();
         while (burn::burn_drive_get_status(drive, &progress) != burn::BURN_DRIVE_IDLE) {
-            const auto now = Clock::now();
+            const auto now = SteadyClock::now();
             if (progress.sectors > 0 && now - lastReport >= kProgressInterval) {
                 ProcessInfo info;
                 info.percent = std::min(99.9f, 100.0f * progress.sector / progress.sectors);

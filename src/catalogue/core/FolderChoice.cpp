@@ -1,7 +1,6 @@
 #include "catalogue/core/FolderChoice.h"
 
-#include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "catalogue/core/SelectionTexts.h"
 
 FolderChoice::FolderChoice(std::string settingsFile, MessageService& messages, FolderBrowser& browser,
@@ -11,8 +10,8 @@ FolderChoice::FolderChoice(std::string settingsFile, MessageService& messages, F
 
 FolderChoice::Outcome FolderChoice::Change() {
     for (;;) {
-        const std::string folder = IniFile::GetValue(Settings::kImageFolder, Settings::kSection, settingsFile_);
-        const std::string lastDate = IniFile::GetValue(Settings::kLastBackupDate, Settings::kSection, settingsFile_);
+        const std::string folder = SettingsFile(settingsFile_).ImageFolder();
+        const std::string lastDate = SettingsFile(settingsFile_).LastBackupDate();
         const bool hasHistory = !folder.empty() && !lastDate.empty();
         if (hasHistory && !messages_.AskYesNo(SelectionTexts::kChangeFolderWarning))
             return Outcome::Unchanged;
@@ -25,7 +24,7 @@ FolderChoice::Outcome FolderChoice::Change() {
             messages_.Inform(SelectionTexts::kNoPhotos);
             continue;
         }
-        if (!IniFile::SetValue(Settings::kImageFolder, chosen, Settings::kSection, settingsFile_)) {
+        if (!SettingsFile(settingsFile_).SetImageFolder(chosen)) {
             messages_.Stop("Orvanel could not save your choice of folder in its settings file " + settingsFile_ +
                            ". Please check that the disk is not full and that you may write there.");
             return Outcome::NotStored;

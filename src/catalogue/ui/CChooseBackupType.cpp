@@ -1,7 +1,7 @@
 #include "catalogue/ui/CChooseBackupType.h"
 
 #include "base/IniFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "stepkit/UiText.h"
 #include "catalogue/ui/PendingListTask.h"
 #include "catalogue/core/SelectionTexts.h"
@@ -26,8 +26,8 @@ CChooseBackupType::CChooseBackupType(WizardContext& context, QWidget* parent) : 
 
 void CChooseBackupType::Initialize() {
     const std::string settings = context_.SettingsFile();
-    const std::string lastDate = IniFile::GetValue(Settings::kLastBackupDate, Settings::kSection, settings);
-    const std::string lastBackup = IniFile::GetValue(Settings::kLastBackup, Settings::kSection, settings);
+    const std::string lastDate = IniFile::GetValue(SettingsFile::kLastBackupDate, SettingsFile::kSection, settings);
+    const std::string lastBackup = IniFile::GetValue(SettingsFile::kLastBackup, SettingsFile::kSection, settings);
     WizardMembers& m = context_.members;
     const bool shown = SelectionTexts::BackupTypeStepIsShown(m.backupType, lastBackup, lastDate, m.folderChanged);
     const auto listed = PendingListTask::Run(this, context_, shown);

@@ -3,7 +3,7 @@
 #include "stepkit/BackgroundWork.h"
 #include "base/IniFile.h"
 #include "base/LogFolderFile.h"
-#include "base/Settings.h"
+#include "base/SettingsFile.h"
 #include "stepkit/UiText.h"
 #include "stepkit/WizardIcons.h"
 #include "catalogue/core/FileFilter.h"
@@ -54,7 +54,7 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 
 void CChooseFiles::Initialize() {
     const std::string settings = context_.SettingsFile();
-    const bool firstBackup = IniFile::GetValue(Settings::kLastBackupDate, Settings::kSection, settings).empty();
+    const bool firstBackup = IniFile::GetValue(SettingsFile::kLastBackupDate, SettingsFile::kSection, settings).empty();
     const auto listed = PendingListTask::Run(this, context_, !firstBackup);
     if (firstBackup)
         LogFolderFile(context_.paths.LogFolder(), "db.txt").CreateFolderAndTruncate();
@@ -62,12 +62,12 @@ void CChooseFiles::Initialize() {
     SetMessage(Qs(texts.explanation));
     change_->setText(Qs(texts.changeButton));
     folder_->setText(
-        QPath(SelectionTexts::FolderText(IniFile::GetValue(Settings::kImageFolder, Settings::kSection, settings))));
+        QPath(SelectionTexts::FolderText(IniFile::GetValue(SettingsFile::kImageFolder, SettingsFile::kSection, settings))));
 }
 
 void CChooseFiles::ChangeFolder() {
     const std::string filter =
-        FileFilter::FromSetting(IniFile::GetValue(Settings::kFileFilter, Settings::kSection, context_.SettingsFile()));
+        FileFilter::FromSetting(IniFile::GetValue(SettingsFile::kFileFilter, SettingsFile::kSection, context_.SettingsFile()));
     const auto containsPhoto = [this, &filter](const std::string& folder) {
         FolderScan scan(filter);
         bool found = false;
@@ -86,7 +86,7 @@ void CChooseFiles::ChangeFolder() {
 }
 
 void CChooseFiles::OnNext() {
-    if (!IniFile::GetValue(Settings::kImageFolder, Settings::kSection, context_.SettingsFile()).empty()) {
+    if (!IniFile::GetValue(SettingsFile::kImageFolder, SettingsFile::kSection, context_.SettingsFile()).empty()) {
         accept();
         return;
     }

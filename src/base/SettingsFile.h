@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+
+// The settings file ORV.INI and its keys, all in the section "Settings". A SettingsFile is only the file's path:
+// every getter reads the file anew and every setter rewrites it (through IniFile), so two steps never see
+// different values. A missing key, or a file that cannot be read, reads as "". Setters return false, with nothing
+// written, when the file could not be read or written.
+class SettingsFile {
+public:
+    static constexpr const char* kSection = "Settings";
+    static constexpr const char* kImageFolder = "ImageFolder";
+    static constexpr const char* kFileFilter = "FileFilter";
+    static constexpr const char* kLastBackupDate = "LastBackupDate";
+    static constexpr const char* kLastBackup = "LastBackup";
+    static constexpr const char* kLastUsedBurner = "LastUsedBurner";
+    static constexpr const char* kIndexTemplateRequired = "IndexTemplateRequired";
+    static constexpr const char* kIndexTemplate = "IndexTemplate";
+    static constexpr const char* kLastIndexTemplate = "LastIndexTemplate";
+    static constexpr const char* kLastIndexTemplateUsed = "LastIndexTemplateUsed";
+    static constexpr const char* kCoverText = "CoverText";
+    // The disc-image drive's medium: its type ("DVD+R", "CD-R", ...) and a capacity in bytes that overrides it.
+    static constexpr const char* kDiscImageType = "DiscImageType";
+    static constexpr const char* kDiscImageCapacity = "DiscImageCapacity";
+
+    explicit SettingsFile(std::string path) : path_(std::move(path)) {}
+    const std::string& Path() const { return path_; }
+
+    // When no settings file exists, creates the first-run file: the section and LastUsedBurner with an empty
+    // value. An existing file is left alone. False when the file could not be made.
+    [[nodiscard]] bool EnsureExists() const;
+
+    std::string Get(const std::string& key) const;
+    [[nodiscard]] bool Set(const std::string& key, const std::string& value) const;
+
+    // The designated photo folder.
+    std::string ImageFolder() const { return Get(kImageFolder); }
+    [[nodiscard]] bool SetImageFolder(const std::string& folder) const { return Set(kImageFolder, folder); }
+    // The extension filter as written; see FileFilter for its default.
+    std::string FileFilter() const { return Get(kFileFilter); }
+    // "%d/%m/%Y" of the last completed backup set; empty before the first backup.
+    std::string LastBackupDate() const { return Get(kLastBackupDate); }
+    [[nodiscard]] bool SetLastBackupDate(const std::string& date) const { return Set(kLastBackupDate, date); }
+    // "1" all files, "2" only new files.
+    std::string LastBackup() const { return Get(kLastBackup); }
+    [[nodiscard]] bool SetLastBackup(const std::string& type) const { return Set(kLastBackup, type); }
+    // The address of the chosen writer drive.
+    std::string LastUsedBurner() const { return Get(kLastUsedBurner); }
+    [[nodiscard]] bool SetLastUsedBurner(const std::string& address) const { return Set(kLastUsedBurner, address); }
+    // "1" when the disc gets a photo index, "0" when the user declined one.
+    std::string IndexTemplateRequired() const { return Get(kIndexTemplateRequired); }
+    [[nodiscard]] bool SetIndexTemplateRequired(bool required) const {
+        return Set(kIndexTemplateRequired, required ? "1" : "0");
+    }
+    std::string IndexTemplate() const { return Get(kIndexTemplate); }
+    [[nodiscard]] bool SetIndexTemplate(const std::string& name) const { return Set(kIndexTemplate, name); }
+    std::string LastIndexTemplate() const { return Get(kLastIndexTemplate); }
+    std::string LastIndexTemplateUsed() const { return Get(kLastIndexTemplateUsed); }
+    std::string CoverText() const { return Get(kCoverText); }
+    std::string DiscImageType() const { return Get(kDiscImageType); }
+    std::string DiscImageCapacity() const { return Get(kDiscImageCapacity); }
+
+private:
+    std::string path_;
+};
