@@ -1,17 +1,25 @@
 #pragma once
 
 #include "burn/core/DiscImageSettings.h"
-#include "burn/libburn/IsoProject.h"
 #include "burn/core/RecordingLibrary.h"
+#include "burn/libburn/DiscImageDrive.h"
+#include "burn/libburn/LibrarySession.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
+
+class EraseJob;
+class ImageSource;
+class IsoProject;
+class WriteJob;
 
 // Orvanel's recording layer: projects are ISO 9660 images made by libisofs, written by libburn to the optical
 // writers of the computer or, through the disc-image drive, to image files.
@@ -21,10 +29,17 @@
 // LastImagePath names once the write has succeeded. An image larger than the medium is refused before anything is
 // written, and a write that fails or is cancelled leaves no file behind.
 //
-// Thread use: any thread may call; calls are serialised. While a write or an erase runs, every call but
-// CancelBurn, GetText, LastImagePath, GetOptions and the event setters answers kBusy. Events come from the
-// layer's own threads, and no lock is held while they run. The destructor stops a running write (an erase cannot
-// be stopped), waits for the layer's threads and delivers no more events; it must not run inside an event.
+// Erase: a disc that holds data is blanked (or, when overwritable, its file system overwritten); a blank
+// rewritable disc needs nothing done, so the erase succeeds at once; a disc that is not rewritable (CD-R, DVD+R,
+// and so the disc-image drive unless its medium type is a rewritable one) answers kNotErasable, blank or not.
+//
+// Thread use: any thread may call, and calls are serialised: a call that needs the project or a drive waits
+// until the call before it has finished. Such calls (scanning for drives up to 20 seconds, opening a drive,
+// reading its medium, laying the image out) run with no lock held, so CancelBurn, GetText, LastImagePath,
+// GetOptions and the event setters always answer at once. While a write or an erase runs, every other call
+// answers kBusy. Events come from the layer's own threads, and no lock is held while they run. The destructor
+// stops a running write (an erase cannot be stopped), waits for the call in progress and the layer's threads,
+// and delivers no more events; it must not run inside an event.
 class LibburnRecordingLibrary : public RecordingLibrary {
 public:
     explicit LibburnRecordingLibrary(DiscImageSettings imageSettings);
@@ -59,62 +74,59 @@ public:
     void SetFinalizeEventCallback(FinalizeCallback callback) override;
 
     // The text the disc-image drive has in the device list.
-    std::string DiscImageText() const;
+    std::string DiscImageText() const { return imageDrive_.Text(); }
 
 private:
-    struct Drive;
-    struct WriteJob;
-    struct EraseJob;
+    // What a call needs before it may run.
+    enum class Need { kLayer, kProject, kDevice, kProjectAndDevice };
 
-    // Checks common to the calls that need a project or a drive, with the lock held.
-    int Ready() const;
-    int ReadyWithProject() const;
-    int ReadyWithDevice() const;
-    bool UsesDiscImage() const { return address_ == kDiscImageAddress; }
+    // Runs `work` as the caller's turn: waits for the turn of an earlier caller to end, answers kNotInitialized,
+    // kBusy, kNoProject or kNoDevice as `need` says, then runs `work` with the lock released.
+    template <typename Work> int InTurn(Need need, Work work);
+    int Check(Need need) const;
+    // Keeps `detail` for GetText and returns `result`; takes the lock.
     int Fail(int result, const std::string& detail);
-    void DropPreparedSource();
-    int PrepareLocked();
+    int Failed(int result, const std::string& detail) { return result == kOk ? kOk : Fail(result, detail); }
+    bool UsesDiscImage() const { return address_ == kDiscImageAddress; }
+    int ScanWriters();
+    int PrepareImage();
+    int StartWrite();
 
-    int ScanWriters(std::vector<DeviceEntry>& writers);
-    int OpenDrive(const std::string& driveAddress, bool load, Drive& drive);
-    int ReadMedium(Drive& drive, MediumInfo& info);
-    int StartImageWrite(burn_source* source, std::int64_t bytes);
-    int StartDiscWrite(burn_source* source, std::int64_t bytes);
-    int StartWrite(std::unique_ptr<WriteJob> job);
-    // Marks the layer busy (writing or erasing) and runs `run` on a thread of its own; with the lock held.
-    template <typename Run> int StartJob(bool write, Run run);
-    void RunWrite(std::unique_ptr<WriteJob> job);
-    void RunErase(std::unique_ptr<EraseJob> job);
+    // Marks the layer busy and runs `run` on a thread of its own; in a turn.
+    int StartJob(bool write, std::function<void()> run);
+    void RunWrite(std::shared_ptr<WriteJob> job);
+    void RunErase(std::shared_ptr<EraseJob> job);
     void EmitProgress(const ProcessInfo& progress);
     void EmitFinalize();
     // Ends a write or an erase: the layer is free again, then the done event runs, then the thread lets go.
     void FinishJob(bool write, const std::string& error);
 
-    const DiscImageSettings imageSettings_;
-
+    // Guarded by mutex_.
     mutable std::mutex mutex_;
-    std::condition_variable idle_;
+    std::condition_variable changed_;
     bool initialized_ = false;
     bool closing_ = false;
+    bool inTurn_ = false;
     bool busy_ = false;
     bool writing_ = false;
     int threads_ = 0;
-    std::atomic<bool> cancel_{false};
-
-    std::unique_ptr<IsoProject> project_;
-    burn_source* preparedSource_ = nullptr;
-    std::int64_t preparedBytes_ = 0;
-    std::uint64_t preparedGeneration_ = 0;
-
-    std::string address_;
-    std::vector<DeviceEntry> writers_;
-    bool scanned_ = false;
-    int burnSpeed_ = 0;
+    std::optional<ProjectOptions> options_; // set while there is a project
     std::string lastImagePath_;
     std::map<int, std::string> details_;
-
     BurnDoneCallback burnDone_;
     ProcessCallback process_;
     EraseDoneCallback eraseDone_;
     FinalizeCallback finalize_;
+    std::atomic<bool> cancel_{false};
+
+    // Used by the caller whose turn it is only (and by the destructor, once every turn and job has ended).
+    LibrarySession session_;
+    const DiscImageDrive imageDrive_;
+    std::unique_ptr<IsoProject> project_;
+    std::unique_ptr<ImageSource> prepared_;
+    std::uint64_t preparedGeneration_ = 0;
+    std::string address_;
+    std::vector<DeviceEntry> writers_;
+    bool scanned_ = false;
+    int burnSpeed_ = 0;
 };

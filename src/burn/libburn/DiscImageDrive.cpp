@@ -1,0 +1,63 @@
+#include "burn/libburn/DiscImageDrive.h"
+
+#include "burn/libburn/MediumProfile.h"
+
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+std::string DiscImageDrive::Text() const {
+    return "Disc image file (" + settings_.MediumType() + ")";
+}
+
+MediumInfo DiscImageDrive::Medium() const {
+    return {settings_.MediumType(), false, static_cast<double>(settings_.Capacity())};
+}
+
+bool DiscImageDrive::Rewritable() const {
+    return settings_.MediumType().find("RW") != std::string::npos;
+}
+
+double DiscImageDrive::SpeedUnit() const {
+    return settings_.MediumType().rfind("CD", 0) == 0 ? MediumProfile::kCdSpeedUnit : MediumProfile::kDvdSpeedUnit;
+}
+
+int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail) const {
+    const std::uint64_t capacity = settings_.Capacity();
+    if (static_cast<std::uint64_t>(bytes) > capacity) {
+        detail = "the image needs " + std::to_string(bytes) + " bytes, the " + settings_.MediumType() +
+                 " medium holds " + std::to_string(capacity);
+        return RecordingLibrary::kImageTooLarge;
+    }
+    const std::string& folder = settings_.folder;
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        detail = folder + ": " + ec.message();
+        return RecordingLibrary::kImageFileFailed;
+    }
+    struct statvfs volume {};
+    if (statvfs(folder.c_str(), &volume) == 0 &&
+        static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize < static_cast<std::uint64_t>(bytes)) {
+        detail = folder;
+        return RecordingLibrary::kNoSpaceForImage;
+    }
+    for (int number = 1;; ++number) {
+        const std::string path = settings_.ImagePath(number);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            file = ReservedImageFile(path);
+            return RecordingLibrary::kOk;
+        }
+        const int error = errno;
+        if (error != EEXIST || number == 1'000'000) {
+            detail = path + ": " + std::strerror(error);
+            return RecordingLibrary::kImageFileFailed;
+        }
+    }
+}

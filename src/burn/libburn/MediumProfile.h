@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+
+// A medium by its MMC profile number, as drives report it, and what Orvanel makes of it.
+class MediumProfile {
+public:
+    // Bytes per second at 1x.
+    static constexpr double kCdSpeedUnit = 153'600.0;
+    static constexpr double kDvdSpeedUnit = 1'385'000.0;
+    static constexpr double kBdSpeedUnit = 4'495'625.0;
+
+    MediumProfile() = default;
+    // `libraryName` is libburn's name for the profile, kept for media that Orvanel has no name of its own for.
+    MediumProfile(int number, std::string libraryName) : number_(number), libraryName_(std::move(libraryName)) {}
+
+    int Number() const { return number_; }
+    // "CD-R", "CD-RW", "DVD-R", "DVD-RW", "DVD+R", "DVD+RW", or libburn's name for other media.
+    std::string TypeName() const;
+    // Written in place, without sessions: such media read as blank to libburn even when they hold data.
+    bool Overwritable() const;
+    // Can be made empty again (blanked or overwritten).
+    bool Rewritable() const;
+    double SpeedUnit() const;
+
+    // A profile that a drive able to write it is a writer for.
+    static bool Recordable(int number);
+    // The DeviceCaps erase flag of a profile a drive handles; 0 for media it cannot erase.
+    static std::uint32_t EraseCapability(int number);
+
+private:
+    int number_ = 0;
+    std::string libraryName_;
+};
