@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using bench::Clock;
+
 using bench::SecondsSince;
 
 // Writes DIR into an image in `folder` through the disc-image drive; the image's path, or "" with a message.
@@ -103,7 +103,7 @@ int BenchIso(const std::vector<std::string>& args) {
     std::uintmax_t xorrisoBytes = 0;
     if (compare) {
         const std::string xorrisoOut = out.string() + ".xorriso.iso";
-        const auto start = Clock::now();
+        const auto start = bench::Clock::now();
         if (!RunXorriso(dir, xorrisoOut)) {
             std::fprintf(stderr, "xorriso failed or is not installed\n");
             return 1;
@@ -119,7 +119,7 @@ int BenchIso(const std::vector<std::string>& args) {
         std::perror("mkdtemp");
         return 1;
     }
-    const auto start = Clock::now();
+    const auto start = bench::Clock::now();
     const std::string image = WriteImage(dir, staging);
     const double seconds = SecondsSince(start);
     std::error_code ec;

@@ -1,7 +1,7 @@
 #include "app/CBurnAnother.h"
 
-#include "stepkit/WizardIcons.h"
 #include "controls/ImageButton.h"
+#include "stepkit/WizardIcons.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -43,12 +43,12 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
 
     connect(another, &QPushButton::clicked, this, [this] { reject(); });
     connect(print, &QPushButton::clicked, this, [this] {
-        context_.members.printCover = true;
+        context_.run.printCover = true;
         accept();
     });
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
 void CBurnAnother::Initialize() {
-    context_.members.printCover = false;
+    context_.run.printCover = false;
 }

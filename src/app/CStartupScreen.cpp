@@ -1,9 +1,10 @@
 #include "app/CStartupScreen.h"
 
 #include "base/Vendor.h"
-#include "stepkit/WizardIcons.h"
 #include "burn/core/DriveSelection.h"
+#include "burn/ui/LayerRunner.h"
 #include "controls/ImageButton.h"
+#include "stepkit/WizardIcons.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -67,13 +68,13 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
     connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
 }
 
-int CStartupScreen::RunStep() {
-    return exec() == QDialog::Accepted ? 1 : 2;
+StepResult CStartupScreen::RunStep(const std::string&) {
+    return exec() == QDialog::Accepted ? StepResult::Ok : StepResult::Cancel;
 }
 
 void CStartupScreen::OnNext() {
     // The recording layer starts here; without a writer Orvanel cannot make a backup and ends.
-    if (DriveSelection(recorder_, context_.messages).StartLibrary())
+    if (DriveSelection(recorder_, context_.messages).StartLibrary(LayerRunner(this)))
         accept();
     else
         QDialog::done(QDialog::Rejected);

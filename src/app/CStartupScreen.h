@@ -2,19 +2,20 @@
 
 #include "burn/core/RecordingLibrary.h"
 #include "stepkit/WizardContext.h"
+#include "wizard/WizardStep.h"
 
 #include <QDialog>
 
 class QPushButton;
 
 // The welcome: greets the user; Next is the only way on (Escape and the close request are ignored).
-class CStartupScreen : public QDialog {
+class CStartupScreen : public QDialog, public WizardStep {
     Q_OBJECT
 public:
     CStartupScreen(WizardContext& context, RecordingLibrary& recorder, QWidget* parent = nullptr);
 
-    // Shows the welcome modally; 1 to go on, 2 to quit.
-    int RunStep();
+    // Shows the welcome modally (it shows no step number): Ok to go on, Cancel to quit.
+    StepResult RunStep(const std::string& stepNumber = {}) override;
     QPushButton* NextButton() const { return next_; }
 
     void reject() override {}

@@ -2,35 +2,33 @@
 
 #include "app/CBurnAnother.h"
 #include "app/CStartupScreen.h"
-#include "base/IniFile.h"
-#include "base/SettingsFile.h"
-#include "stepkit/UiText.h"
-#include "wizard/WizardDriver.h"
-#include "stepkit/WizardIcons.h"
+#include "burn/core/DriveSelection.h"
 #include "burn/ui/CBurn.h"
 #include "burn/ui/CChooseBurner.h"
-#include "burn/core/DriveSelection.h"
+#include "burn/ui/LayerRunner.h"
 #include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/FolderChangeReset.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
-#include "catalogue/core/FolderChangeReset.h"
 #include "covers/ui/CCreateCoverThumbs.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/core/ImageLibrary.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
+#include "stepkit/UiText.h"
+#include "stepkit/WizardIcons.h"
+#include "wizard/WizardDriver.h"
 
-
-OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
-                       RecordingLibrary& recorder)
-    : paths_(paths), messages_(messages), help_(help), folders_(folders),
-      recorder_(recorder), context_{paths_, messages_, help_, folders_, members_} {}
+OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
+                       FolderBrowser& folders, const Clock& clock, RecordingLibrary& recorder)
+    : paths_(paths), messages_(messages), folders_(folders),
+      recorder_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();
 }
 
 bool OrvanelApp::InitInstance() {
-    // 1. The image library.
+    // 1. The image library, for as long as the wizard runs.
     ImageLibrary imageLibrary;
     SetWizardIconFolder(QPath(paths_.Resource("icons")));
 
@@ -41,23 +39,22 @@ bool OrvanelApp::InitInstance() {
         return false;
     }
 
-    // 3. Every step, once; their flags as a fresh run has them.
-    members_ = WizardMembers{};
+    // 3. Every step, once; the run's flags as a fresh run has them.
+    run_ = BackupRun{};
     CreateSteps();
 
     // 4. The settings file, on first start.
-    const std::string settings = paths_.SettingsFile();
-    if (!Settings::EnsureFile(settings))
-        messages_.Stop("Orvanel cannot write its settings file " + settings + ".");
+    if (!context_.settings.EnsureExists())
+        messages_.Stop("Orvanel cannot write its settings file " + context_.settings.Path() + ".");
 
     // 5. The designated folder the run starts with.
-    startupFolder_ = Setting(SettingsFile::kImageFolder);
+    startupFolder_ = context_.settings.ImageFolder();
 
     // 6. The writer drives.
-    DriveSelection(recorder_, messages_).Probe();
+    DriveSelection(recorder_, messages_).Probe(LayerRunner(nullptr));
 
     // 7. The wizard.
-    WizardDriver driver(*this, members_);
+    WizardDriver driver(*this, run_, context_.settings);
     driver.Run(WizardDriver::kWelcome);
 
     // 8. Tear down.
@@ -65,64 +62,42 @@ bool OrvanelApp::InitInstance() {
     return false;
 }
 
+void OrvanelApp::Add(int state, std::unique_ptr<WizardStep> step) {
+    steps_.emplace_back(state, std::move(step));
+}
+
 void OrvanelApp::CreateSteps() {
-    welcome_ = std::make_unique<CStartupScreen>(context_, recorder_);
-    folder_ = std::make_unique<CChooseFiles>(context_);
-    backupType_ = std::make_unique<CChooseBackupType>(context_);
-    photoIndex_ = std::make_unique<CCreatePhotoIndex>(context_);
-    drive_ = std::make_unique<CChooseBurner>(context_, recorder_);
-    burn_ = std::make_unique<CBurn>(context_);
-    done_ = std::make_unique<CBurnAnother>(context_);
-    coverImages_ = std::make_unique<CCreateCoverThumbs>(context_);
-    covers_ = std::make_unique<CCreateCovers>(context_);
+    using D = WizardDriver;
+    Add(D::kWelcome, std::make_unique<CStartupScreen>(context_, recorder_));
+    Add(D::kFolder, std::make_unique<CChooseFiles>(context_));
+    Add(D::kBackupType, std::make_unique<CChooseBackupType>(context_));
+    Add(D::kPhotoIndex, std::make_unique<CCreatePhotoIndex>(context_));
+    Add(D::kDrive, std::make_unique<CChooseBurner>(context_, recorder_));
+    Add(D::kBurn, std::make_unique<CBurn>(context_));
+    Add(D::kDone, std::make_unique<CBurnAnother>(context_));
+    Add(D::kCoverImages, std::make_unique<CCreateCoverThumbs>(context_));
+    Add(D::kCovers, std::make_unique<CCreateCovers>(context_));
 }
 
 void OrvanelApp::DestroySteps() {
-    covers_.reset();
-    coverImages_.reset();
-    done_.reset();
-    burn_.reset();
-    drive_.reset();
-    photoIndex_.reset();
-    backupType_.reset();
-    folder_.reset();
-    welcome_.reset();
+    while (!steps_.empty())
+        steps_.pop_back(); // the reverse of the order they were made in
 }
 
-QDialog* OrvanelApp::Dialog(int state) const {
-    switch (state) {
-    case WizardDriver::kWelcome:
-        return welcome_.get();
-    case WizardDriver::kFolder:
-        return folder_.get();
-    case WizardDriver::kBackupType:
-        return backupType_.get();
-    case WizardDriver::kPhotoIndex:
-        return photoIndex_.get();
-    case WizardDriver::kDrive:
-        return drive_.get();
-    case WizardDriver::kBurn:
-        return burn_.get();
-    case WizardDriver::kDone:
-        return done_.get();
-    case WizardDriver::kCoverImages:
-        return coverImages_.get();
-    case WizardDriver::kCovers:
-        return covers_.get();
-    default:
-        return nullptr;
-    }
+WizardStep* OrvanelApp::Step(int state) const {
+    for (const auto& [stepState, step] : steps_)
+        if (stepState == state)
+            return step.get();
+    return nullptr;
 }
 
-int OrvanelApp::ShowStep(int state, const std::string& stepNumber) {
-    if (state == WizardDriver::kWelcome)
-        return welcome_->RunStep();
-    auto* step = static_cast<StepFrame*>(Dialog(state));
-    return step ? step->RunStep(stepNumber) : WizardDriver::kCancel;
+StepResult OrvanelApp::ShowStep(int state, const std::string& stepNumber) {
+    WizardStep* step = Step(state);
+    return step ? step->RunStep(stepNumber) : StepResult::Cancel;
 }
 
 bool OrvanelApp::FolderChangeReset() {
-    return ::FolderChangeReset(paths_.SettingsFile(), paths_.LogFolder(), startupFolder_);
+    return ::FolderChangeReset(context_.settings.Path(), paths_.LogFolder(), startupFolder_);
 }
 
 void OrvanelApp::CommitPending() {
@@ -131,8 +106,4 @@ void OrvanelApp::CommitPending() {
         messages_.Stop("Orvanel could not add this backup to its backup history in " + history.HistoryFile() +
                        ". The photographs of this backup will be counted as new next time. Please check that the "
                        "disk is not full and that you may write there.");
-}
-
-std::string OrvanelApp::Setting(const std::string& key) {
-    return IniFile::GetValue(key, SettingsFile::kSection, paths_.SettingsFile());
 }

@@ -1,73 +1,55 @@
 #pragma once
 
 #include "base/AppPaths.h"
-#include "burn/core/RecordingLibrary.h"
+#include "base/Clock.h"
+#include "base/DesktopLauncher.h"
 #include "base/FolderBrowser.h"
-#include "base/HelpService.h"
 #include "base/MessageService.h"
+#include "burn/core/RecordingLibrary.h"
 #include "stepkit/WizardContext.h"
-#include "wizard/WizardMembers.h"
+#include "wizard/BackupRun.h"
+#include "wizard/WizardStep.h"
 #include "wizard/WizardSteps.h"
 
 #include <memory>
 #include <string>
-
-class QDialog;
-class CStartupScreen;
-class CChooseFiles;
-class CChooseBackupType;
-class CCreatePhotoIndex;
-class CChooseBurner;
-class CBurn;
-class CBurnAnother;
-class CCreateCoverThumbs;
-class CCreateCovers;
+#include <utility>
+#include <vector>
 
 // The application: its start-up routine prepares the settings and folders, makes every step once, and runs the
 // wizard until its exit state.
+//
+// The steps live in one table, state -> step, made in the order of the wizard and destroyed in the reverse order.
+// A new step is its class plus one line in CreateSteps().
 class OrvanelApp : public WizardSteps {
 public:
-    OrvanelApp(const AppPaths& paths, MessageService& messages, HelpService& help, FolderBrowser& folders,
-               RecordingLibrary& recorder);
+    OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher, FolderBrowser& folders,
+               const Clock& clock, RecordingLibrary& recorder);
     ~OrvanelApp() override;
 
     // The start-up routine. Returns false in every case: the process ends when it returns.
     bool InitInstance();
 
-    // The step of a state, while the wizard runs (nullptr for the exit state).
-    QDialog* Dialog(int state) const;
+    // The step of a state while the wizard runs (nullptr for the exit state and before start-up).
+    WizardStep* Step(int state) const;
     const std::string& StartupFolder() const { return startupFolder_; }
-    WizardMembers& Members() { return members_; }
+    BackupRun& Run() { return run_; }
 
-    int ShowStep(int state, const std::string& stepNumber) override;
+    StepResult ShowStep(int state, const std::string& stepNumber) override;
     bool FolderChangeReset() override;
     void CommitPending() override;
-    void ClearBurnedPhotoList() override {}
-    void ClearCoverImageList() override {}
-    void CopyBackupFileListToCoverImages() override {}
-    void CopyCoverImagesToCovers() override {}
-    std::string Setting(const std::string& key) override;
 
 private:
     void CreateSteps();
     void DestroySteps();
+    void Add(int state, std::unique_ptr<WizardStep> step);
 
     AppPaths paths_;
     MessageService& messages_;
-    HelpService& help_;
     FolderBrowser& folders_;
     RecordingLibrary& recorder_;
-    WizardMembers members_;
+    BackupRun run_;
     WizardContext context_;
     std::string startupFolder_;
-
-    std::unique_ptr<CStartupScreen> welcome_;
-    std::unique_ptr<CChooseFiles> folder_;
-    std::unique_ptr<CChooseBackupType> backupType_;
-    std::unique_ptr<CCreatePhotoIndex> photoIndex_;
-    std::unique_ptr<CChooseBurner> drive_;
-    std::unique_ptr<CBurn> burn_;
-    std::unique_ptr<CBurnAnother> done_;
-    std::unique_ptr<CCreateCoverThumbs> coverImages_;
-    std::unique_ptr<CCreateCovers> covers_;
+    std::vector<std::pair<int, std::unique_ptr<WizardStep>>> steps_;
 };

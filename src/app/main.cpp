@@ -1,11 +1,13 @@
-#include "base/AppPaths.h"
-#include "stepkit/DesktopHelp.h"
 #include "app/OrvanelApp.h"
+#include "base/AppPaths.h"
+#include "base/SystemClock.h"
+#include "burn/core/DiscImageSettings.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
+#include "controls/ImageButton.h"
+#include "stepkit/QtDesktopLauncher.h"
 #include "stepkit/QtFolderBrowser.h"
 #include "stepkit/QtMessageService.h"
 #include "stepkit/UiText.h"
-#include "burn/core/DiscImageSettings.h"
-#include "burn/libburn/LibburnRecordingLibrary.h"
 
 #include <QApplication>
 
@@ -17,11 +19,17 @@ int main(int argc, char** argv) {
 
     const AppPaths paths = AppPaths::ForExecutable(RawPath(QCoreApplication::applicationFilePath()));
     QtMessageService messages;
-    DesktopHelp help(paths.HelpFile());
+    QtDesktopLauncher launcher(paths.HelpFile());
+    // The links on the steps open through the same launcher as the help page.
+    ImageButton::SetOpener([&launcher](const QString& target, bool) { return launcher.Open(Utf8(target)); });
     QtFolderBrowser folders;
-    LibburnRecordingLibrary recorder(
-        DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
-    OrvanelApp orvanel(paths, messages, help, folders, recorder);
+    const SystemClock clock;
+    DiscImageSettings imageSettings =
+        DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder());
+    imageSettings.clock = &clock;
+    LibburnRecordingLibrary recorder(imageSettings);
+    OrvanelApp orvanel(paths, messages, launcher, folders, clock, recorder);
     orvanel.InitInstance();
+    ImageButton::SetOpener(nullptr);
     return 0;
 }

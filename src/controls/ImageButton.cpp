@@ -1,8 +1,6 @@
 #include "controls/ImageButton.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QImageReader>
@@ -11,20 +9,17 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-bool OpenOnDesktop(const QString& target, bool /*maximized*/) {
-    // A path to an existing file opens the file; anything else is taken as a web address. The desktop's handler
-    // decides the window size: there is no way to ask it for a maximized window.
-    return QDesktopServices::openUrl(QUrl::fromUserInput(target, QDir::currentPath()));
+bool OpenNothing(const QString&, bool) {
+    return false;
 }
 
 ImageButton::Opener& CurrentOpener() {
-    static ImageButton::Opener opener = OpenOnDesktop;
+    static ImageButton::Opener opener = OpenNothing;
     return opener;
 }
 
@@ -353,7 +348,7 @@ bool ImageButton::OpenWithDesktop(const QString& target, bool maximized) {
 
 ImageButton::Opener ImageButton::SetOpener(Opener opener) {
     Opener previous = CurrentOpener();
-    CurrentOpener() = opener ? std::move(opener) : Opener(OpenOnDesktop);
+    CurrentOpener() = opener ? std::move(opener) : Opener(OpenNothing);
     return previous;
 }
 

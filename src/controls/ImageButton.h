@@ -121,13 +121,14 @@ public:
     // Whether OpenURL asks for a maximized window (a click always does).
     void SetMaximized(bool on) { maximized_ = on; }
     bool Maximized() const { return maximized_; }
-    // Opens the url, if there is one, with the desktop's handler for it.
+    // Opens the url, if there is one, through the opener.
     void OpenURL();
 
-    // Hands a file path or web address to the desktop. The dialogs use it on its own for the help page.
+    // Hands a file path or web address to the desktop. The controls know no desktop of their own: the application
+    // sets the opener once (its desktop launcher); until then, and after SetOpener(nullptr), nothing is opened.
     using Opener = std::function<bool(const QString& target, bool maximized)>;
     static bool OpenWithDesktop(const QString& target, bool maximized);
-    // Replaces the desktop hand-over (tests); null puts the real one back. Returns the previous one.
+    // Replaces the opener; returns the previous one.
     static Opener SetOpener(Opener opener);
 
     // Grey: every non-black pixel becomes grey of luminance 0.299·R + 0.587·G + 0.114·B. Darkened: each channel c

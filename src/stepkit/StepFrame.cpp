@@ -1,8 +1,8 @@
 #include "stepkit/StepFrame.h"
 
+#include "controls/CTransparentStatic.h"
 #include "stepkit/UiText.h"
 #include "stepkit/WizardIcons.h"
-#include "controls/CTransparentStatic.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -73,21 +73,21 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
     outer->addLayout(row);
 
     next_->setDefault(true);
-    connect(help_, &QPushButton::clicked, this, [this] { context_.help.OpenHelp(); });
+    connect(help_, &QPushButton::clicked, this, [this] { context_.launcher.OpenHelp(); });
     connect(back_, &QPushButton::clicked, this, [this] { OnBack(); });
     connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { context_.help.OpenHelp(); });
+    connect(f1, &QShortcut::activated, this, [this] { context_.launcher.OpenHelp(); });
 }
 
-int StepFrame::RunStep(const std::string& stepNumber) {
+StepResult StepFrame::RunStep(const std::string& stepNumber) {
     stepNumber_ = stepNumber;
     UpdateTitle();
-    immediateResult_ = 0;
+    immediateResult_.reset();
     Initialize();
-    if (immediateResult_ != 0)
-        return immediateResult_;
-    return exec() == QDialog::Accepted ? 1 : 2;
+    if (immediateResult_)
+        return *immediateResult_;
+    return exec() == QDialog::Accepted ? StepResult::Ok : StepResult::Cancel;
 }
 
 void StepFrame::SetTitle(const QString& title) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "stepkit/WizardContext.h"
+#include "wizard/WizardStep.h"
 
 #include <QDialog>
 #include <QString>
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -13,13 +15,13 @@ class QVBoxLayout;
 // The frame every wizard step shares: a white title band with the step title, the explanation text between
 // etched lines, and Help / Back / Next at the bottom. Escape is Back (Cancel) and F1 opens the help page.
 // A step object is made once and shown as often as the user comes back to it, so its members survive.
-class StepFrame : public QDialog {
+class StepFrame : public QDialog, public WizardStep {
     Q_OBJECT
 public:
     explicit StepFrame(WizardContext& context, QWidget* parent = nullptr);
 
-    // Shows the step modally with its step number; 1 when it closed with OK (Next), 2 with Cancel (Back).
-    int RunStep(const std::string& stepNumber);
+    // Shows the step modally with its step number: Ok when it closed with Next, Cancel with Back.
+    StepResult RunStep(const std::string& stepNumber) override;
 
     // The title as shown, with the step number in place of "[X]".
     QString TitleText() const;
@@ -42,7 +44,7 @@ protected:
     void SetTitle(const QString& title);
     void SetMessage(const QString& text);
     // Called from Initialize: the step ends with `result` at once and is never shown.
-    void FinishWithoutShowing(int result) { immediateResult_ = result; }
+    void FinishWithoutShowing(StepResult result) { immediateResult_ = result; }
     // The area between the explanation and the button row, for the step's own controls.
     QVBoxLayout* Body() const { return body_; }
 
@@ -52,7 +54,7 @@ private:
     void UpdateTitle();
 
     std::string stepNumber_;
-    int immediateResult_ = 0;
+    std::optional<StepResult> immediateResult_;
     QString title_;
     QLabel* titleLabel_ = nullptr;
     QLabel* message_ = nullptr;

@@ -1,7 +1,5 @@
 #include "wizard/WizardDriver.h"
 
-#include "base/SettingsFile.h"
-
 void WizardDriver::Run(int start) {
     int state = start;
     while (state != kExit)
@@ -9,8 +7,8 @@ void WizardDriver::Run(int start) {
 }
 
 std::string WizardDriver::StepNumber(int state) const {
-    const int typeShown = members_.typeStepSkipped ? 0 : 1;
-    const int driveShown = members_.listedWriters == 1 ? 0 : 1;
+    const int typeShown = run_.typeStepSkipped ? 0 : 1;
+    const int driveShown = run_.listedWriters == 1 ? 0 : 1;
     switch (state) {
     case kFolder:
         return "1";
@@ -32,65 +30,64 @@ std::string WizardDriver::StepNumber(int state) const {
 }
 
 int WizardDriver::AfterPhotoIndexBack() {
-    const bool noHistory =
-        steps_.Setting(SettingsFile::kLastBackup).empty() || steps_.Setting(SettingsFile::kLastBackupDate).empty();
-    return (noHistory || members_.folderChanged) ? kFolder : kBackupType;
+    const bool noHistory = settings_.LastBackup().empty() || settings_.LastBackupDate().empty();
+    return (noHistory || run_.folderChanged) ? kFolder : kBackupType;
 }
 
 int WizardDriver::Step(int state) {
     switch (state) {
     case kWelcome:
-        return steps_.ShowStep(kWelcome, StepNumber(kWelcome)) == kOk ? kFolder : kExit;
+        return steps_.ShowStep(kWelcome, StepNumber(kWelcome)) == StepResult::Ok ? kFolder : kExit;
 
     case kFolder: {
-        const int result = steps_.ShowStep(kFolder, StepNumber(kFolder));
-        members_.folderChanged = steps_.FolderChangeReset();
-        return result == kOk ? kBackupType : kExit;
+        const StepResult result = steps_.ShowStep(kFolder, StepNumber(kFolder));
+        run_.folderChanged = steps_.FolderChangeReset();
+        return result == StepResult::Ok ? kBackupType : kExit;
     }
 
     case kBackupType:
-        return steps_.ShowStep(kBackupType, StepNumber(kBackupType)) == kOk ? kPhotoIndex : kFolder;
+        return steps_.ShowStep(kBackupType, StepNumber(kBackupType)) == StepResult::Ok ? kPhotoIndex : kFolder;
 
     case kPhotoIndex:
-        return steps_.ShowStep(kPhotoIndex, StepNumber(kPhotoIndex)) == kOk ? kDrive : AfterPhotoIndexBack();
+        return steps_.ShowStep(kPhotoIndex, StepNumber(kPhotoIndex)) == StepResult::Ok ? kDrive : AfterPhotoIndexBack();
 
     case kDrive:
-        return steps_.ShowStep(kDrive, StepNumber(kDrive)) == kOk ? kBurn : kPhotoIndex;
+        return steps_.ShowStep(kDrive, StepNumber(kDrive)) == StepResult::Ok ? kBurn : kPhotoIndex;
 
     case kBurn: {
-        steps_.ClearBurnedPhotoList();
-        if (members_.folderPicked || members_.indexChoiceChanged)
-            members_.selectionChanged = true;
-        members_.folderPicked = false;
-        members_.indexChoiceChanged = false;
-        members_.burnBackupType = members_.backupType;
-        const int result = steps_.ShowStep(kBurn, StepNumber(kBurn));
-        steps_.ClearCoverImageList();
-        if (result == kOk)
+        run_.ClearBurnedPhotoList();
+        if (run_.folderPicked || run_.indexChoiceChanged)
+            run_.selectionChanged = true;
+        run_.folderPicked = false;
+        run_.indexChoiceChanged = false;
+        run_.burnBackupType = run_.backupType;
+        const StepResult result = steps_.ShowStep(kBurn, StepNumber(kBurn));
+        run_.ClearCoverImageList();
+        if (result == StepResult::Ok)
             return kDone;
-        return members_.listedWriters == 1 ? kPhotoIndex : kDrive;
+        return run_.listedWriters == 1 ? kPhotoIndex : kDrive;
     }
 
     case kDone: {
-        if (steps_.ShowStep(kDone, StepNumber(kDone)) != kOk)
+        if (steps_.ShowStep(kDone, StepNumber(kDone)) != StepResult::Ok)
             return kBurn; // make another copy
-        if (!members_.printCover) {
+        if (!run_.printCover) {
             // "Exit the application": the backup is complete, so its photographs join the history.
             steps_.CommitPending();
             return kExit;
         }
-        steps_.CopyBackupFileListToCoverImages();
-        return steps_.Setting(SettingsFile::kIndexTemplateRequired) == "1" ? kCovers : kCoverImages;
+        run_.CopyBackupFileListToCoverImages();
+        return settings_.IndexTemplateRequired() == "1" ? kCovers : kCoverImages;
     }
 
     case kCoverImages:
-        if (steps_.ShowStep(kCoverImages, StepNumber(kCoverImages)) != kOk)
+        if (steps_.ShowStep(kCoverImages, StepNumber(kCoverImages)) != StepResult::Ok)
             return kDone;
-        steps_.CopyCoverImagesToCovers();
+        run_.CopyCoverImagesToCovers();
         return kCovers;
 
     case kCovers:
-        if (steps_.ShowStep(kCovers, StepNumber(kCovers)) != kOk)
+        if (steps_.ShowStep(kCovers, StepNumber(kCovers)) != StepResult::Ok)
             return kDone;
         // Leaving through the cover step completes the backup as the done step's exit does.
         steps_.CommitPending();

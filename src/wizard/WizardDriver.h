@@ -1,12 +1,13 @@
 #pragma once
 
-#include "wizard/WizardMembers.h"
+#include "base/SettingsFile.h"
+#include "wizard/BackupRun.h"
 #include "wizard/WizardSteps.h"
 
 #include <string>
 
 // The wizard's state machine: shows one modal step at a time and picks the next step from the step's result and
-// the flags the steps leave in WizardMembers. States carry the numbers of their steps.
+// the flags the steps leave in the run. States carry the numbers of their steps.
 class WizardDriver {
 public:
     enum State {
@@ -21,10 +22,9 @@ public:
         kExit = 110,
         kCoverImages = 111,
     };
-    static constexpr int kOk = 1;
-    static constexpr int kCancel = 2;
 
-    WizardDriver(WizardSteps& steps, WizardMembers& members) : steps_(steps), members_(members) {}
+    WizardDriver(WizardSteps& steps, BackupRun& run, SettingsFile settings)
+        : steps_(steps), run_(run), settings_(std::move(settings)) {}
 
     // Runs from `start` until the exit state.
     void Run(int start = kWelcome);
@@ -38,5 +38,6 @@ private:
     int AfterPhotoIndexBack();
 
     WizardSteps& steps_;
-    WizardMembers& members_;
+    BackupRun& run_;
+    SettingsFile settings_;
 };

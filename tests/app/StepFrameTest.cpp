@@ -1,7 +1,7 @@
 #include "stepkit/StepFrame.h"
 #include "app/CBurnAnother.h"
-#include "stepkit/CShowProgress.h"
 #include "app/CStartupScreen.h"
+#include "stepkit/CShowProgress.h"
 
 #include "stepkit/WizardIcons.h"
 #include "support/ModalScript.h"
@@ -34,13 +34,13 @@ TEST(StepFrame, ShowsTitleWithStepNumberAndStandardButtons) {
     Services s;
     SampleStep step(s.context);
     QString title;
-    const int result = RunModal([&] { return step.RunStep("3"); },
-                                [&](QWidget* w) {
-                                    title = step.TitleText();
-                                    Screenshot(w, "step-frame");
-                                    ClickChild<QPushButton>(w, "nextButton");
-                                });
-    EXPECT_EQ(result, 1);
+    const auto result = RunModal([&] { return step.RunStep("3"); },
+                                 [&](QWidget* w) {
+                                     title = step.TitleText();
+                                     Screenshot(w, "step-frame");
+                                     ClickChild<QPushButton>(w, "nextButton");
+                                 });
+    EXPECT_EQ(result, StepResult::Ok);
     EXPECT_EQ(title, QStringLiteral("Step 3.\n\nWhere do you keep your digital photographs?"));
     EXPECT_EQ(step.HelpButton()->text(), QStringLiteral("&Help"));
     EXPECT_EQ(step.BackButton()->text(), QStringLiteral("&Back"));
@@ -56,36 +56,36 @@ TEST(StepFrame, KeysAndButtonsEndTheStep) {
     const struct {
         const char* name;
         std::function<void(QWidget*)> act;
-        int result;
+        StepResult result;
         int helpOpened;
     } cases[] = {
-        {"Escape is Back", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, 2, 0},
-        {"Back button", [](QWidget* w) { ClickChild<QPushButton>(w, "backButton"); }, 2, 0},
-        {"Next mnemonic", [](QWidget* w) { QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); }, 1, 0},
+        {"Escape is Back", [](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, StepResult::Cancel, 0},
+        {"Back button", [](QWidget* w) { ClickChild<QPushButton>(w, "backButton"); }, StepResult::Cancel, 0},
+        {"Next mnemonic", [](QWidget* w) { QTest::keyClick(w, Qt::Key_N, Qt::AltModifier); }, StepResult::Ok, 0},
         {"Help then Next",
          [](QWidget* w) {
              ClickChild<QPushButton>(w, "helpButton");
              ClickChild<QPushButton>(w, "nextButton");
          },
-         1, 1},
+         StepResult::Ok, 1},
         {"F1 then Escape",
          [](QWidget* w) {
              QTest::keyClick(w, Qt::Key_F1);
              QTest::keyClick(w, Qt::Key_Escape);
          },
-         2, 1},
+         StepResult::Cancel, 1},
     };
     Services s;
     SampleStep step(s.context); // one step object, shown again and again
     int showings = 0;
     for (const auto& c : cases) {
         s.help.opened = 0;
-        const int result = RunModal([&] { return step.RunStep("1"); },
-                                    [&](QWidget* w) {
-                                        w->activateWindow();
-                                        [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w);
-                                        c.act(w);
-                                    });
+        const auto result = RunModal([&] { return step.RunStep("1"); },
+                                     [&](QWidget* w) {
+                                         w->activateWindow();
+                                         [[maybe_unused]] const bool active = QTest::qWaitForWindowActive(w);
+                                         c.act(w);
+                                     });
         ++showings;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(s.help.opened, c.helpOpened) << c.name;
@@ -97,45 +97,45 @@ TEST(CStartupScreen, EscapeAndCloseAreIgnoredNextGoesOn) {
     Services s;
     CStartupScreen welcome(s.context, s.recorder);
     bool stillOpen = false;
-    const int result = RunModal([&] { return welcome.RunStep(); },
-                                [&](QWidget* w) {
-                                    Screenshot(w, "welcome");
-                                    QTest::keyClick(w, Qt::Key_Escape);
-                                    w->close();
-                                    stillOpen = w->isVisible();
-                                    ClickChild<QPushButton>(w, "nextButton");
-                                });
+    const auto result = RunModal([&] { return welcome.RunStep(); },
+                                 [&](QWidget* w) {
+                                     Screenshot(w, "welcome");
+                                     QTest::keyClick(w, Qt::Key_Escape);
+                                     w->close();
+                                     stillOpen = w->isVisible();
+                                     ClickChild<QPushButton>(w, "nextButton");
+                                 });
     EXPECT_TRUE(stillOpen);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, StepResult::Ok);
 }
 
 TEST(CBurnAnother, ThreeWaysOut) {
     const struct {
         const char* button;
-        int result;
+        StepResult result;
         bool printCover;
     } cases[] = {
-        {"anotherCopyButton", 2, false},
-        {"printCoverButton", 1, true},
-        {"exitButton", 1, false},
-        {"Escape", 2, false}, // Escape makes another copy
+        {"anotherCopyButton", StepResult::Cancel, false},
+        {"printCoverButton", StepResult::Ok, true},
+        {"exitButton", StepResult::Ok, false},
+        {"Escape", StepResult::Cancel, false}, // Escape makes another copy
     };
     Services s;
     CBurnAnother done(s.context);
     for (const auto& c : cases) {
-        s.members.printCover = true; // each showing starts with the flag clear
+        s.run.printCover = true; // each showing starts with the flag clear
         bool backVisible = true;
-        const int result = RunModal([&] { return done.RunStep("6"); },
-                                    [&](QWidget* w) {
-                                        Screenshot(w, "done");
-                                        backVisible = done.BackButton()->isVisible();
-                                        if (std::string(c.button) == "Escape")
-                                            QTest::keyClick(w, Qt::Key_Escape);
-                                        else
-                                            ClickChild<QPushButton>(w, c.button);
-                                    });
+        const auto result = RunModal([&] { return done.RunStep("6"); },
+                                     [&](QWidget* w) {
+                                         Screenshot(w, "done");
+                                         backVisible = done.BackButton()->isVisible();
+                                         if (std::string(c.button) == "Escape")
+                                             QTest::keyClick(w, Qt::Key_Escape);
+                                         else
+                                             ClickChild<QPushButton>(w, c.button);
+                                     });
         EXPECT_EQ(result, c.result) << c.button;
-        EXPECT_EQ(s.members.printCover, c.printCover) << c.button;
+        EXPECT_EQ(s.run.printCover, c.printCover) << c.button;
         EXPECT_FALSE(backVisible);
         EXPECT_EQ(done.TitleText(), QStringLiteral("Step 6.\n\nDone! What next?"));
     }

@@ -2,11 +2,13 @@
 #include "stepkit/StepFrame.h"
 #include "wizard/WizardDriver.h"
 
+#include "support/FixedClock.h"
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -31,7 +33,7 @@ public:
 
 private:
     void Tick() {
-        QWidget* w = QApplication::activeModalWidget();
+        QWidget* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()); // not the please-wait box
         if (!w || !w->isVisible() || w == last_)
             return;
         last_ = w;
@@ -55,7 +57,8 @@ struct Session {
     TempDir dir;
     AppPaths paths = AppPaths::InFolder(dir / "orvanel");
     ScriptedMessages messages;
-    CountingHelp help;
+    CountingLauncher help;
+    FixedClock clock{{1, 2, 2027}};
     ScriptedFolderBrowser folders;
     SimulatedRecordingLibrary recorder;
 };
@@ -65,7 +68,7 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     run.dir.Write("photos/a.jpg", "x");
     run.dir.Write("photos/sub/b.png", "x");
     run.folders.Answer(run.dir / "photos");
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
     Walker walker([](QWidget* w) {
         if (w->objectName() == "CChooseFiles") {
             Button(w, "nextButton")->click(); // refused: no folder yet
@@ -89,12 +92,12 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
                                                                           (run.dir / "photos/a.jpg").size() +
                                                                           (run.dir / "photos/sub/b.png").size());
-    EXPECT_EQ(app.Dialog(WizardDriver::kWelcome), nullptr);
+    EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
 }
 
 TEST(WizardRun, FirstRunSettingsFileBytes) {
     Session run;
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
     Walker walker(
         [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
     app.InitInstance();
@@ -108,7 +111,7 @@ TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
         " [Settings]\r\n ImageFolder=" + run.dir / "[2019] Photos" + "\r\n LastUsedBurner=\r\n";
     run.dir.Write("orvanel/ORV.INI", settings);
     run.dir.Write("[2019] Photos/a.jpg", "x");
-    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.recorder);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
     Walker walker(
         [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
 

@@ -1,11 +1,11 @@
 #include "burn/core/DriveSelection.h"
 #include "app/CStartupScreen.h"
-#include "base/IniFile.h"
 #include "app/OrvanelApp.h"
+#include "base/IniFile.h"
 #include "base/SettingsFile.h"
-#include "stepkit/WizardIcons.h"
-#include "burn/ui/CChooseBurner.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "burn/ui/CChooseBurner.h"
+#include "stepkit/WizardIcons.h"
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
@@ -30,9 +30,9 @@ TEST(CChooseBurner, OneWriterClosesByItselfAndIsStored) {
     Wizard w;
     w.recorder.SetDevices({{"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
     CChooseBurner step(w.context, w.recorder);
-    EXPECT_EQ(step.RunStep("3"), 1);
+    EXPECT_EQ(step.RunStep("3"), StepResult::Ok);
     EXPECT_FALSE(step.isVisible());
-    EXPECT_EQ(w.members.listedWriters, 1);
+    EXPECT_EQ(w.run.listedWriters, 1);
     EXPECT_EQ(w.LastUsedBurner(), RecordingLibrary::kDiscImageAddress);
     EXPECT_TRUE(w.messages.shown.empty());
 }
@@ -43,20 +43,20 @@ TEST(CChooseBurner, TwoWritersFirstPreselectedSecondChosenAndStored) {
     CChooseBurner step(w.context, w.recorder);
     QStringList items;
     int preselected = -1;
-    const int result = RunModal([&] { return step.RunStep("4"); },
-                                [&](QWidget* d) {
-                                    Screenshot(d, "drive-step");
-                                    for (int i = 0; i < step.WriterList()->count(); ++i)
-                                        items << step.WriterList()->itemText(i);
-                                    preselected = step.WriterList()->currentIndex();
-                                    step.WriterList()->setCurrentIndex(1);
-                                    ClickChild<QPushButton>(d, "nextButton");
-                                });
-    EXPECT_EQ(result, 1);
+    const auto result = RunModal([&] { return step.RunStep("4"); },
+                                 [&](QWidget* d) {
+                                     Screenshot(d, "drive-step");
+                                     for (int i = 0; i < step.WriterList()->count(); ++i)
+                                         items << step.WriterList()->itemText(i);
+                                     preselected = step.WriterList()->currentIndex();
+                                     step.WriterList()->setCurrentIndex(1);
+                                     ClickChild<QPushButton>(d, "nextButton");
+                                 });
+    EXPECT_EQ(result, StepResult::Ok);
     EXPECT_EQ(items,
               (QStringList{QStringLiteral("Optical writer (/dev/sr0)"), QStringLiteral("Disc image file (DVD+R)")}));
     EXPECT_EQ(preselected, 0);
-    EXPECT_EQ(w.members.listedWriters, 2);
+    EXPECT_EQ(w.run.listedWriters, 2);
     EXPECT_EQ(w.LastUsedBurner(), RecordingLibrary::kDiscImageAddress);
 }
 
@@ -65,12 +65,12 @@ TEST(CChooseBurner, BackKeepsThePreviousChoice) {
     w.recorder.SetDevices(kTwoWriters);
     IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", w.paths.SettingsFile());
     CChooseBurner step(w.context, w.recorder);
-    const int result = RunModal([&] { return step.RunStep("4"); },
-                                [&](QWidget* d) {
-                                    step.WriterList()->setCurrentIndex(1);
-                                    ClickChild<QPushButton>(d, "backButton");
-                                });
-    EXPECT_EQ(result, 2);
+    const auto result = RunModal([&] { return step.RunStep("4"); },
+                                 [&](QWidget* d) {
+                                     step.WriterList()->setCurrentIndex(1);
+                                     ClickChild<QPushButton>(d, "backButton");
+                                 });
+    EXPECT_EQ(result, StepResult::Cancel);
     EXPECT_EQ(w.LastUsedBurner(), "/dev/sr0");
 }
 
@@ -116,9 +116,9 @@ TEST(CStartupScreen, NoWriterQuitsWithTheVendorsAddress) {
     Wizard w;
     w.recorder.SetDevices({});
     CStartupScreen welcome(w.context, w.recorder);
-    const int result =
+    const auto result =
         RunModal([&] { return welcome.RunStep(); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
-    EXPECT_EQ(result, 2);
+    EXPECT_EQ(result, StepResult::Cancel);
     ASSERT_EQ(w.messages.shown.size(), 1u);
     const auto& shown = w.messages.shown[0];
     EXPECT_EQ(shown.text.rfind("Unfortunately, No CD or DVD writer drives can be found in your computer.", 0), 0u);
@@ -130,11 +130,11 @@ TEST(CStartupScreen, NoWriterQuitsWithTheVendorsAddress) {
 TEST(WizardRun, NoWriterShowsNoOtherStep) {
     Wizard w;
     w.recorder.SetDevices({});
-    OrvanelApp app(w.paths, w.messages, w.help, w.folders, w.recorder);
+    OrvanelApp app(w.paths, w.messages, w.help, w.folders, w.clock, w.recorder);
     std::vector<std::string> shown;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* d = QApplication::activeModalWidget();
+        QWidget* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()); // not the please-wait box
         if (!d || !d->isVisible() || (!shown.empty() && shown.back() == d->objectName().toStdString()))
             return;
         shown.push_back(d->objectName().toStdString());

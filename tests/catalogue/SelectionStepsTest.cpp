@@ -1,8 +1,8 @@
 #include "base/IniFile.h"
 #include "base/SettingsFile.h"
+#include "catalogue/core/FileRecord.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
-#include "catalogue/core/FileRecord.h"
 
 #include "stepkit/WizardIcons.h"
 #include "support/ModalScript.h"
@@ -103,7 +103,7 @@ TEST(CChooseFiles, ChangingAFolderWithHistoryAsksFirstAndRefusesAFolderWithoutPh
     w.folders.Answer(w.dir / "empty");
     w.folders.Answer(w.dir / "new");
     CChooseFiles step(w.context);
-    w.members.folderPicked = false;
+    w.run.folderPicked = false;
     QString afterNo, folderAfter, messageAfter;
     ShowFolderStep(w, step, [&](QWidget* d) {
         ClickChild<QPushButton>(d, "changeFolderButton");
@@ -125,10 +125,10 @@ TEST(CChooseFiles, ChangingAFolderWithHistoryAsksFirstAndRefusesAFolderWithoutPh
     EXPECT_EQ(messageAfter, QStringLiteral("You have changed the location from which your digital photoraphs will be "
                                            "backed up. Click 'Next' to continue."));
     EXPECT_EQ(w.Get("ImageFolder"), w.dir / "new");
-    EXPECT_TRUE(w.members.folderPicked);
+    EXPECT_TRUE(w.run.folderPicked);
 }
 
-Seen ShowTypeStep(Wizard& w, CChooseBackupType& step, int& result) {
+Seen ShowTypeStep(Wizard& w, CChooseBackupType& step, StepResult& result) {
     Seen seen;
     result = RunModal([&] { return step.RunStep("2"); },
                       [&](QWidget* d) {
@@ -148,15 +148,15 @@ TEST(CChooseBackupType, FiveNewProposesOnlyNew) {
     Wizard w;
     w.WithHistory(6, 1);
     CChooseBackupType step(w.context);
-    int result = 0;
+    StepResult result = StepResult::Cancel;
     const Seen seen = ShowTypeStep(w, step, result);
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, StepResult::Ok);
     EXPECT_EQ(seen.title, QStringLiteral("Step 2.\n\nWhich files would you like to include in this backup?"));
     EXPECT_EQ(seen.message,
               QStringLiteral("5 new photographs have been taken since your last backup. What would you like to do?"));
     EXPECT_TRUE(seen.allVisible && seen.onlyNewVisible && seen.onlyNewChecked);
-    EXPECT_EQ(w.members.backupType, "2");
-    EXPECT_FALSE(w.members.typeStepSkipped);
+    EXPECT_EQ(w.run.backupType, "2");
+    EXPECT_FALSE(w.run.typeStepSkipped);
 }
 
 TEST(CChooseBackupType, ChoosingAllFilesSetsTypeOne) {
@@ -172,14 +172,14 @@ TEST(CChooseBackupType, ChoosingAllFilesSetsTypeOne) {
              });
     EXPECT_EQ(message,
               QStringLiteral("1 new photograph has been taken since your last backup. What would you like to do?"));
-    EXPECT_EQ(w.members.backupType, "1");
+    EXPECT_EQ(w.run.backupType, "1");
 }
 
 TEST(CChooseBackupType, NoneNewBacksUpEverything) {
     Wizard w;
     w.WithHistory(3, 3);
     CChooseBackupType step(w.context);
-    int result = 0;
+    StepResult result = StepResult::Cancel;
     const Seen seen = ShowTypeStep(w, step, result);
     EXPECT_EQ(seen.title, QStringLiteral("Step 2.\n\nBackup all files?"));
     EXPECT_EQ(seen.message,
@@ -187,7 +187,7 @@ TEST(CChooseBackupType, NoneNewBacksUpEverything) {
                              "all your photographs will be included in this backup."));
     EXPECT_FALSE(seen.allVisible);
     EXPECT_FALSE(seen.onlyNewVisible);
-    EXPECT_EQ(w.members.backupType, "1");
+    EXPECT_EQ(w.run.backupType, "1");
 }
 
 TEST(CChooseBackupType, ClosesItselfOnFirstBackupOrChangedFolder) {
@@ -197,13 +197,13 @@ TEST(CChooseBackupType, ClosesItselfOnFirstBackupOrChangedFolder) {
         w.Set("ImageFolder", w.dir / "photos");
         if (folderChanged) {
             w.WithHistory(2, 1);
-            w.members.folderChanged = true;
+            w.run.folderChanged = true;
         }
         CChooseBackupType step(w.context);
-        EXPECT_EQ(step.RunStep("2"), 1); // never shown
+        EXPECT_EQ(step.RunStep("2"), StepResult::Ok); // never shown
         EXPECT_FALSE(step.isVisible());
-        EXPECT_TRUE(w.members.typeStepSkipped);
-        EXPECT_EQ(w.members.backupType, "1");
+        EXPECT_TRUE(w.run.typeStepSkipped);
+        EXPECT_EQ(w.run.backupType, "1");
         // The pending list was built all the same.
         EXPECT_FALSE(TempDir::Read(w.paths.LogFolder() + "dbTemp.txt").empty());
     }

@@ -8,11 +8,12 @@
 // Runs `show` (which opens a modal dialog and returns its result) and, once the dialog is up, hands it to
 // `interact`. A dialog still open after a few seconds is closed with Cancel, so a failed step never hangs the
 // test.
-inline int RunModal(const std::function<int()>& show, const std::function<void(QWidget*)>& interact) {
+template <typename Show> auto RunModal(Show show, const std::function<void(QWidget*)>& interact) -> decltype(show()) {
     QTimer poll;
     bool done = false;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* dialog = QApplication::activeModalWidget();
+        // The please-wait box is modal too while work runs behind it; the step is the dialog.
+        QWidget* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (done || !dialog || !dialog->isVisible())
             return;
         done = true;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "base/FolderBrowser.h"
-#include "base/HelpService.h"
 #include "base/MessageService.h"
+#include "support/CountingLauncher.h"
+#include "support/ScriptedFolderBrowser.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -40,34 +40,4 @@ public:
 
 private:
     std::deque<MessageService::Answer> answers_;
-};
-
-// Counts help requests instead of opening a browser.
-class CountingHelp : public HelpService {
-public:
-    void OpenHelp() override { ++opened; }
-    int opened = 0;
-};
-
-// Answers the folder chooser from a script: each call takes the next answer ("" = cancelled).
-class ScriptedFolderBrowser : public FolderBrowser {
-public:
-    void Answer(const std::string& folder) { answers_.push_back(folder); }
-    bool Browse(const std::string& prompt, const std::string& start, std::string& chosen) override {
-        starts.push_back(start);
-        prompts.push_back(prompt);
-        if (answers_.empty()) {
-            ADD_FAILURE() << "unscripted folder chooser";
-            return false;
-        }
-        chosen = answers_.front();
-        answers_.pop_front();
-        return !chosen.empty();
-    }
-    bool AllUsed() const { return answers_.empty(); }
-    std::vector<std::string> starts;
-    std::vector<std::string> prompts;
-
-private:
-    std::deque<std::string> answers_;
 };

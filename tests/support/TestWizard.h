@@ -1,11 +1,11 @@
 #pragma once
 
 #include "base/AppPaths.h"
-#include "base/IniFile.h"
 #include "base/SettingsFile.h"
 #include "stepkit/WizardContext.h"
 #include "stepkit/WizardIcons.h"
 
+#include "support/FixedClock.h"
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
@@ -16,11 +16,12 @@ struct TestWizard {
     TempDir dir;
     AppPaths paths = AppPaths(dir / "orvanel", ORVANEL_RESOURCES, dir / "orvanel");
     ScriptedMessages messages;
-    CountingHelp help;
+    CountingLauncher help;
     ScriptedFolderBrowser folders;
+    FixedClock clock{{1, 2, 2027}};
     SimulatedRecordingLibrary recorder;
-    WizardMembers members;
-    WizardContext context{paths, messages, help, folders, members};
+    BackupRun run;
+    WizardContext context{paths, messages, help, folders, clock, run};
 
     TestWizard() {
         SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
@@ -28,8 +29,6 @@ struct TestWizard {
         EXPECT_TRUE(SettingsFile(paths.SettingsFile()).EnsureExists());
         recorder.Initialize();
     }
-    void Set(const char* key, const std::string& value) {
-        IniFile::SetValue(key, value, "Settings", paths.SettingsFile());
-    }
-    std::string Get(const char* key) const { return IniFile::GetValue(key, "Settings", paths.SettingsFile()); }
+    void Set(const char* key, const std::string& value) { EXPECT_TRUE(context.settings.Set(key, value)); }
+    std::string Get(const char* key) const { return context.settings.Get(key); }
 };

@@ -7,8 +7,7 @@
 bool DriveSelection::Check(int result, int success) {
     if (result == success)
         return true;
-    messages_.Show("error: " + recorder_.GetText(result), MessageService::kCaption, MessageService::Icon::Stop,
-                   MessageService::Buttons::Ok);
+    errors_.push_back("error: " + recorder_.GetText(result));
     return false;
 }
 
@@ -22,36 +21,62 @@ void DriveSelection::NewProject(const std::string& label) {
     Check(recorder_.SetOptions(options));
 }
 
-void DriveSelection::Probe() {
-    if (recorder_.Initialize() != RecordingLibrary::kInitialized)
-        return; // the welcome's Next reports it
-    std::vector<DeviceEntry> devices;
-    if (recorder_.GetDevices(devices) != RecordingLibrary::kOk || devices.empty())
-        return;
-    for (const auto& device : devices)
-        if (recorder_.SetDevice(device.address) == RecordingLibrary::kOk)
-            return;
-    messages_.Show(kRestart, kRestartCaption, MessageService::Icon::Information, MessageService::Buttons::Ok);
+void DriveSelection::RunLayerWork(const Runner& run, const std::function<void()>& work) {
+    errors_.clear();
+    if (run)
+        run(work);
+    else
+        work();
 }
 
-bool DriveSelection::StartLibrary() {
-    Check(recorder_.Initialize(), RecordingLibrary::kInitialized);
-    NewProject("ORVANEL");
+void DriveSelection::ReportErrors() {
+    for (const auto& error : errors_)
+        messages_.Show(error, MessageService::kCaption, MessageService::Icon::Stop, MessageService::Buttons::Ok);
+    errors_.clear();
+}
+
+void DriveSelection::Probe(const Runner& run) {
+    bool restart = false;
+    RunLayerWork(run, [&] {
+        if (recorder_.Initialize() != RecordingLibrary::kInitialized)
+            return; // the welcome's Next reports it
+        std::vector<DeviceEntry> devices;
+        if (recorder_.GetDevices(devices) != RecordingLibrary::kOk || devices.empty())
+            return;
+        for (const auto& device : devices)
+            if (recorder_.SetDevice(device.address) == RecordingLibrary::kOk)
+                return;
+        restart = true;
+    });
+    errors_.clear(); // the probe reports nothing but the restart
+    if (restart)
+        messages_.Show(kRestart, kRestartCaption, MessageService::Icon::Information, MessageService::Buttons::Ok);
+}
+
+bool DriveSelection::StartLibrary(const Runner& run) {
     std::vector<DeviceEntry> devices;
-    Check(recorder_.GetDevices(devices));
+    RunLayerWork(run, [&] {
+        Check(recorder_.Initialize(), RecordingLibrary::kInitialized);
+        NewProject("ORVANEL");
+        Check(recorder_.GetDevices(devices));
+    });
+    ReportErrors();
     if (!devices.empty())
         return true;
     messages_.Stop(ReplaceAll(kNoWriter, "[APPLICATION_URL]", kApplicationUrl));
     return false;
 }
 
-std::vector<DeviceEntry> DriveSelection::ListWriters() {
-    NewProject("ORVANEL");
+std::vector<DeviceEntry> DriveSelection::ListWriters(const Runner& run) {
     std::vector<DeviceEntry> devices;
-    Check(recorder_.GetDevices(devices));
-    for (const auto& device : devices)
-        if (Check(recorder_.SetDevice(device.address)))
-            break;
+    RunLayerWork(run, [&] {
+        NewProject("ORVANEL");
+        Check(recorder_.GetDevices(devices));
+        for (const auto& device : devices)
+            if (Check(recorder_.SetDevice(device.address)))
+                break;
+    });
+    ReportErrors();
     return devices;
 }
 

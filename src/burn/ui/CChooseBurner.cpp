@@ -1,7 +1,8 @@
 #include "burn/ui/CChooseBurner.h"
 
-#include "stepkit/UiText.h"
 #include "burn/core/DriveSelection.h"
+#include "burn/ui/LayerRunner.h"
+#include "stepkit/UiText.h"
 
 #include <QComboBox>
 #include <QVBoxLayout>
@@ -21,16 +22,16 @@ CChooseBurner::CChooseBurner(WizardContext& context, RecordingLibrary& recorder,
 }
 
 void CChooseBurner::Initialize() {
-    writers_ = DriveSelection(recorder_, context_.messages).ListWriters();
+    writers_ = DriveSelection(recorder_, context_.messages).ListWriters(LayerRunner(this));
     list_->clear();
     for (const auto& writer : writers_)
         list_->addItem(Qs(writer.text));
     if (!writers_.empty())
         list_->setCurrentIndex(0);
-    context_.members.listedWriters = static_cast<int>(writers_.size());
+    context_.run.listedWriters = static_cast<int>(writers_.size());
     if (writers_.size() == 1) {
         SaveChoice();
-        FinishWithoutShowing(1);
+        FinishWithoutShowing(StepResult::Ok);
     }
 }
 
@@ -38,9 +39,9 @@ void CChooseBurner::SaveChoice() {
     const int index = list_->currentIndex();
     if (index < 0 || index >= static_cast<int>(writers_.size()))
         return; // nothing chosen: the previous choice stays
-    if (!DriveSelection::SaveChoice(context_.SettingsFile(), writers_[static_cast<std::size_t>(index)].address))
+    if (!DriveSelection::SaveChoice(context_.settings.Path(), writers_[static_cast<std::size_t>(index)].address))
         context_.messages.Stop("Orvanel could not save your choice of drive in its settings file " +
-                               context_.SettingsFile() + ".");
+                               context_.settings.Path() + ".");
 }
 
 void CChooseBurner::OnNext() {

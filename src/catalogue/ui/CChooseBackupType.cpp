@@ -1,10 +1,9 @@
 #include "catalogue/ui/CChooseBackupType.h"
 
-#include "base/IniFile.h"
 #include "base/SettingsFile.h"
-#include "stepkit/UiText.h"
-#include "catalogue/ui/PendingListTask.h"
 #include "catalogue/core/SelectionTexts.h"
+#include "catalogue/ui/PendingListTask.h"
+#include "stepkit/UiText.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -20,15 +19,14 @@ CChooseBackupType::CChooseBackupType(WizardContext& context, QWidget* parent) : 
     Body()->addWidget(all_);
     Body()->addWidget(onlyNew_);
     Body()->addStretch(1);
-    connect(all_, &QRadioButton::clicked, this, [this] { context_.members.backupType = "1"; });
-    connect(onlyNew_, &QRadioButton::clicked, this, [this] { context_.members.backupType = "2"; });
+    connect(all_, &QRadioButton::clicked, this, [this] { context_.run.backupType = "1"; });
+    connect(onlyNew_, &QRadioButton::clicked, this, [this] { context_.run.backupType = "2"; });
 }
 
 void CChooseBackupType::Initialize() {
-    const std::string settings = context_.SettingsFile();
-    const std::string lastDate = IniFile::GetValue(SettingsFile::kLastBackupDate, SettingsFile::kSection, settings);
-    const std::string lastBackup = IniFile::GetValue(SettingsFile::kLastBackup, SettingsFile::kSection, settings);
-    WizardMembers& m = context_.members;
+    const std::string lastDate = context_.settings.LastBackupDate();
+    const std::string lastBackup = context_.settings.LastBackup();
+    BackupRun& m = context_.run;
     const bool shown = SelectionTexts::BackupTypeStepIsShown(m.backupType, lastBackup, lastDate, m.folderChanged);
     const auto listed = PendingListTask::Run(this, context_, shown);
     const auto step =
@@ -45,6 +43,6 @@ void CChooseBackupType::Initialize() {
     onlyNew_->setVisible(step.showChoices);
     if (step.closeAtOnce) {
         m.typeStepSkipped = true;
-        FinishWithoutShowing(1);
+        FinishWithoutShowing(StepResult::Ok);
     }
 }

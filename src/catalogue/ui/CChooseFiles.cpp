@@ -1,17 +1,16 @@
 #include "catalogue/ui/CChooseFiles.h"
 
-#include "stepkit/BackgroundWork.h"
-#include "base/IniFile.h"
 #include "base/LogFolderFile.h"
 #include "base/SettingsFile.h"
-#include "stepkit/UiText.h"
-#include "stepkit/WizardIcons.h"
 #include "catalogue/core/FileFilter.h"
 #include "catalogue/core/FolderChoice.h"
 #include "catalogue/core/FolderScan.h"
-#include "catalogue/ui/PendingListTask.h"
 #include "catalogue/core/SelectionTexts.h"
+#include "catalogue/ui/PendingListTask.h"
 #include "controls/ImageButton.h"
+#include "stepkit/Task.h"
+#include "stepkit/UiText.h"
+#include "stepkit/WizardIcons.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,40 +52,37 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 }
 
 void CChooseFiles::Initialize() {
-    const std::string settings = context_.SettingsFile();
-    const bool firstBackup = IniFile::GetValue(SettingsFile::kLastBackupDate, SettingsFile::kSection, settings).empty();
+    const bool firstBackup = context_.settings.LastBackupDate().empty();
     const auto listed = PendingListTask::Run(this, context_, !firstBackup);
     if (firstBackup)
         LogFolderFile(context_.paths.LogFolder(), "db.txt").CreateFolderAndTruncate();
     const auto texts = SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
     SetMessage(Qs(texts.explanation));
     change_->setText(Qs(texts.changeButton));
-    folder_->setText(
-        QPath(SelectionTexts::FolderText(IniFile::GetValue(SettingsFile::kImageFolder, SettingsFile::kSection, settings))));
+    folder_->setText(QPath(SelectionTexts::FolderText(context_.settings.ImageFolder())));
 }
 
 void CChooseFiles::ChangeFolder() {
-    const std::string filter =
-        FileFilter::FromSetting(IniFile::GetValue(SettingsFile::kFileFilter, SettingsFile::kSection, context_.SettingsFile()));
+    const std::string filter = FileFilter::FromSetting(context_.settings.FileFilter());
     const auto containsPhoto = [this, &filter](const std::string& folder) {
         FolderScan scan(filter);
         bool found = false;
-        BackgroundWork::Run(this, QStringLiteral("Please wait while Orvanel looks for photographs in this folder..."),
-                            [&] { found = scan.ContainsPhoto(folder); });
+        Task::RunModal(this, QStringLiteral("Please wait while Orvanel looks for photographs in this folder..."),
+                       [&](std::stop_token, TaskProgress&) { found = scan.ContainsPhoto(folder); });
         return found;
     };
-    FolderChoice choice(context_.SettingsFile(), context_.messages, context_.folders, containsPhoto);
+    FolderChoice choice(context_.settings.Path(), context_.messages, context_.folders, containsPhoto);
     const auto outcome = choice.Change();
     if (outcome != FolderChoice::Outcome::Chosen && outcome != FolderChoice::Outcome::HistoryLost)
         return;
     if (outcome == FolderChoice::Outcome::HistoryLost)
         SetMessage(QString::fromLatin1(SelectionTexts::kLocationChanged));
     folder_->setText(QPath(choice.Chosen()));
-    context_.members.folderPicked = true;
+    context_.run.folderPicked = true;
 }
 
 void CChooseFiles::OnNext() {
-    if (!IniFile::GetValue(SettingsFile::kImageFolder, SettingsFile::kSection, context_.SettingsFile()).empty()) {
+    if (!context_.settings.ImageFolder().empty()) {
         accept();
         return;
     }

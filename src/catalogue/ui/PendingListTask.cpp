@@ -1,10 +1,10 @@
 #include "catalogue/ui/PendingListTask.h"
 
-#include "stepkit/BackgroundWork.h"
-#include "stepkit/UiText.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/PendingListBuilder.h"
 #include "catalogue/core/SelectionTexts.h"
+#include "stepkit/Task.h"
+#include "stepkit/UiText.h"
 
 namespace {
 
@@ -24,17 +24,25 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     PendingListBuilder builder(context.paths.SettingsFile(), context.paths.LogFolder());
     BackupHistory history(context.paths.LogFolder());
     Result result;
-    const auto work = [&] {
+    const auto work = [&](std::stop_token, TaskProgress&) {
         result.written = builder.Build();
         result.photos = builder.Scan().Found();
         if (countNew)
             result.newPhotos = history.CountNewFiles();
     };
     if (builder.Folder().empty()) {
-        work(); // nothing to walk
+        TaskProgress unused;
+        work({}, unused); // nothing to walk
     } else {
-        BackgroundWork::Run(owner, QString::fromLatin1(SelectionTexts::kPleaseWait), work,
-                            [&] { return QStringLiteral("Photographs found: %1").arg(builder.Scan().Found()); });
+        QString error;
+        const auto outcome = Task::RunModal(
+            owner, QString::fromLatin1(SelectionTexts::kPleaseWait), work,
+            [&](const TaskProgress&) { return QStringLiteral("Photographs found: %1").arg(builder.Scan().Found()); },
+            false, &error);
+        if (outcome == Task::Outcome::Failed) {
+            result.written = false;
+            context.messages.Stop("Orvanel could not list your photographs: " + Utf8(error));
+        }
     }
 
     const auto& scan = builder.Scan();

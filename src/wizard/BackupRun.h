@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the steps of one run hand to each other: the choices and flags the wizard driver reads and writes, and the
+// lists of the backup. One instance lives for the whole run, so they survive while the user goes back and forth.
+class BackupRun {
+public:
+    // Folder step: the user picked a folder that holds photographs. Set at start-up.
+    bool folderPicked = true;
+    // Backup-type step: "1" all files, "2" only new files; empty until first set.
+    std::string backupType;
+    // Backup-type step closed itself at once because the backup counts as a first backup.
+    bool typeStepSkipped = false;
+    // Set by the folder change reset when the folder step changed the designated folder.
+    bool folderChanged = false;
+    // Photo index step: the user toggled the no-photo-index choice. Set at start-up.
+    bool indexChoiceChanged = true;
+    // Drive step: how many writers it listed; with exactly one it closes itself.
+    int listedWriters = 0;
+    // Burn step: rebuild the disc contents before the next disc. Set at start-up.
+    bool selectionChanged = true;
+    // Burn step: the backup type it was handed.
+    std::string burnBackupType;
+    // Done step: the user chose to print a case cover.
+    bool printCover = false;
+    // Cover-image step: its montages are made.
+    bool coverImagesFinished = false;
+
+    // Burn step: every photograph of the backup (full paths, sorted).
+    std::vector<std::string> backupFiles;
+    // Burn step: what the discs written so far in this showing hold: photographs, folders, thumbnail names.
+    std::vector<std::string> burnedPhotos;
+    std::vector<std::string> burnedFolders;
+    std::vector<std::string> burnedThumbnails;
+    // Cover-image step: the photographs its montages are made of.
+    std::vector<std::string> coverImageSources;
+    // Cover-image step: the pictures it made, for the cover step.
+    std::vector<std::string> coverImages;
+    // Cover step: the pictures it shows on the insert.
+    std::vector<std::string> coverStepImages;
+
+    // The hand-overs the driver makes between steps.
+    // Before the burn step shows: its burned photographs start empty (folders and thumbnails stay).
+    void ClearBurnedPhotoList() { burnedPhotos.clear(); }
+    // After the burn step closed, whatever its result: the cover step's pictures are out of date.
+    void ClearCoverImageList() { coverStepImages.clear(); }
+    // On the way from the done step to the covers: the cover-image step works on the backup's photographs.
+    void CopyBackupFileListToCoverImages() { coverImageSources = backupFiles; }
+    // When the cover-image step ended with OK: its pictures go to the cover step.
+    void CopyCoverImagesToCovers() { coverStepImages = coverImages; }
+};
