@@ -1,5 +1,6 @@
 // The recording layer over libisofs and libburn, through its disc-image drive: what it writes must read back
-// byte for byte, in the Rock Ridge and the Joliet tree.
+// byte for byte, in the Rock Ridge and the Joliet tree, and the image files it makes. What every recording layer
+// does (result codes, events, busy answers, erasing) is in RecordingContractTest.
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cmath>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -211,7 +210,7 @@ TEST_F(RecordingLayerTest, AddDirTakesMaskHiddenRecursionAndModes) {
     EXPECT_EQ(disc.files, expected);
 }
 
-TEST_F(RecordingLayerTest, ProjectCallsAnswerTheirResultCodes) {
+TEST_F(RecordingLayerTest, ProjectCallsRefuseWhatTheImageCannotHold) {
     const std::string photo = temp.Write("p.jpg", "photo");
     AddFile(photo, "/f");
     struct Case {
@@ -250,25 +249,8 @@ TEST_F(RecordingLayerTest, ProjectCallsAnswerTheirResultCodes) {
              return library->AddFile({photo, "/f/p.jpg", "q.jpg"});
          },
          RecordingLibrary::kNameInUse},
-        {"existing folder again", [&] { return library->CreateDir("f", "\\"); }, RecordingLibrary::kOk},
         {"folder over a file", [&] { return library->CreateDir("p.jpg", "/f"); }, RecordingLibrary::kNameInUse},
         {"dot-dot", [&] { return library->CreateDir("..", "/"); }, RecordingLibrary::kBadDiscPath},
-        {"empty folder name", [&] { return library->CreateDir("", "/f"); }, RecordingLibrary::kBadDiscPath},
-        {"missing source folder",
-         [&] {
-             return library->AddDir({temp / "none", "/", "*.*", 0x3F, true, 0});
-         },
-         RecordingLibrary::kSourceMissing},
-        {"unknown mode",
-         [&] {
-             return library->AddDir({temp.Path(), "/", "*.*", 0x3F, false, 1});
-         },
-         RecordingLibrary::kBadParameter},
-        {"audio project", [&] { return library->CreateProject(1); }, RecordingLibrary::kUnsupportedProject},
-        {"negative speed", [&] { return library->SetBurnSpeed(-1); }, RecordingLibrary::kBadParameter},
-        {"unknown drive", [&] { return library->SetDevice("/dev/no-such-writer"); }, RecordingLibrary::kUnknownDevice},
-        {"no drive", [&] { return library->SetDevice(""); }, RecordingLibrary::kNoDevice},
-        {"cancel with no write", [&] { return library->CancelBurn(); }, RecordingLibrary::kNotBurning},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
@@ -277,88 +259,70 @@ TEST_F(RecordingLayerTest, ProjectCallsAnswerTheirResultCodes) {
     EXPECT_NE(library->GetText(RecordingLibrary::kSourceMissing).find(temp / "none.jpg"), std::string::npos);
 }
 
-TEST(RecordingLayerStart, CallsNeedAStartedLayerAProjectAndADrive) {
+TEST(RecordingLayerStart, NothingIsCreatedOnTheComputerBeforeAWrite) {
     TempDir temp;
     DiscImageSettings settings;
     settings.folder = temp / "images";
     LibburnRecordingLibrary library(settings);
+    ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
+    ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+    ASSERT_EQ(library.SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
     MediumInfo medium;
     double size = 0;
-    EXPECT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kNotInitialized);
-    EXPECT_EQ(library.Burn(), RecordingLibrary::kNotInitialized);
-    ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
-    EXPECT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
-    EXPECT_EQ(library.AddFile({temp / "x", "/", ""}), RecordingLibrary::kNoProject);
-    EXPECT_EQ(library.GetImageSize(size), RecordingLibrary::kNoProject);
-    EXPECT_EQ(library.GetMediumInformation(medium), RecordingLibrary::kNoDevice);
-    ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
-    EXPECT_EQ(library.Burn(), RecordingLibrary::kNoDevice);
+    EXPECT_EQ(library.GetMediumInformation(medium), RecordingLibrary::kOk);
+    EXPECT_EQ(library.GetImageSize(size), RecordingLibrary::kOk);
     EXPECT_FALSE(fs::exists(settings.folder));
 }
 
 // ---- the disc-image drive
 
-TEST_F(RecordingLayerTest, DiscImageDriveIsListedLastAndAlwaysHoldsABlankMedium) {
+TEST_F(RecordingLayerTest, DiscImageDriveShowsItsMediumTypeAndHoldsThatMediumsCapacity) {
     std::vector<DeviceEntry> devices;
     ASSERT_EQ(library->GetDevices(devices), RecordingLibrary::kOk);
     ASSERT_FALSE(devices.empty());
-    EXPECT_EQ(devices.back().address, RecordingLibrary::kDiscImageAddress);
     EXPECT_EQ(devices.back().text, "Disc image file (DVD+R)");
-    for (const DeviceEntry& device : devices)
-        EXPECT_EQ(library->SetDevice(device.address), RecordingLibrary::kOk) << device.address;
+    EXPECT_EQ(library->DiscImageText(), "Disc image file (DVD+R)");
     ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
 
     MediumInfo medium;
     ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
-    EXPECT_EQ(medium.type, "DVD+R");
-    EXPECT_FALSE(medium.holdsData);
     EXPECT_EQ(medium.freeBytes, 4'700'372'992.0);
+    // It erases nothing, and says so: no erase flags.
     DeviceCaps caps;
     EXPECT_EQ(library->GetDeviceCapabilities(caps), RecordingLibrary::kOk);
     EXPECT_EQ(caps.flags, 0u);
-    EXPECT_EQ(library->Erase(true), RecordingLibrary::kNotErasable);
-    EXPECT_EQ(library->EjectDevice(), RecordingLibrary::kOk);
+    EXPECT_NE(library->GetText(library->Erase(true)).find("DVD+R"), std::string::npos);
 }
 
-TEST_F(RecordingLayerTest, WriteReportsProgressThenFinalizeThenBurnDoneFromItsOwnThread) {
+TEST_F(RecordingLayerTest, ErasingTheBlankRewritableMediumOfTheDiscImageDriveTouchesNoFile) {
+    Start("CD-RW");
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "earlier image");
+    ASSERT_EQ(library->Erase(false), RecordingLibrary::kOk);
+    EXPECT_EQ(events->WaitForEnd(), "");
+    EXPECT_EQ(TempDir::Read(ImagePath(1)), "earlier image");
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+}
+
+TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDoneEvent) {
     AddFile(temp.Write("photo.jpg", Bytes(300'000, 9)));
     ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
     double size = 0;
     ASSERT_EQ(library->GetImageSize(size), RecordingLibrary::kOk);
 
     ASSERT_EQ(BurnAndWait(), "");
-    const std::vector<std::string> names = events->Names();
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names.back(), "burn done: ");
-    EXPECT_EQ(names[names.size() - 2], "finalize");
-    for (std::size_t i = 0; i + 2 < names.size(); ++i)
-        EXPECT_EQ(names[i], "process") << i;
-    const std::vector<float> percents = events->Percents();
-    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
-    EXPECT_EQ(percents.back(), 100.0f);
-    EXPECT_FALSE(events->AnyOnTestThread());
-
-    // The path is known inside the burn-done event; the file is the image, exactly.
     EXPECT_EQ(events->ImagePathAtDone(), ImagePath(1));
     EXPECT_EQ(static_cast<double>(fs::file_size(ImagePath(1))), size);
-    // The next blank disc is there at once.
-    MediumInfo medium;
-    ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
-    EXPECT_FALSE(medium.holdsData);
 }
 
-TEST_F(RecordingLayerTest, ImageSizeFollowsTheProject) {
-    double empty = 0;
-    ASSERT_EQ(library->GetImageSize(empty), RecordingLibrary::kOk);
-    EXPECT_EQ(std::fmod(empty, 2048.0), 0.0);
-    AddFile(temp.Write("one.jpg", Bytes(10 * 2048, 1)));
-    double one = 0;
-    ASSERT_EQ(library->GetImageSize(one), RecordingLibrary::kOk);
-    EXPECT_GE(one, empty + 10 * 2048);
-    ASSERT_EQ(library->ClearAll(), RecordingLibrary::kOk);
-    double cleared = 0;
-    ASSERT_EQ(library->GetImageSize(cleared), RecordingLibrary::kOk);
-    EXPECT_EQ(cleared, empty);
+TEST_F(RecordingLayerTest, TestWriteLeavesNoFileAndNoImagePath) {
+    AddFile(temp.Write("photo.jpg", Bytes(100'000, 10)));
+    ProjectOptions options;
+    ASSERT_EQ(library->GetOptions(options), RecordingLibrary::kOk);
+    options.testWrite = true;
+    ASSERT_EQ(library->SetOptions(options), RecordingLibrary::kOk);
+    EXPECT_EQ(BurnAndWait(), "");
+    EXPECT_TRUE(ImageFiles(imageFolder).empty());
+    EXPECT_EQ(library->LastImagePath(), "");
 }
 
 TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNumber) {
@@ -378,16 +342,9 @@ TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNu
 TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWritten) {
     Start("CD-R", 200'000);
     AddFile(temp.Write("photo.jpg", Bytes(300'000, 2)));
-    MediumInfo medium;
-    ASSERT_EQ(library->GetMediumInformation(medium), RecordingLibrary::kOk);
-    EXPECT_EQ(medium.type, "CD-R");
-    EXPECT_EQ(medium.freeBytes, 200'000.0);
-
     EXPECT_EQ(library->Burn(), RecordingLibrary::kImageTooLarge);
     EXPECT_NE(library->GetText(RecordingLibrary::kImageTooLarge).find("200000"), std::string::npos);
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
-    EXPECT_TRUE(events->Names().empty());
-    EXPECT_EQ(library->LastImagePath(), "");
 }
 
 TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
@@ -412,8 +369,6 @@ TEST_F(RecordingLayerTest, CancelledWriteLeavesNoFileBehind) {
     events->OnFirstProcess([&] { EXPECT_EQ(library->CancelBurn(), RecordingLibrary::kOk); });
     EXPECT_EQ(BurnAndWait(), "The write was cancelled.");
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
-    EXPECT_EQ(library->LastImagePath(), "");
-    EXPECT_EQ(library->CancelBurn(), RecordingLibrary::kNotBurning);
 }
 
 TEST_F(RecordingLayerTest, FileThatCannotBeReadAtWriteTimeFailsTheWrite) {
@@ -425,34 +380,6 @@ TEST_F(RecordingLayerTest, FileThatCannotBeReadAtWriteTimeFailsTheWrite) {
     const std::string error = BurnAndWait();
     EXPECT_NE(error.find("vanishing.jpg"), std::string::npos) << error;
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
-}
-
-TEST_F(RecordingLayerTest, CallsWaitForTheRunningWriteAndTheDoneEventMayStartTheNext) {
-    AddFile(temp.Write("photo.jpg", Bytes(2'000'000, 7)));
-    int busyAnswer = -1;
-    events->OnFirstProcess([&] { busyAnswer = library->ClearAll(); });
-    // The burn-done handler goes on with the next disc, as the burn step does.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<std::string> done;
-    int secondBurn = -1;
-    library->SetBurnDoneEventCallback([&](const std::string& error) {
-        std::lock_guard lock(mutex);
-        done.push_back(error);
-        if (done.size() == 1)
-            secondBurn = library->Burn();
-        changed.notify_all();
-    });
-    ASSERT_EQ(library->Burn(), RecordingLibrary::kOk);
-    {
-        std::unique_lock lock(mutex);
-        changed.wait_for(lock, std::chrono::minutes(1), [&] { return done.size() == 2; });
-    }
-    EXPECT_EQ(busyAnswer, RecordingLibrary::kBusy);
-    EXPECT_EQ(secondBurn, RecordingLibrary::kOk);
-    EXPECT_EQ(done, (std::vector<std::string>{"", ""}));
-    EXPECT_EQ(ImageFiles(imageFolder),
-              (std::vector<std::string>{"Orvanel 01022025 disc 1.iso", "Orvanel 01022025 disc 2.iso"}));
 }
 
 // ---- settings of the disc-image drive

@@ -1,5 +1,6 @@
-// The simulated recording library that the burn step's tests drive: the result codes and the erase path that the
-// real layer can only show with a real drive.
+// The simulated recording library that the burn step's tests drive: its scripting, and the result codes and the
+// erase path that the real layer can only show with a real drive. What it shares with the real layer is in
+// RecordingContractTest.
 #include "support/SimulatedRecordingLibrary.h"
 #include "BurnEvents.h"
 
@@ -43,24 +44,27 @@ TEST_F(SimulatedRecordingLibraryTest, BurnAnswersByTheMediumInTheDrive) {
         EXPECT_EQ(info.holdsData, c.medium.holdsData) << c.what;
         EXPECT_EQ(library.Burn(), c.burn) << c.what;
     }
+    // A used disc that is not rewritable cannot be erased either.
+    library.SetMedium(Sim::WithData("DVD+R"));
+    EXPECT_EQ(library.Erase(true), RecordingLibrary::kNotErasable);
     EXPECT_TRUE(events.Names().empty());
     EXPECT_TRUE(library.WrittenDiscs().empty());
 }
 
-TEST_F(SimulatedRecordingLibraryTest, WriteDeliversItsEventsFromItsOwnThreadAndLeavesTheDiscUsed) {
+TEST_F(SimulatedRecordingLibraryTest, WriteRecordsTheDiscAndLeavesItUsedUnlessTheMediumIsRenewed) {
     library.SetMedium(Sim::Blank("CD-R"));
     ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "");
-    const std::vector<std::string> names = events.Names();
-    ASSERT_GE(names.size(), 3u);
-    EXPECT_EQ(names[0], "process");
-    EXPECT_EQ(names[names.size() - 2], "finalize");
-    EXPECT_EQ(names.back(), "burn done: ");
-    EXPECT_FALSE(events.AnyOnTestThread());
-
     ASSERT_EQ(library.WrittenDiscs().size(), 1u);
     EXPECT_EQ(library.WrittenDiscs()[0].files.at("/2005/a.jpg"), "/photos/a.jpg");
     EXPECT_EQ(library.Burn(), RecordingLibrary::kMediumNotWritable);
+
+    library.SetMedium(Sim::Blank("CD-R"));
+    library.RenewMediumAfterWrite(true);
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    EXPECT_EQ(events.WaitForEnd(), "");
+    EXPECT_FALSE(library.CurrentMedium().holdsData);
+    EXPECT_EQ(library.WrittenDiscs().size(), 2u);
 }
 
 TEST_F(SimulatedRecordingLibraryTest, ErasingAUsedRewritableDiscMakesItWritableAgain) {
@@ -89,7 +93,6 @@ TEST_F(SimulatedRecordingLibraryTest, ScriptedFailuresReachTheDoneEvents) {
     EXPECT_TRUE(library.CurrentMedium().holdsData);
 
     library.SetMedium(Sim::Blank("CD-R"));
-    EXPECT_EQ(library.Erase(true), RecordingLibrary::kNotErasable);
     library.FailNextWrite("Write error at sector 1234.");
     ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "Write error at sector 1234.");

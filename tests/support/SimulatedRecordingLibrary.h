@@ -21,11 +21,15 @@
 //
 // Scripting, all of it at any time:
 //   SetMedium(Blank("CD-R")), SetMedium(WithData("DVD+RW")), SetMedium(NoDisc()), capacity through Blank/WithData;
+//   RenewMediumAfterWrite(true): every good write leaves a new blank medium of the same kind, as the disc-image
+//   drive does;
 //   InsertAfterEject(medium): the disc that is in the drive after the next EjectDevice (queued, one per eject);
 //   SetCapabilities(flags); FailNextWrite(text), FailNextErase(text);
 //   QueueResult("Burn", 21): the next call of that operation answers 21 and does nothing else;
 //   HoldWrites(true): a write stops at 50% until ReleaseWrite(), so a test can look at the state mid-write.
-// After a good write the medium holds data; after a good erase it is blank again.
+// After a good write the medium holds data; after a good erase it is blank again. Erasing follows the real layer:
+// a rewritable disc can be erased (a blank one has nothing to erase, and the erase succeeds at once), any other
+// disc answers kNotErasable, blank or not.
 class SimulatedRecordingLibrary : public RecordingLibrary {
 public:
     struct Medium {
@@ -69,6 +73,9 @@ public:
     }
     void SetMedium(Medium medium) {
         Locked([&] { medium_ = std::move(medium); });
+    }
+    void RenewMediumAfterWrite(bool renew) {
+        Locked([&] { renewMedium_ = renew; });
     }
     void InsertAfterEject(Medium medium) {
         Locked([&] { afterEject_.push_back(std::move(medium)); });
@@ -243,6 +250,8 @@ public:
         std::error_code ec;
         if (!std::filesystem::is_directory(params.sourceFolder, ec))
             return kSourceMissing;
+        if (params.mode != AddDirParams::kKeepExisting && params.mode != AddDirParams::kReplaceExisting)
+            return kBadParameter;
         return WithProject([&] { AddFolderFiles(params.sourceFolder, Normal(params.discPath), params); });
     }
     int Prepare() override {
@@ -284,8 +293,9 @@ public:
     }
     int SetBurnSpeed(int speed) override {
         int result = kOk;
-        Begin("SetBurnSpeed(" + std::to_string(speed) + ")", result);
-        return result;
+        if (!Begin("SetBurnSpeed(" + std::to_string(speed) + ")", result))
+            return result;
+        return speed < 0 ? kBadParameter : kOk;
     }
     int EjectDevice() override {
         int result = kOk;
@@ -307,9 +317,9 @@ public:
         return WithDevice([&] {
             if (medium_.type.empty())
                 return int(kNoDisc);
-            if (medium_.type.find("RW") == std::string::npos)
+            if (!Rewritable(medium_.type))
                 return int(kNotErasable);
-            StartLocked([this] { RunErase(); });
+            StartLocked(false, [this] { RunErase(); });
             return int(kOk);
         });
     }
@@ -327,7 +337,7 @@ public:
             if (ImageSizeLocked() > medium_.capacity)
                 return int(kImageTooLarge);
             cancel_ = false;
-            StartLocked([this, disc = project_] { RunWrite(disc); });
+            StartLocked(true, [this, disc = project_] { RunWrite(disc); });
             return int(kOk);
         });
     }
@@ -336,7 +346,7 @@ public:
         if (!Begin("CancelBurn()", result))
             return result;
         return Locked([&] {
-            if (!busy_)
+            if (!busy_ || !writing_)
                 return int(kNotBurning);
             cancel_ = true;
             holdWrites_ = false;
@@ -364,6 +374,9 @@ public:
 private:
     static double DefaultCapacity(const std::string& type) {
         return type.rfind("CD", 0) == 0 ? kCdCapacity : kDvdCapacity;
+    }
+    static bool Rewritable(const std::string& type) {
+        return type.find("RW") != std::string::npos || type == "DVD-RAM" || type.rfind("BD-RE", 0) == 0;
     }
 
     // "\2005\June\" → "/2005/June"; the root is "/".
@@ -467,8 +480,9 @@ private:
         return bytes;
     }
 
-    template <typename F> void StartLocked(F&& work) {
+    template <typename F> void StartLocked(bool write, F&& work) {
         busy_ = true;
+        writing_ = write;
         ++threads_;
         std::thread([this, work = std::forward<F>(work)]() mutable {
             work();
@@ -517,10 +531,11 @@ private:
         {
             std::lock_guard lock(mutex_);
             if (error.empty()) {
-                medium_.holdsData = true;
+                medium_.holdsData = !renewMedium_;
                 written_.push_back(std::move(disc));
             }
             busy_ = false;
+            writing_ = false;
             done = burnDone_;
         }
         if (done)
@@ -556,6 +571,7 @@ private:
     std::condition_variable changed_;
     bool initialized_ = false;
     bool busy_ = false;
+    bool writing_ = false;
     bool cancel_ = false;
     bool holdWrites_ = false;
     bool held_ = false;
@@ -564,6 +580,7 @@ private:
     std::vector<DeviceEntry> devices_;
     std::string device_;
     Medium medium_ = Blank();
+    bool renewMedium_ = false;
     std::deque<Medium> afterEject_;
     DeviceCaps caps_{DeviceCaps::kEraseCdRw | DeviceCaps::kEraseDvdMinusRw | DeviceCaps::kEraseDvdPlusRw};
     std::string writeError_;
