@@ -47,7 +47,7 @@ bool Task::Start() {
 }
 
 void Task::Cancel() {
-    if (!started_ || ended_)
+    if (ended_)
         return;
     stop_.request_stop();
 }
@@ -113,8 +113,10 @@ Task::Outcome Task::RunModal(QWidget* owner, const QString& text, Work work, Des
     connect(&task, &Task::ended, &loop, &QEventLoop::quit);
     connect(&task, &Task::progressed, &box, refresh);
 
-    box.ShowNow();
+    // Started before the box shows: showing it serves events already, and a click on Cancel then must find a
+    // running task. The end cannot slip by unseen, since it is checked before the loop starts.
     task.Start();
+    box.ShowNow();
     // The box is application-modal: clicks and keys meant for any other window are dropped while it is up (not
     // held back for later), and only its Cancel button, when it has one, takes input.
     if (!task.HasEnded())

@@ -36,7 +36,7 @@ public:
     // Starts the work; false when it was started before.
     bool Start();
     // Asks the work to stop (through its stop token). The end then comes as `cancelled`, unless it had already
-    // been delivered. Does nothing before Start or after the end.
+    // been delivered. Before Start, the work later starts with its stop already requested.
     void Cancel();
 
     bool IsRunning() const { return started_ && !ended_; }

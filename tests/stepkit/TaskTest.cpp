@@ -185,6 +185,18 @@ TEST(TaskEndTest, CancelCountsEvenWhenTheWorkDoesNotLookAtTheStopToken) {
     }
 }
 
+TEST(TaskEndTest, ATaskCancelledBeforeItStartsSeesTheStopAtOnce) {
+    std::atomic<bool> stopAtStart{false};
+    Task task([&](std::stop_token token, TaskProgress&) { stopAtStart = token.stop_requested(); });
+    Recorder seen(task);
+    task.Cancel();
+    task.Start();
+    ASSERT_TRUE(seen.WaitForEnd());
+    EXPECT_TRUE(stopAtStart);
+    EXPECT_EQ(seen.cancelled, 1);
+    EXPECT_EQ(seen.finished + seen.failed, 0);
+}
+
 TEST(TaskEndTest, WorkThatThrowsFailsWithTheExceptionText) {
     Task task([](std::stop_token, TaskProgress&) { throw std::runtime_error("The folder /media/photos is gone."); });
     Recorder seen(task);
