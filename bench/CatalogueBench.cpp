@@ -43,7 +43,10 @@ int BenchScan(const std::vector<std::string>& args) {
     const std::string log = TempFolder();
     const auto start = Clock::now();
     LogFolderFile pending(log, "dbTemp.txt");
-    pending.Truncate();
+    if (!pending.Truncate()) {
+        std::fprintf(stderr, "cannot write %s\n", pending.FullPath().c_str());
+        return 1;
+    }
     FolderScan scan(FileFilter::kDefault);
     scan.ScanFolder(args[0], pending);
     const bool written = pending.Flush();

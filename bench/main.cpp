@@ -29,7 +29,7 @@ int BenchSettings(const std::vector<std::string>& args) {
     (void)SettingsFile(file).EnsureExists();
     const auto start = Clock::now();
     for (int i = 0; i < n; ++i) {
-        IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), SettingsFile::kSection, file);
+        (void)IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), SettingsFile::kSection, file);
         IniFile::GetValue("Key" + std::to_string(i % 10), SettingsFile::kSection, file);
     }
     const double seconds = SecondsSince(start);

@@ -97,7 +97,11 @@ StepResult OrvanelApp::ShowStep(int state, const std::string& stepNumber) {
 }
 
 bool OrvanelApp::FolderChangeReset() {
-    return ::FolderChangeReset(context_.settings.Path(), paths_.LogFolder(), startupFolder_);
+    std::string failure;
+    const bool changed = ::FolderChangeReset(context_.settings.Path(), paths_.LogFolder(), startupFolder_, &failure);
+    if (!failure.empty())
+        messages_.Stop(failure);
+    return changed;
 }
 
 void OrvanelApp::CommitPending() {

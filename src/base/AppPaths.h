@@ -40,7 +40,7 @@ public:
     std::string Icon(const std::string& name) const { return Resource("icons/" + name); }
 
     // Creates the data folder when it is missing; false when that fails.
-    bool EnsureDataFolder() const;
+    [[nodiscard]] bool EnsureDataFolder() const;
 
 private:
     std::string programFolder_;

@@ -7,5 +7,5 @@
 class AtomicFile {
 public:
     // False when anything failed; the file then still holds what it held before.
-    static bool Replace(const std::string& path, const std::string& contents);
+    [[nodiscard]] static bool Replace(const std::string& path, const std::string& contents);
 };

@@ -25,9 +25,8 @@ constexpr int kMaxDepth = 256;
 
 } // namespace
 
-void FileCopier::Fail(const std::string& text, int code) {
+void FileCopier::Fail(const std::string& text) {
     errorText_ = text;
-    errorCode_ = code;
     throw CFExeption(text);
 }
 
@@ -90,16 +89,16 @@ void FileCopier::CopyTree(const std::string& source, const std::string& destinat
     std::error_code ec;
     if (!fs::create_directory(destination, ec) && ec) {
         if (KindOf(destination) != Kind::Folder)
-            Fail(ec.message(), ec.value());
+            Fail(destination + ": " + ec.message());
     } else if (KindOf(destination) != Kind::Folder) {
         Fail(destination + ": not a folder");
     }
     fs::directory_iterator it(source, ec);
     if (ec)
-        Fail(ec.message(), ec.value());
+        Fail(source + ": " + ec.message());
     for (const fs::directory_iterator end; it != end; it.increment(ec)) {
         if (ec)
-            Fail(ec.message(), ec.value());
+            Fail(source + ": " + ec.message());
         const fs::path entry = it->path();
         const fs::path target = fs::path(destination) / entry.filename();
         if (KindOf(entry) == Kind::Folder)
@@ -120,5 +119,5 @@ void FileCopier::CopyFile(const std::string& source, std::string destination) {
     }
     const auto options = overwrite_ ? fs::copy_options::overwrite_existing : fs::copy_options::none;
     if (!fs::copy_file(source, destination, options, ec) || ec)
-        Fail(ec ? ec.message() : std::string("Copy failed: ") + source, ec.value());
+        Fail(ec ? source + ": " + ec.message() : std::string("Copy failed: ") + source);
 }

@@ -22,16 +22,13 @@ public:
     bool Overwrite() const { return overwrite_; }
     bool AskBeforeDeletingReadOnly() const { return askBeforeDeletingReadOnly_; }
     const std::string& ErrorText() const { return errorText_; }
-    int ErrorCode() const { return errorCode_; }
 
 private:
     void CopyFile(const std::string& source, std::string destination);
     void CopyTree(const std::string& source, const std::string& destination, int depth);
-    [[noreturn]] void Fail(const std::string& text, int code = -1);
+    [[noreturn]] void Fail(const std::string& text);
 
     std::string errorText_ = "No error";
-    int errorCode_ = -1;
     bool askBeforeDeletingReadOnly_ = true;
     bool overwrite_ = false;
-    bool further_ = false;
 };

@@ -11,14 +11,14 @@
 class IniFile {
 public:
     // Parses the file into records; false when it cannot be read.
-    static bool Load(const std::string& file, std::vector<IniRecord>& records);
+    [[nodiscard]] static bool Load(const std::string& file, std::vector<IniRecord>& records);
     // Replaces the file with the records. The new contents are written beside the file and renamed over it, so
     // the file holds either its old or its new contents at every instant. False when that fails.
-    static bool Save(const std::string& file, const std::vector<IniRecord>& records);
+    [[nodiscard]] static bool Save(const std::string& file, const std::vector<IniRecord>& records);
     // An empty file (an existing one is emptied).
-    static bool Create(const std::string& file);
+    [[nodiscard]] static bool Create(const std::string& file);
     // Appends a header line for the section, without checking whether it exists already.
-    static bool AddSection(const std::string& section, const std::string& file);
+    [[nodiscard]] static bool AddSection(const std::string& section, const std::string& file);
 
     static std::vector<IniRecord> GetRecord(const std::string& key, const std::string& section,
                                             const std::string& file);
@@ -27,8 +27,8 @@ public:
     // Sets an existing key in place, or inserts a new key right under its section's header (adding the section
     // at the end when it is missing). False, with nothing written, when the file cannot be read or written, or
     // when the key or value holds a line break (it could not be read back as written).
-    static bool SetValue(const std::string& key, const std::string& value, const std::string& section,
-                         const std::string& file);
+    [[nodiscard]] static bool SetValue(const std::string& key, const std::string& value, const std::string& section,
+                                       const std::string& file);
     static bool RecordExists(const std::string& key, const std::string& section, const std::string& file);
     static bool SectionExists(const std::string& section, const std::string& file);
 

@@ -102,7 +102,7 @@ bool LogFolderFile::ReadAll(std::string& contents) const {
 
 std::string LogFolderFile::ReadAll() const {
     std::string contents;
-    ReadAll(contents);
+    (void)ReadAll(contents); // an unreadable file reads as empty text
     return contents;
 }
 

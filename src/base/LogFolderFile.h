@@ -16,21 +16,21 @@ public:
     const std::string& Folder() const { return folder_; }
 
     // Creates the file or cuts it to zero length.
-    bool Truncate();
+    [[nodiscard]] bool Truncate();
     // Creates the log folder when it is missing, then truncates.
-    bool CreateFolderAndTruncate();
+    [[nodiscard]] bool CreateFolderAndTruncate();
     // Adds the text at the end of the file (creating it when missing). What the file held is never lost: a
     // failed or short write is undone and reported with false.
-    bool Append(const std::string& text);
+    [[nodiscard]] bool Append(const std::string& text);
     // The whole file, or "" when it cannot be read.
     std::string ReadAll() const;
     // The whole file into `contents`; false when it cannot be read (so a caller can tell an empty file from an
     // unreadable one).
-    bool ReadAll(std::string& contents) const;
+    [[nodiscard]] bool ReadAll(std::string& contents) const;
     // Adds text to the buffer only.
     void Write(const std::string& text) { buffer_ += text; }
     // Appends the buffer and empties it. When the append fails the buffer is kept and false returned.
-    bool Flush();
+    [[nodiscard]] bool Flush();
     const std::string& Buffer() const { return buffer_; }
 
 private:

@@ -63,7 +63,7 @@ TEST(CChooseBurner, TwoWritersFirstPreselectedSecondChosenAndStored) {
 TEST(CChooseBurner, BackKeepsThePreviousChoice) {
     Wizard w;
     w.recorder.SetDevices(kTwoWriters);
-    IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", w.paths.SettingsFile());
+    ASSERT_TRUE(IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", w.paths.SettingsFile()));
     CChooseBurner step(w.context, w.recorder);
     const auto result = RunModal([&] { return step.RunStep("4"); },
                                  [&](QWidget* d) {

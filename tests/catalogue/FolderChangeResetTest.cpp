@@ -2,6 +2,7 @@
 #include "base/IniFile.h"
 #include "base/SettingsFile.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -37,7 +38,7 @@ TEST(FolderChangeReset, SameFolderChangesNothing) {
 
 TEST(FolderChangeReset, NewFolderClearsSettingsAndLogButKeepsThumbs) {
     Fixture f;
-    IniFile::SetValue("ImageFolder", "/photos/new", "Settings", f.ini);
+    ASSERT_TRUE(IniFile::SetValue("ImageFolder", "/photos/new", "Settings", f.ini));
     EXPECT_TRUE(FolderChangeReset(f.ini, f.log, "/photos/old"));
     EXPECT_EQ(TempDir::Read(f.ini), " [Settings]\r\n ImageFolder=/photos/new\r\n");
     EXPECT_TRUE(fs::exists(f.log + "db.txt"));
@@ -47,6 +48,22 @@ TEST(FolderChangeReset, NewFolderClearsSettingsAndLogButKeepsThumbs) {
     EXPECT_FALSE(fs::exists(f.log + "logtmp.txt"));
     EXPECT_FALSE(fs::exists(f.log + "other"));
     EXPECT_EQ(TempDir::Read(f.log + "Thumbs/a.jpg"), "thumb");
+}
+
+// When the new settings cannot be written the old ones stay, and so must the history they belong to: emptying it
+// would make the next run count every photograph as new while the settings still say a backup was made.
+TEST(FolderChangeReset, SettingsThatCannotBeWrittenKeepTheHistoryAndSaySo) {
+    Fixture f;
+    ASSERT_TRUE(IniFile::SetValue("ImageFolder", "/photos/new", "Settings", f.ini));
+    const std::string settingsBefore = TempDir::Read(f.ini);
+    std::string failure;
+    {
+        FileSizeLimit full(10); // the disk is full
+        EXPECT_TRUE(FolderChangeReset(f.ini, f.log, "/photos/old", &failure));
+    }
+    EXPECT_EQ(TempDir::Read(f.ini), settingsBefore);
+    EXPECT_EQ(TempDir::Read(f.log + "db.txt"), "<FILE>/photos/old/a.jpg</FILE>");
+    EXPECT_NE(failure.find(f.ini), std::string::npos) << failure;
 }
 
 TEST(FolderChangeReset, FirstFolderOfAFreshInstallCreatesTheLogFolder) {

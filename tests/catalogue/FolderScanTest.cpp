@@ -59,9 +59,9 @@ TEST(FileFilterSetting, DefaultAndLengthLimit) {
 
 std::vector<std::string> Listed(const std::string& folder, FolderScan& scan, TempDir& log) {
     LogFolderFile pending(log.Path(), "dbTemp.txt");
-    pending.Truncate();
+    EXPECT_TRUE(pending.Truncate());
     scan.ScanFolder(folder, pending);
-    pending.Flush();
+    EXPECT_TRUE(pending.Flush());
     const std::string text = pending.ReadAll();
     std::vector<std::string> paths;
     for (auto p : FileRecord::Paths(text))
@@ -193,8 +193,8 @@ TEST(PendingListBuilder, ListsDesignatedFolderWithFilterFromSettings) {
     dir.Write("photos/b.tif", "x");
     const std::string ini = dir / "ORV.INI";
     EXPECT_TRUE(SettingsFile(ini).EnsureExists());
-    IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini);
-    IniFile::SetValue("FileFilter", "*.tif", "Settings", ini);
+    ASSERT_TRUE(IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini));
+    ASSERT_TRUE(IniFile::SetValue("FileFilter", "*.tif", "Settings", ini));
     dir.Write("LOG/dbTemp.txt", "<FILE>/stale.jpg</FILE>");
     PendingListBuilder builder(ini, dir / "LOG/");
     ASSERT_TRUE(builder.Build());
@@ -218,7 +218,7 @@ TEST(PendingListBuilder, EmptyFolderGivesEmptyList) {
     dir.Mkdir("photos");
     const std::string ini = dir / "ORV.INI";
     EXPECT_TRUE(SettingsFile(ini).EnsureExists());
-    IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini);
+    ASSERT_TRUE(IniFile::SetValue("ImageFolder", dir / "photos", "Settings", ini));
     PendingListBuilder builder(ini, dir / "LOG/");
     ASSERT_TRUE(builder.Build());
     EXPECT_EQ(TempDir::Read(dir / "LOG/dbTemp.txt"), "");

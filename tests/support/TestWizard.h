@@ -25,7 +25,7 @@ struct TestWizard {
 
     TestWizard() {
         SetWizardIconFolder(QStringLiteral(ORVANEL_RESOURCES "/icons"));
-        paths.EnsureDataFolder();
+        EXPECT_TRUE(paths.EnsureDataFolder());
         EXPECT_TRUE(SettingsFile(paths.SettingsFile()).EnsureExists());
         recorder.Initialize();
     }

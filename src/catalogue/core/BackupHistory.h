@@ -16,7 +16,7 @@ public:
     // Adds the pending list's photographs that the history does not hold yet to the history, then empties the
     // pending list. The history file is replaced in one step, so it holds either the old or the new history at
     // every instant. False, with the pending list kept, when the history could not be read or written.
-    bool CommitPending();
+    [[nodiscard]] bool CommitPending();
 
     // The photographs the backup writes: with backup type "2" (only new photographs) those of the pending list
     // that the history does not hold, otherwise the whole pending list. In listing order.

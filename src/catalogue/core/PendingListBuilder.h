@@ -13,7 +13,7 @@ public:
     PendingListBuilder(std::string settingsFile, std::string logFolder);
 
     // False when the pending list could not be written (the listing would be incomplete).
-    bool Build();
+    [[nodiscard]] bool Build();
 
     const std::string& Folder() const { return folder_; }
     FolderScan& Scan() { return scan_; }

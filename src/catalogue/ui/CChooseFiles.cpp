@@ -54,8 +54,11 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 void CChooseFiles::Initialize() {
     const bool firstBackup = context_.settings.LastBackupDate().empty();
     const auto listed = PendingListTask::Run(this, context_, !firstBackup);
-    if (firstBackup)
-        LogFolderFile(context_.paths.LogFolder(), "db.txt").CreateFolderAndTruncate();
+    LogFolderFile history(context_.paths.LogFolder(), "db.txt");
+    if (firstBackup && !history.CreateFolderAndTruncate())
+        context_.messages.Stop("Orvanel could not empty its backup history " + history.FullPath() +
+                               ", so some photographs may be counted as backed up already. Please check that you "
+                               "may write there.");
     const auto texts = SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
     SetMessage(Qs(texts.explanation));
     change_->setText(Qs(texts.changeButton));

@@ -1,0 +1,77 @@
+#include "base/SettingsFile.h"
+#include "base/SystemClock.h"
+
+#include "support/FixedClock.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Clock, WritesBothDateFormatsWithLeadingZeros) {
+    const struct {
+        CalendarDate day;
+        const char* disc;
+        const char* backup;
+    } cases[] = {
+        {{1, 2, 2025}, "01022025", "01/02/2025"},
+        {{24, 12, 2026}, "24122026", "24/12/2026"},
+        {{9, 10, 999}, "09100999", "09/10/0999"},
+    };
+    for (const auto& c : cases) {
+        const FixedClock clock(c.day);
+        EXPECT_EQ(clock.DiscDate(), c.disc);
+        EXPECT_EQ(clock.BackupDate(), c.backup);
+    }
+    const std::string today = SystemClock().BackupDate();
+    ASSERT_EQ(today.size(), 10u);
+    EXPECT_EQ(today[2], '/');
+    EXPECT_EQ(today[5], '/');
+}
+
+// Each typed setter writes the key the rest of Orvanel (and an existing settings file) reads under that name.
+TEST(SettingsFile, TypedAccessUsesTheFilesKeys) {
+    TempDir dir;
+    const SettingsFile settings(dir / "ORV.INI");
+    EXPECT_EQ(settings.ImageFolder(), ""); // no file yet: everything reads as empty
+    EXPECT_FALSE(settings.SetImageFolder("/photos"));
+    ASSERT_TRUE(settings.EnsureExists());
+    EXPECT_EQ(TempDir::Read(settings.Path()), " [Settings]\r\n LastUsedBurner=\r\n");
+
+    ASSERT_TRUE(settings.SetImageFolder("/home/me/[2019] Trip"));
+    ASSERT_TRUE(settings.SetLastBackupDate("24/12/2026"));
+    ASSERT_TRUE(settings.SetLastBackup("2"));
+    ASSERT_TRUE(settings.SetLastUsedBurner("/dev/sr0"));
+    ASSERT_TRUE(settings.SetIndexTemplateRequired(true));
+    ASSERT_TRUE(settings.SetIndexTemplate("Simple"));
+    const struct {
+        const char* key;
+        std::string typed;
+        const char* value;
+    } cases[] = {
+        {"ImageFolder", settings.ImageFolder(), "/home/me/[2019] Trip"},
+        {"LastBackupDate", settings.LastBackupDate(), "24/12/2026"},
+        {"LastBackup", settings.LastBackup(), "2"},
+        {"LastUsedBurner", settings.LastUsedBurner(), "/dev/sr0"},
+        {"IndexTemplateRequired", settings.IndexTemplateRequired(), "1"},
+        {"IndexTemplate", settings.IndexTemplate(), "Simple"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.typed, c.value) << c.key;
+        EXPECT_EQ(settings.Get(c.key), c.value) << c.key;
+    }
+    ASSERT_TRUE(settings.SetIndexTemplateRequired(false));
+    EXPECT_EQ(settings.IndexTemplateRequired(), "0");
+
+    // Keys the program never writes are read as the user wrote them.
+    dir.Write("ORV.INI", " [Settings]\r\n FileFilter=*.tif\r\n CoverText=Summer\r\n LastIndexTemplate=Dark\r\n"
+                         " LastIndexTemplateUsed=1\r\n DiscImageType=CD-R\r\n DiscImageCapacity=1000\r\n");
+    EXPECT_EQ(settings.FileFilter(), "*.tif");
+    EXPECT_EQ(settings.CoverText(), "Summer");
+    EXPECT_EQ(settings.LastIndexTemplate(), "Dark");
+    EXPECT_EQ(settings.LastIndexTemplateUsed(), "1");
+    EXPECT_EQ(settings.DiscImageType(), "CD-R");
+    EXPECT_EQ(settings.DiscImageCapacity(), "1000");
+}
+
+} // namespace
