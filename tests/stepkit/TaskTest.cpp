@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -29,8 +31,8 @@ bool OnGuiThread() {
     return QThread::currentThread() == qApp->thread();
 }
 
-// Waits on a worker thread until `condition` holds, the task is asked to stop, or the safety limit passes. True
-// when the condition held.
+// Waits (a worker, or the test itself) until `condition` holds, the task is asked to stop, or the safety limit passes.
+// True when the condition held.
 template <typename Condition> bool WorkerWaitFor(const std::stop_token& token, Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSafetyMs);
     while (!condition()) {
@@ -50,14 +52,22 @@ struct Recorder {
             if (endCount() > 0)
                 progressAfterEnd = true;
         });
-        QObject::connect(&task, &Task::finished, &task, [this] { Note(), ++finished; });
-        QObject::connect(&task, &Task::cancelled, &task, [this] { Note(), ++cancelled; });
+        QObject::connect(&task, &Task::finished, &task, [this] {
+            Note();
+            ++finished;
+        });
+        QObject::connect(&task, &Task::cancelled, &task, [this] {
+            Note();
+            ++cancelled;
+        });
         QObject::connect(&task, &Task::failed, &task, [this](const QString& text) {
-            Note(), ++failed;
+            Note();
+            ++failed;
             error = text;
         });
         QObject::connect(&task, &Task::ended, &task, [this](Task::Outcome outcome) {
-            Note(), ++ended;
+            Note();
+            ++ended;
             last = outcome;
             specificBeforeEnded = endCount() == 1;
         });
@@ -318,8 +328,7 @@ TEST(TaskLifetimeTest, DestroyingATaskWhoseEndIsStillQueuedIsSafe) {
     QObject::connect(task.get(), &Task::ended, qApp, [&] { ++ends; });
     task->Start();
     // The worker posts its end and returns, but the GUI thread does not get to the queue before the Task goes.
-    while (!returned)
-        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(WorkerWaitFor(std::stop_token{}, [&] { return returned.load(); }));
     task.reset();
     QTest::qWait(50);
     EXPECT_EQ(ends, 0);
