@@ -20,8 +20,8 @@
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
                        FolderBrowser& folders, const Clock& clock, RecordingLibrary& recorder)
-    : paths_(paths), messages_(messages), folders_(folders),
-      recorder_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_} {}
+    : paths_(paths), messages_(messages), folders_(folders), recorder_(recorder),
+      events_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();
@@ -73,7 +73,7 @@ void OrvanelApp::CreateSteps() {
     Add(D::kBackupType, std::make_unique<CChooseBackupType>(context_));
     Add(D::kPhotoIndex, std::make_unique<CCreatePhotoIndex>(context_));
     Add(D::kDrive, std::make_unique<CChooseBurner>(context_, recorder_));
-    Add(D::kBurn, std::make_unique<CBurn>(context_));
+    Add(D::kBurn, std::make_unique<CBurn>(context_, recorder_, events_));
     Add(D::kDone, std::make_unique<CBurnAnother>(context_));
     Add(D::kCoverImages, std::make_unique<CCreateCoverThumbs>(context_));
     Add(D::kCovers, std::make_unique<CCreateCovers>(context_));

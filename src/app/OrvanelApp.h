@@ -6,6 +6,7 @@
 #include "base/FolderBrowser.h"
 #include "base/MessageService.h"
 #include "burn/core/RecordingLibrary.h"
+#include "burn/ui/RecordingEvents.h"
 #include "stepkit/WizardContext.h"
 #include "wizard/BackupRun.h"
 #include "wizard/WizardStep.h"
@@ -48,6 +49,8 @@ private:
     MessageService& messages_;
     FolderBrowser& folders_;
     RecordingLibrary& recorder_;
+    // The recording layer's events, handed to the GUI thread for the steps that write.
+    RecordingEvents events_;
     BackupRun run_;
     WizardContext context_;
     std::string startupFolder_;
