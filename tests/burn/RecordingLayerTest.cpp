@@ -281,7 +281,6 @@ TEST_F(RecordingLayerTest, DiscImageDriveShowsItsMediumTypeAndHoldsThatMediumsCa
     ASSERT_EQ(library->GetDevices(devices), RecordingLibrary::kOk);
     ASSERT_FALSE(devices.empty());
     EXPECT_EQ(devices.back().text, "Disc image file (DVD+R)");
-    EXPECT_EQ(library->DiscImageText(), "Disc image file (DVD+R)");
     ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
 
     MediumInfo medium;

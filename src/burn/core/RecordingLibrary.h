@@ -167,7 +167,8 @@ public:
     virtual int EjectDevice() = 0;
 
     // Starts blanking a rewritable disc that holds data (fast: the disc is made empty, not overwritten); the
-    // erase-done event follows.
+    // erase-done event follows. A blank rewritable disc has nothing to erase: the erase succeeds at once, with its
+    // events. A disc that is not rewritable (CD-R, DVD±R) answers kNotErasable, blank or not.
     virtual int Erase(bool fast) = 0;
     // Starts writing the project to the medium in the chosen drive; the events follow. kNoDisc without a disc,
     // kMediumNotWritable when the disc already holds data.

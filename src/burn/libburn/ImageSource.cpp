@@ -23,3 +23,9 @@ bool ImageSource::ProducerFailed() const {
     const int state = iso_ring_buffer_get_status(source_, &size, &freeBytes);
     return state == 3 || state == 7;
 }
+
+bool ImageSource::ProducerActive() const {
+    size_t size = 0;
+    size_t freeBytes = 0;
+    return iso_ring_buffer_get_status(source_, &size, &freeBytes) == 1;
+}

@@ -17,6 +17,8 @@ public:
     std::int64_t Bytes() const { return bytes_; }
     // The producer stopped with an error: a file could not be read while the image was being written.
     bool ProducerFailed() const;
+    // The producer still makes the image (it has neither ended nor failed).
+    bool ProducerActive() const;
 
 private:
     burn_source* source_;

@@ -67,7 +67,7 @@ bool RepeatWhileRefused(Attempt attempt, LibraryMessages& messages, SteadyClock:
     const auto deadline = SteadyClock::now() + patience;
     for (;;) {
         const bool ready = attempt();
-        messages.Read();
+        messages.ReadDrive();
         if (!messages.TakeRefusal() && ready)
             return true;
         if (SteadyClock::now() >= deadline)
@@ -157,10 +157,8 @@ bool LibburnDrive::StartOperation(const std::function<void()>& start, LibraryMes
             },
             messages, kStartPatience))
         return false;
-    // A start that libburn takes turns the drive from idle to "spawning" before it returns; one it turned down
-    // for a reason of its own leaves the drive idle.
-    if (burn::burn_drive_get_status(drive, nullptr) == burn::BURN_DRIVE_IDLE)
-        return false;
+    // Once taken, libburn's thread runs (a small image may even be written already): whatever it uses must stay
+    // until it has ended, so a start libburn did not refuse counts as started.
     const auto deadline = SteadyClock::now() + kStartPatience;
     while (burn::burn_drive_get_status(drive, nullptr) == burn::BURN_DRIVE_SPAWNING && SteadyClock::now() < deadline)
         std::this_thread::sleep_for(kRetryInterval);

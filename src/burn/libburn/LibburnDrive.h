@@ -55,7 +55,7 @@ public:
     // Starts one of libburn's drive threads (a write or an erase) through `start`. libburn refuses while the
     // thread of the drive's previous operation has not left its list of running jobs, which it does a moment
     // after the drive turns idle; `start` is then repeated until libburn takes it or a deadline passes. Returns
-    // whether the thread runs; `messages` gets what libburn said, the reason when it does not.
+    // false when libburn still refused at the deadline; `messages` gets what libburn said.
     bool StartOperation(const std::function<void()>& start, LibraryMessages& messages);
 
     // The writers of the computer, as the device list shows them. Waits up to 20 seconds for drives that are

@@ -73,9 +73,6 @@ public:
     void SetEraseDoneEventCallback(EraseDoneCallback callback) override;
     void SetFinalizeEventCallback(FinalizeCallback callback) override;
 
-    // The text the disc-image drive has in the device list.
-    std::string DiscImageText() const { return imageDrive_.Text(); }
-
 private:
     // What a call needs before it may run.
     enum class Need { kLayer, kProject, kDevice, kProjectAndDevice };

@@ -32,7 +32,25 @@ bool Complaint(const char* severity) {
 } // namespace
 
 void LibraryMessages::Read() {
-    char text[BURN_MSGS_MESSAGE_LEN > ISO_MSGS_MESSAGE_LEN ? BURN_MSGS_MESSAGE_LEN : ISO_MSGS_MESSAGE_LEN];
+    ReadDrive();
+    char text[ISO_MSGS_MESSAGE_LEN];
+    char severity[80];
+    int code = 0;
+    int imageId = 0;
+    while (iso_obtain_msgs(Text("SORRY"), &code, &imageId, text, severity) == 1) {
+        std::string message = text;
+        // The write stops at such a file; nothing is filled in.
+        const std::string filling = " Filling with 0s.";
+        if (message.size() > filling.size() &&
+            message.compare(message.size() - filling.size(), filling.size(), filling) == 0)
+            message.erase(message.size() - filling.size());
+        if (imageComplaint_.empty())
+            imageComplaint_ = message;
+    }
+}
+
+void LibraryMessages::ReadDrive() {
+    char text[BURN_MSGS_MESSAGE_LEN];
     char severity[80];
     int code = 0;
     int osErrno = 0;
@@ -51,17 +69,6 @@ void LibraryMessages::Read() {
         std::string& slot = code == kBurnRunFailed ? summary_ : driveComplaint_;
         if (slot.empty())
             slot = message;
-    }
-    int imageId = 0;
-    while (iso_obtain_msgs(Text("SORRY"), &code, &imageId, text, severity) == 1) {
-        std::string message = text;
-        // The write stops at such a file; nothing is filled in.
-        const std::string filling = " Filling with 0s.";
-        if (message.size() > filling.size() &&
-            message.compare(message.size() - filling.size(), filling.size(), filling) == 0)
-            message.erase(message.size() - filling.size());
-        if (imageComplaint_.empty())
-            imageComplaint_ = message;
     }
 }
 

@@ -9,7 +9,11 @@ class LibraryMessages {
 public:
     // Takes every message both libraries have queued.
     void Read();
+    // Takes libburn's only, leaving libisofs's (about the image being produced meanwhile) for the write.
+    void ReadDrive();
     std::string Reason() const;
+    // libisofs has complained (about a file it could not read, as a rule).
+    bool HasImageComplaint() const { return !imageComplaint_.empty(); }
     // libburn's write thread has said its last word.
     bool WriterEnded() const { return writerEnded_; }
     // libburn refused to start a drive operation because the drive's previous one had not let go yet. Reading

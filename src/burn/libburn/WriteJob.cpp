@@ -22,6 +22,7 @@ constexpr auto kPollInterval = std::chrono::milliseconds(20);
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
 constexpr auto kWriterEndPatience = std::chrono::seconds(10);
 constexpr auto kWriterEndPoll = std::chrono::milliseconds(10);
+constexpr auto kProducerEndPatience = std::chrono::seconds(1);
 // An image file is left to the system's write-back like any other file written by cp or mkisofs (the kernel
 // holds a writer back when too much is pending). Forcing it to the disk as it goes would make the write as slow
 // as the disk and the wizard no safer.
@@ -210,7 +211,14 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
     if (cancelled) {
         error = "The write was cancelled.";
     } else if (!ok) {
-        messages.Read();
+        // The image producer runs on a thread of its own: when it failed, its word on the file it could not read
+        // may come a moment after libburn's.
+        const auto deadline = SteadyClock::now() + kProducerEndPatience;
+        for (messages.Read();
+             (source_->ProducerActive() || (source_->ProducerFailed() && !messages.HasImageComplaint())) &&
+             SteadyClock::now() < deadline;
+             messages.Read())
+            std::this_thread::sleep_for(kWriterEndPoll);
         std::string reason = messages.Reason();
         if (reason.empty() && !started)
             reason = "the drive did not start writing";
