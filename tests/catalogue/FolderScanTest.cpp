@@ -8,8 +8,11 @@
 
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,18 +108,123 @@ TEST(FolderScan, SubFolderPhotosComeWhereTheWalkMeetsTheSubFolder) {
     EXPECT_EQ(scan.Found(), 7u);
 }
 
-TEST(FolderScan, LinksToFoldersAreNotFollowedLinkedPhotosAreListed) {
-    TempDir photos, outside, log;
-    photos.Write("a.jpg", "x");
-    outside.Write("elsewhere.jpg", "x");
-    fs::create_directory_symlink(photos.Path(), photos / "loop");        // a loop back to the top
-    fs::create_directory_symlink(outside.Path(), photos / "linked-dir"); // a folder elsewhere
-    fs::create_symlink(outside / "elsewhere.jpg", photos / "linked.jpg");
-    fs::create_symlink(outside / "missing.jpg", photos / "dangling.jpg");
-    FolderScan scan(FileFilter::kDefault);
-    auto listed = Listed(photos.Path(), scan, log);
-    std::sort(listed.begin(), listed.end());
-    EXPECT_EQ(listed, (std::vector<std::string>{photos / "a.jpg", photos / "linked.jpg"}));
+// A photo folder and a folder beside it, filled from short descriptions. A file or link name starting with "@/"
+// lies in the folder beside, any other in the photo folder. A link target "^" is the photo folder's full path, one
+// starting with "^/" or "@/" a full path inside the photo folder or the folder beside; any other target is kept
+// as written (a relative one is read from the link's own folder).
+struct LinkedTree {
+    TempDir photos, outside;
+
+    static bool StartsWith(const std::string& text, const char* start) { return text.rfind(start, 0) == 0; }
+    std::string Place(const std::string& name) const {
+        if (name == "^")
+            return photos.Path();
+        if (StartsWith(name, "^/"))
+            return photos / name.substr(2);
+        return StartsWith(name, "@/") ? outside / name.substr(2) : photos / name;
+    }
+    void Fill(const std::vector<std::string>& files,
+              const std::vector<std::pair<std::string, std::string>>& links) const {
+        for (const auto& file : files) {
+            fs::create_directories(fs::path(Place(file)).parent_path());
+            std::ofstream(Place(file)) << "x";
+        }
+        for (const auto& [link, target] : links) {
+            fs::create_directories(fs::path(Place(link)).parent_path());
+            const bool placed = target == "^" || StartsWith(target, "^/") || StartsWith(target, "@/");
+            fs::create_symlink(placed ? Place(target) : target, Place(link));
+        }
+    }
+    std::vector<std::string> InPhotos(std::vector<std::string> names) const {
+        for (auto& name : names)
+            name = photos / name;
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> paths) {
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+TEST(FolderScan, LinksAreFollowedAndEachFolderIsWalkedOnce) {
+    const struct {
+        const char* what;
+        std::vector<std::string> files;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::vector<std::string> listed;     // in the photo folder
+        std::vector<std::string> unreadable; // in the photo folder
+    } cases[] = {
+        {"a linked folder is listed under the link",
+         {"a.jpg", "@/phone/b.jpg", "@/phone/sub/c.png", "@/phone/notes.txt"},
+         {{"Phone", "@/phone"}},
+         {"a.jpg", "Phone/b.jpg", "Phone/sub/c.png"},
+         {}},
+        {"a link to an ancestor ends there",
+         {"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"},
+         {{"sub/up", ".."}, {"sub/deeper/top", "^"}},
+         {"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"},
+         {}},
+        {"a link to its own folder ends there",
+         {"a.jpg", "sub/b.jpg"},
+         {{"sub/here", "."}},
+         {"a.jpg", "sub/b.jpg"},
+         {}},
+        {"a linked folder that links back ends there",
+         {"a.jpg", "@/phone/b.jpg"},
+         {{"Phone", "@/phone"}, {"@/phone/back", "^"}},
+         {"a.jpg", "Phone/b.jpg"},
+         {}},
+        {"a linked photo is listed under the link when it is a photo",
+         {"a.jpg", "@/b.jpg"},
+         {{"linked.jpg", "@/b.jpg"}, {"linked.txt", "@/b.jpg"}, {"device.jpg", "/dev/null"}},
+         {"a.jpg", "linked.jpg"},
+         {}},
+        {"a link that leads nowhere is reported and the walk goes on",
+         {"a.jpg", "sub/b.jpg"},
+         {{"gone", "@/missing"}, {"sub/gone.jpg", "@/missing.jpg"}},
+         {"a.jpg", "sub/b.jpg"},
+         {"gone", "sub/gone.jpg"}},
+        {"a link to itself is reported", {"a.jpg"}, {{"self", "self"}}, {"a.jpg"}, {"self"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedTree tree;
+        tree.Fill(c.files, c.links);
+        TempDir log;
+        FolderScan scan(FileFilter::kDefault);
+        EXPECT_EQ(Sorted(Listed(tree.photos.Path(), scan, log)), tree.InPhotos(c.listed));
+        EXPECT_EQ(Sorted(scan.UnreadableFolders()), tree.InPhotos(c.unreadable));
+        EXPECT_EQ(scan.Found(), c.listed.size());
+    }
+}
+
+TEST(FolderScan, AFolderReachedTwiceIsListedUnderTheFirstPathOnly) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string one, other;              // the two ways to the folder holding b.jpg
+        std::vector<std::string> alsoListed; // besides b.jpg
+    } cases[] = {
+        {"two links to one folder", {{"one", "@/phone"}, {"two", "@/phone"}}, "one", "two", {"a.jpg", "real/b.jpg"}},
+        {"a link to a folder walked directly", {{"alias", "^/real"}}, "alias", "real", {"a.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LinkedTree tree;
+        tree.Fill({"a.jpg", "@/phone/b.jpg", "real/b.jpg"}, c.links);
+        // The walk takes the entries in listing order, so the first of the two in the listing wins.
+        const auto order = ListingOrder(tree.photos.Path());
+        const bool oneFirst =
+            std::find(order.begin(), order.end(), c.one) < std::find(order.begin(), order.end(), c.other);
+        std::vector<std::string> expected = c.alsoListed;
+        expected.push_back((oneFirst ? c.one : c.other) + "/b.jpg");
+        TempDir log;
+        FolderScan scan(FileFilter::kDefault);
+        EXPECT_EQ(Sorted(Listed(tree.photos.Path(), scan, log)), tree.InPhotos(expected));
+        EXPECT_TRUE(scan.UnreadableFolders().empty());
+    }
 }
 
 TEST(FolderScan, PathsThatCannotBeStoredAreLeftOutAndReported) {
@@ -157,19 +265,23 @@ bool AsUnprivilegedUser(const std::function<bool()>& body) {
 }
 
 TEST(FolderScan, UnreadableFolderIsSkippedAndTheWalkGoesOn) {
-    TempDir photos, log;
+    TempDir photos, outside, log;
     photos.Write("a.jpg", "x");
     photos.Write("locked/b.jpg", "x");
     photos.Write("open/c.jpg", "x");
-    for (const auto& folder : {photos.Path(), log.Path(), photos / "open"})
+    outside.Write("locked/d.jpg", "x");
+    fs::create_symlink(outside / "locked", photos / "linked-locked");    // a link to a folder that cannot be read
+    fs::create_symlink(outside / "locked/d.jpg", photos / "behind.jpg"); // a link through it
+    for (const auto& folder : {photos.Path(), outside.Path(), log.Path(), photos / "open"})
         fs::permissions(folder, fs::perms::all);
     fs::permissions(photos / "locked", fs::perms::none);
+    fs::permissions(outside / "locked", fs::perms::none);
     const bool ok = AsUnprivilegedUser([&] {
         FolderScan scan(FileFilter::kDefault);
-        auto listed = Listed(photos.Path(), scan, log);
-        std::sort(listed.begin(), listed.end());
-        return listed == std::vector<std::string>{photos / "a.jpg", photos / "open/c.jpg"} &&
-               scan.UnreadableFolders() == std::vector<std::string>{photos / "locked"};
+        return Sorted(Listed(photos.Path(), scan, log)) ==
+                   std::vector<std::string>{photos / "a.jpg", photos / "open/c.jpg"} &&
+               Sorted(scan.UnreadableFolders()) ==
+                   std::vector<std::string>{photos / "behind.jpg", photos / "linked-locked", photos / "locked"};
     });
     EXPECT_TRUE(ok);
 }
@@ -180,11 +292,26 @@ TEST(FolderScan, ContainsPhoto) {
     dir.Write("none/a.JPG.bak", "x");
     dir.Write("deep/1/2/3/photo.jpeg", "x");
     dir.Mkdir("empty");
-    FolderScan scan(FileFilter::kDefault);
-    EXPECT_FALSE(scan.ContainsPhoto(dir / "none"));
-    EXPECT_TRUE(scan.ContainsPhoto(dir / "deep"));
-    EXPECT_FALSE(scan.ContainsPhoto(dir / "empty"));
-    EXPECT_FALSE(scan.ContainsPhoto(dir / "missing"));
+    dir.Mkdir("linked-folder");
+    fs::create_symlink(dir / "deep", dir / "linked-folder/Phone");
+    dir.Mkdir("linked-photo");
+    fs::create_symlink(dir / "deep/1/2/3/photo.jpeg", dir / "linked-photo/p.jpg");
+    dir.Write("loop/Thumbs.db", "x");
+    fs::create_symlink(".", dir / "loop/here");
+    fs::create_symlink(dir / "loop", dir / "loop/again");
+    dir.Mkdir("dangling");
+    fs::create_symlink(dir / "missing", dir / "dangling/gone.jpg");
+    const struct {
+        const char* folder;
+        bool contains;
+    } cases[] = {
+        {"none", false},         {"deep", true},         {"empty", false}, {"missing", false},
+        {"linked-folder", true}, {"linked-photo", true}, {"loop", false},  {"dangling", false},
+    };
+    for (const auto& c : cases) {
+        FolderScan scan(FileFilter::kDefault);
+        EXPECT_EQ(scan.ContainsPhoto(dir / c.folder), c.contains) << c.folder;
+    }
 }
 
 TEST(PendingListBuilder, ListsDesignatedFolderWithFilterFromSettings) {

@@ -11,7 +11,9 @@
 
 namespace {
 
-enum class EntryKind : unsigned char { Folder, File, Other };
+// Broken: a link whose target cannot be reached (it leads nowhere, round in a circle, or through a folder that
+// may not be searched).
+enum class EntryKind : unsigned char { Folder, File, Broken, Other };
 
 struct Entry {
     std::string name;
@@ -25,16 +27,18 @@ EntryKind KindOf(const std::string& path, unsigned char type) {
     case DT_REG:
         return EntryKind::File;
     case DT_LNK: {
-        // A link is listed when it leads to a file; a link to a folder is not followed.
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0)
-            return EntryKind::Other;
+            return EntryKind::Broken;
+        if (S_ISDIR(st.st_mode))
+            return EntryKind::Folder;
         return S_ISREG(st.st_mode) ? EntryKind::File : EntryKind::Other;
     }
     case DT_UNKNOWN: {
+        // File systems that do not fill in the type in their listings.
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0)
-            return EntryKind::Other;
+            return EntryKind::Other; // gone since the listing
         if (S_ISDIR(st.st_mode))
             return EntryKind::Folder;
         if (S_ISLNK(st.st_mode))
@@ -46,12 +50,26 @@ EntryKind KindOf(const std::string& path, unsigned char type) {
     }
 }
 
+enum class Opened { Read, Unreadable, AlreadyEntered };
+
 // Reads a whole folder listing and closes it again, so that the walk holds at most one open folder however
-// deep the tree is. False when the folder cannot be read.
-bool ReadFolder(const std::string& folder, std::vector<Entry>& entries) {
+// deep the tree is. Records the folder in `entered`, and reads nothing when it is already there. Besides the one
+// fstat() of the folder itself, only links and entries of unknown type cost a stat(): plain files and folders are
+// known from the listing alone, which keeps the walk of a large photo tree fast.
+Opened ReadFolder(const std::string& folder, std::set<std::pair<dev_t, ino_t>>& entered, std::vector<Entry>& entries) {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return false;
+        return Opened::Unreadable;
+    // The identity of the folder actually opened, whichever path led here.
+    struct stat st {};
+    if (::fstat(::dirfd(dir), &st) != 0) {
+        ::closedir(dir);
+        return Opened::Unreadable;
+    }
+    if (!entered.emplace(st.st_dev, st.st_ino).second) {
+        ::closedir(dir);
+        return Opened::AlreadyEntered;
+    }
     std::string path;
     while (const dirent* e = ::readdir(dir)) {
         const char* name = e->d_name;
@@ -59,7 +77,10 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries) {
             continue;
         unsigned char type = e->d_type;
         if (type == DT_LNK || type == DT_UNKNOWN) {
-            path.assign(folder).append("/").append(name);
+            path.assign(folder);
+            if (path.empty() || path.back() != '/')
+                path += '/';
+            path += name;
             entries.push_back({name, KindOf(path, type)});
         } else {
             entries.push_back(
@@ -67,19 +88,24 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries) {
         }
     }
     ::closedir(dir);
-    return true;
+    return Opened::Read;
 }
 
 } // namespace
 
 FolderScan::FolderScan(std::string filter) : filter_(std::move(filter)) {}
 
-template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, OnPhoto&& onPhoto) {
+template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, FolderIds& entered, OnPhoto&& onPhoto) {
     if (Cancelled())
         return false;
     std::vector<Entry> entries;
-    if (!ReadFolder(folder, entries)) {
+    switch (ReadFolder(folder, entered, entries)) {
+    case Opened::Read:
+        break;
+    case Opened::Unreadable:
         unreadable_.push_back(folder);
+        return true;
+    case Opened::AlreadyEntered:
         return true;
     }
     const std::size_t base = folder.size();
@@ -91,8 +117,10 @@ template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, OnPhoto&&
         if (!slash)
             folder += '/';
         folder += entry.name;
-        if (entry.kind == EntryKind::Folder) {
-            if (!Walk(folder, onPhoto)) {
+        if (entry.kind == EntryKind::Broken) {
+            unreadable_.push_back(folder);
+        } else if (entry.kind == EntryKind::Folder) {
+            if (!Walk(folder, entered, onPhoto)) {
                 folder.resize(base);
                 return false;
             }
@@ -110,7 +138,8 @@ template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, OnPhoto&&
 void FolderScan::ScanFolder(const std::string& folder, LogFolderFile& pending) {
     std::string path = folder;
     std::string records;
-    Walk(path, [&](const std::string& photo) {
+    FolderIds entered;
+    Walk(path, entered, [&](const std::string& photo) {
         if (!FileRecord::CanStore(photo)) {
             unstorable_.push_back(photo);
             return true;
@@ -125,7 +154,8 @@ void FolderScan::ScanFolder(const std::string& folder, LogFolderFile& pending) {
 bool FolderScan::ContainsPhoto(const std::string& folder) {
     std::string path = folder;
     bool found = false;
-    Walk(path, [&](const std::string& photo) {
+    FolderIds entered;
+    Walk(path, entered, [&](const std::string& photo) {
         if (!FileRecord::CanStore(photo))
             return true;
         found = true;

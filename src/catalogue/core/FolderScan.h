@@ -1,7 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <set>
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 class LogFolderFile;
@@ -9,9 +12,11 @@ class LogFolderFile;
 // The walk of the designated photo folder.
 //
 // The walk is depth first: the photographs of a sub-folder are listed right where the walk meets the sub-folder,
-// and entries come in the order the directory listing returns them. Links to folders are not followed (a link
-// loop can neither hang the walk nor repeat it); a link to a photograph is listed by its own path. Only regular
-// files are listed. A folder that cannot be read is skipped and the walk goes on; it is reported in
+// and entries come in the order the directory listing returns them. Links are followed, and photographs keep the
+// path the user sees, through the link. Each real folder (device and inode) is walked once only: the first path
+// the walk reaches it by wins, so a link back to an ancestor ends there and a folder linked twice, or linked and
+// also reached directly, is not listed twice. Only regular files (or links to them) are listed. A folder that
+// cannot be read, and a link that leads nowhere, are skipped and the walk goes on; they are reported in
 // UnreadableFolders(). A path that could not be read back from a file record (one holding "<FILE>" or
 // "</FILE>") is left out and reported in UnstorablePaths().
 class FolderScan {
@@ -33,8 +38,11 @@ public:
     const std::vector<std::string>& UnstorablePaths() const { return unstorable_; }
 
 private:
+    // The (device, inode) pairs of the folders a walk has entered.
+    using FolderIds = std::set<std::pair<dev_t, ino_t>>;
+
     // Calls `onPhoto(path)` for each photograph; stops when it returns false. False when stopped.
-    template <typename OnPhoto> bool Walk(std::string& folder, OnPhoto&& onPhoto);
+    template <typename OnPhoto> bool Walk(std::string& folder, FolderIds& entered, OnPhoto&& onPhoto);
 
     std::string filter_;
     std::atomic<std::size_t> found_{0};
