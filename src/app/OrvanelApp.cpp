@@ -2,6 +2,7 @@
 
 #include "app/CBurnAnother.h"
 #include "app/CStartupScreen.h"
+#include "base/AtomicFile.h"
 #include "burn/core/DriveSelection.h"
 #include "burn/ui/CBurn.h"
 #include "burn/ui/CChooseBurner.h"
@@ -38,6 +39,11 @@ bool OrvanelApp::InitInstance() {
                        ". Please check that you may write there, then start Orvanel again.");
         return false;
     }
+
+    // What a write that was killed half-way left beside the settings and the history files.
+    for (const std::string& file : {context_.settings.Path(), BackupHistory(paths_.LogFolder()).HistoryFile(),
+                                    BackupHistory(paths_.LogFolder()).PendingFile()})
+        AtomicFile::RemoveLeftover(file);
 
     // 3. Every step, once; the run's flags as a fresh run has them.
     run_ = BackupRun{};

@@ -32,7 +32,7 @@ std::string FolderOf(const std::string& path) {
 } // namespace
 
 bool AtomicFile::Replace(const std::string& path, const std::string& contents) {
-    const std::string temp = path + ".orvanel-new";
+    const std::string temp = TemporaryPath(path);
     mode_t mode = 0644;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0)
@@ -56,4 +56,8 @@ bool AtomicFile::Replace(const std::string& path, const std::string& contents) {
         ::close(dir);
     }
     return true;
+}
+
+void AtomicFile::RemoveLeftover(const std::string& path) {
+    ::unlink(TemporaryPath(path).c_str());
 }

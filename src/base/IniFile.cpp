@@ -29,9 +29,11 @@ std::vector<IniRecord> IniFile::Parse(const std::string& text) {
     std::vector<IniRecord> records;
     std::string comments;
     std::string currentSection;
-    std::size_t pos = 0;
+    // Another editor may have saved the file with a UTF-8 byte order mark, and with LF or CR line ends: all of
+    // them read as the same settings (they are written back in Orvanel's own format).
+    std::size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < text.size()) {
-        auto end = text.find('\n', pos);
+        auto end = text.find_first_of("\r\n", pos);
         if (end == std::string::npos)
             end = text.size();
         std::string line = Strip(text.substr(pos, end - pos));

@@ -6,8 +6,9 @@
 #include <vector>
 
 // The settings file: an INI-style text file with CR LF line breaks, read whole on every access and written whole
-// on every change. Nothing is cached between calls. Section and key matching is exact and case-sensitive; the
-// marker of a commented-out line is not taken into account.
+// on every change. Reading also accepts LF and CR line breaks and a leading UTF-8 byte order mark, as other
+// editors write them; writing always gives CR LF and no byte order mark. Nothing is cached between calls. Section and
+// key matching is exact and case-sensitive; the marker of a commented-out line is not taken into account.
 class IniFile {
 public:
     // Parses the file into records; false when it cannot be read.

@@ -6,7 +6,7 @@
 
 bool SettingsFile::EnsureExists() const {
     std::error_code ec;
-    if (std::filesystem::exists(path_, ec))
+    if (std::filesystem::exists(path_, ec) && std::filesystem::file_size(path_, ec) > 0)
         return true;
     return IniFile::Create(path_) && IniFile::AddSection(kSection, path_) &&
            IniFile::SetValue(kLastUsedBurner, "", kSection, path_);

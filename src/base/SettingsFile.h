@@ -26,8 +26,9 @@ public:
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
 
-    // When no settings file exists, creates the first-run file: the section and LastUsedBurner with an empty
-    // value. An existing file is left alone. False when the file could not be made.
+    // When no settings file exists, or an empty one (a first start on a full disk leaves that), creates the
+    // first-run file: the section and LastUsedBurner with an empty value. A file with contents is left alone.
+    // False when the file could not be made.
     [[nodiscard]] bool EnsureExists() const;
 
     std::string Get(const std::string& key) const;

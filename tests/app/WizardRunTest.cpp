@@ -95,14 +95,22 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
 }
 
+// An empty settings file (what a first start on a full disk leaves) is made again as on a first start, and what
+// killed writes left beside the settings and the history is cleared away.
 TEST(WizardRun, FirstRunSettingsFileBytes) {
     Session run;
+    run.dir.Write("orvanel/ORV.INI", "");
+    const std::string leftovers[] = {run.dir.Write("orvanel/ORV.INI.orvanel-new", " [Settings]\r\n"),
+                                     run.dir.Write("orvanel/LOG/db.txt.orvanel-new", "<FILE>/p/a.jpg</FILE>"),
+                                     run.dir.Write("orvanel/LOG/dbTemp.txt.orvanel-new", "<FILE>/p/a.jpg</FILE>")};
     OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
     Walker walker(
         [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
     app.InitInstance();
     EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles"}));
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n LastUsedBurner=\r\n");
+    for (const auto& leftover : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
 }
 
 TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {

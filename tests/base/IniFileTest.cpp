@@ -117,6 +117,43 @@ const ReadCase kReadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, IniFileRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A settings file saved by another editor: a byte order mark, LF or CR line ends, no leading spaces. Each must
+// read as the same settings (a lost LastBackupDate would make the next run a first backup), and the next write
+// puts the file back into Orvanel's own format.
+TEST(IniFile, OtherEditorsLineEndsAndByteOrderMarkReadTheSame) {
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"bom crlf", "\xEF\xBB\xBF [Settings]\r\n LastBackupDate=01/12/2026\r\n LastBackup=2\r\n"},
+        {"lf", " [Settings]\n LastBackupDate=01/12/2026\n LastBackup=2\n"},
+        {"cr", " [Settings]\r LastBackupDate=01/12/2026\r LastBackup=2\r"},
+        {"bom cr no spaces", "\xEF\xBB\xBF[Settings]\rLastBackupDate=01/12/2026\rLastBackup=2"},
+        {"bom lf mixed", "\xEF\xBB\xBF[Settings]\nLastBackupDate=01/12/2026\r\nLastBackup=2\r"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string file = dir.Write("ORV.INI", c.text);
+        EXPECT_EQ(IniFile::GetValue("LastBackupDate", "Settings", file), "01/12/2026") << c.name;
+        EXPECT_EQ(IniFile::GetValue("LastBackup", "Settings", file), "2") << c.name;
+        ASSERT_TRUE(IniFile::SetValue("LastUsedBurner", "/dev/sr0", "Settings", file)) << c.name;
+        const std::string written = TempDir::Read(file);
+        EXPECT_EQ(written.find("\xEF\xBB\xBF"), std::string::npos) << c.name;
+        EXPECT_EQ(IniFile::GetValue("LastBackupDate", "Settings", file), "01/12/2026") << c.name;
+        EXPECT_EQ(IniFile::GetValue("LastBackup", "Settings", file), "2") << c.name;
+        // Every line of the rewritten file ends in CR LF.
+        std::size_t lines = 0;
+        for (std::size_t i = 0; i < written.size(); ++i)
+            if (written[i] == '\n') {
+                ++lines;
+                EXPECT_TRUE(i > 0 && written[i - 1] == '\r') << c.name;
+            } else if (written[i] == '\r') {
+                EXPECT_TRUE(i + 1 < written.size() && written[i + 1] == '\n') << c.name;
+            }
+        EXPECT_EQ(lines, 4u) << c.name << ": " << written;
+    }
+}
+
 TEST(IniFile, MissingFileReadsAsEmpty) {
     TempDir dir;
     EXPECT_EQ(IniFile::GetValue("A", "Settings", dir / "none.ini"), "");

@@ -4,6 +4,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,6 +95,38 @@ TEST(BackupHistory, FailedCommitLeavesHistoryAndPendingListWhole) {
     EXPECT_EQ(f.Pending(), pending);
     ASSERT_TRUE(f.history.CommitPending());
     EXPECT_EQ(f.History(), old + pending);
+}
+
+// A first backup starts an empty history, but records that are still there (the settings lost their backup date,
+// say) are kept beside it, never thrown away.
+TEST(BackupHistory, StartAfreshKeepsAHistoryThatHoldsRecords) {
+    const struct {
+        const char* name;
+        const char* history; // nullptr: no db.txt yet
+        const char* keptBefore;
+        const char* keptAfter; // nullptr: no db.txt.old afterwards
+    } cases[] = {
+        {"no history yet", nullptr, nullptr, nullptr},
+        {"empty history", "", nullptr, nullptr},
+        {"history with records", "<FILE>/p/a.jpg</FILE>", nullptr, "<FILE>/p/a.jpg</FILE>"},
+        {"replaces an older kept one", "<FILE>/p/b.jpg</FILE>", "<FILE>/p/a.jpg</FILE>", "<FILE>/p/b.jpg</FILE>"},
+        {"empty history leaves the kept one", "", "<FILE>/p/a.jpg</FILE>", "<FILE>/p/a.jpg</FILE>"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        if (c.history)
+            dir.Write("LOG/db.txt", c.history);
+        if (c.keptBefore)
+            dir.Write("LOG/db.txt.old", c.keptBefore);
+        BackupHistory history(dir / "LOG/");
+        ASSERT_TRUE(history.StartAfresh()) << c.name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(history.HistoryFile())) << c.name;
+        EXPECT_EQ(TempDir::Read(history.HistoryFile()), "") << c.name;
+        EXPECT_EQ(std::filesystem::exists(history.KeptHistoryFile()), c.keptAfter != nullptr) << c.name;
+        if (c.keptAfter) {
+            EXPECT_EQ(TempDir::Read(history.KeptHistoryFile()), c.keptAfter) << c.name;
+        }
+    }
 }
 
 TEST(BackupHistory, PhotosToBackUp) {

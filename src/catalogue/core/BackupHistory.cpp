@@ -5,6 +5,7 @@
 #include "catalogue/core/FileRecord.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -41,6 +42,22 @@ BackupHistory::BackupHistory(std::string logFolder) : logFolder_(std::move(logFo
 
 std::string BackupHistory::HistoryFile() const {
     return LogFolderFile(logFolder_, "db.txt").FullPath();
+}
+
+std::string BackupHistory::KeptHistoryFile() const {
+    return HistoryFile() + ".old";
+}
+
+bool BackupHistory::StartAfresh() {
+    LogFolderFile history(logFolder_, "db.txt");
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(HistoryFile(), ec);
+    if (!ec && size > 0) {
+        std::filesystem::rename(HistoryFile(), KeptHistoryFile(), ec);
+        if (ec)
+            return false;
+    }
+    return history.CreateFolderAndTruncate();
 }
 
 std::string BackupHistory::PendingFile() const {

@@ -27,7 +27,15 @@ public:
     // The records of `pending` that `history` does not hold, as file records, in order.
     static std::string MissingRecords(const std::string& history, const std::string& pending);
 
+    // Starts the history afresh for a first backup: db.txt becomes empty. A history that still holds records is
+    // not thrown away but kept beside it as db.txt.old (replacing an older one), so that a settings file that
+    // lost its backup date cannot cost the record of earlier backups. False when that could not be done; the
+    // history is then as it was.
+    [[nodiscard]] bool StartAfresh();
+
     std::string HistoryFile() const;
+    // Where StartAfresh keeps the history it replaced.
+    std::string KeptHistoryFile() const;
     std::string PendingFile() const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/LogFolderFile.h"
 #include "base/SettingsFile.h"
+#include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/FileFilter.h"
 #include "catalogue/core/FolderChoice.h"
 #include "catalogue/core/FolderScan.h"
@@ -54,9 +55,9 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 void CChooseFiles::Initialize() {
     const bool firstBackup = context_.settings.LastBackupDate().empty();
     const auto listed = PendingListTask::Run(this, context_, !firstBackup);
-    LogFolderFile history(context_.paths.LogFolder(), "db.txt");
-    if (firstBackup && !history.CreateFolderAndTruncate())
-        context_.messages.Stop("Orvanel could not empty its backup history " + history.FullPath() +
+    BackupHistory history(context_.paths.LogFolder());
+    if (firstBackup && !history.StartAfresh())
+        context_.messages.Stop("Orvanel could not start a new backup history in " + history.HistoryFile() +
                                ", so some photographs may be counted as backed up already. Please check that you "
                                "may write there.");
     const auto texts = SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
