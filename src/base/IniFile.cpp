@@ -2,8 +2,8 @@
 
 #include "base/AtomicFile.h"
 
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -87,11 +87,26 @@ std::string IniFile::Format(const std::vector<IniRecord>& records) {
     return text;
 }
 
+bool IniFile::TooLarge(const std::string& file) {
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return !ec && size > kMaxBytes;
+}
+
 bool IniFile::Load(const std::string& file, std::vector<IniRecord>& records) {
+    if (TooLarge(file))
+        return false;
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The limit holds while reading too, should the file have grown since its size was looked at.
+    std::string text;
+    char chunk[16 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxBytes)
+            return false;
+    }
     if (in.bad())
         return false;
     records = Parse(text);

@@ -2,6 +2,7 @@
 
 #include "base/IniRecord.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,14 @@
 // key matching is exact and case-sensitive; the marker of a commented-out line is not taken into account.
 class IniFile {
 public:
-    // Parses the file into records; false when it cannot be read.
+    // Orvanel's own settings take a few hundred bytes. A file larger than this was not written by Orvanel (or was
+    // filled by something else), and reading it whole on every access would take seconds and much memory: it is
+    // not read at all.
+    static constexpr std::uintmax_t kMaxBytes = 1024 * 1024;
+
+    // Whether the file exists and is larger than kMaxBytes; it is not opened.
+    static bool TooLarge(const std::string& file);
+    // Parses the file into records; false when it cannot be read or is larger than kMaxBytes.
     [[nodiscard]] static bool Load(const std::string& file, std::vector<IniRecord>& records);
     // Replaces the file with the records. The new contents are written beside the file and renamed over it, so
     // the file holds either its old or its new contents at every instant. False when that fails.

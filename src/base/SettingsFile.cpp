@@ -12,6 +12,10 @@ bool SettingsFile::EnsureExists() const {
            IniFile::SetValue(kLastUsedBurner, "", kSection, path_);
 }
 
+bool SettingsFile::TooLarge() const {
+    return IniFile::TooLarge(path_);
+}
+
 std::string SettingsFile::Get(const std::string& key) const {
     return IniFile::GetValue(key, kSection, path_);
 }

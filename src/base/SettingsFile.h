@@ -30,6 +30,9 @@ public:
     // first-run file: the section and LastUsedBurner with an empty value. A file with contents is left alone.
     // False when the file could not be made.
     [[nodiscard]] bool EnsureExists() const;
+    // Whether the file is too large to be Orvanel's (see IniFile::kMaxBytes). Such a file is never read: every
+    // getter gives "" and every setter fails, leaving it as it is.
+    bool TooLarge() const;
 
     std::string Get(const std::string& key) const;
     [[nodiscard]] bool Set(const std::string& key, const std::string& value) const;

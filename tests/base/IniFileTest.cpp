@@ -194,6 +194,49 @@ TEST(IniFile, FailedSaveLeavesOldFileWhole) {
     EXPECT_EQ(files, 1);
 }
 
+// A settings file padded out to `bytes` with comment lines, its one key first.
+std::string PaddedSettings(std::size_t bytes) {
+    std::string text = " [Settings]\r\n A=1\r\n";
+    const std::string line = "; " + std::string(1022, 'x') + "\r\n";
+    while (text.size() + line.size() <= bytes)
+        text += line;
+    text += std::string(bytes - text.size(), ';');
+    return text;
+}
+
+// A file beyond the limit is not Orvanel's: it is not read, reads give "", writes fail and leave it as it is.
+TEST(IniFile, FileLargerThanTheLimitIsNeitherReadNorWritten) {
+    const struct {
+        const char* name;
+        std::size_t bytes;
+        bool refused;
+    } cases[] = {
+        {"at the limit", IniFile::kMaxBytes, false},
+        {"one byte over", IniFile::kMaxBytes + 1, true},
+        {"2 MB", 2 * 1024 * 1024, true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string contents = PaddedSettings(c.bytes);
+        ASSERT_EQ(contents.size(), c.bytes) << c.name;
+        const std::string file = dir.Write("ORV.INI", contents);
+        const SettingsFile settings(file);
+        EXPECT_EQ(settings.TooLarge(), c.refused) << c.name;
+        std::vector<IniRecord> records;
+        EXPECT_EQ(IniFile::Load(file, records), !c.refused) << c.name;
+        EXPECT_EQ(IniFile::GetValue("A", "Settings", file), c.refused ? "" : "1") << c.name;
+        if (c.refused) {
+            EXPECT_FALSE(IniFile::SetValue("A", "2", "Settings", file)) << c.name;
+            EXPECT_FALSE(settings.SetImageFolder("/p")) << c.name;
+            EXPECT_FALSE(IniFile::AddSection("Other", file)) << c.name;
+            EXPECT_TRUE(settings.EnsureExists()) << c.name; // left alone, as any file with contents
+            EXPECT_EQ(TempDir::Read(file), contents) << c.name;
+        }
+    }
+    TempDir dir;
+    EXPECT_FALSE(SettingsFile(dir / "none.ini").TooLarge());
+}
+
 TEST(IniFile, SaveIntoMissingFolderFails) {
     TempDir dir;
     EXPECT_FALSE(IniFile::Save(dir / "no/such/ORV.INI", {}));
