@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +130,95 @@ TEST(CChooseFiles, ChangingAFolderWithHistoryAsksFirstAndRefusesAFolderWithoutPh
     EXPECT_TRUE(w.run.folderPicked);
 }
 
+// The designated folder is not there, as when it is on a disk that is not connected: it was moved away after
+// the last backup.
+void Disconnect(Wizard& w) {
+    std::filesystem::rename(w.dir / "photos", w.dir / "unplugged");
+}
+
+const QString kCannotFind = QStringLiteral("Orvanel cannot find your photo folder. It may be on a disk that is not "
+                                           "connected.\n\nPlease connect the disk and click 'Next', or click ");
+
+// Said in the step, not in a box, and Next does not lead into a backup of an empty list.
+TEST(CChooseFiles, MissingFolderIsSaidInTheStepAndNextIsRefused) {
+    const struct {
+        bool firstBackup;
+        const char* button;
+        const char* named;
+    } cases[] = {{false, "&Change Folder", "'Change Folder'"}, {true, "&Choose Folder", "'Choose Folder'"}};
+    for (const auto& c : cases) {
+        Wizard w;
+        w.WithHistory(3, 1);
+        if (c.firstBackup)
+            w.Set("LastBackupDate", "");
+        Disconnect(w);
+        CChooseFiles step(w.context);
+        std::size_t boxesBeforeNext = 99;
+        bool stillShown = false;
+        const Seen seen = ShowFolderStep(w, step, [&](QWidget* d) {
+            boxesBeforeNext = w.messages.shown.size();
+            ClickChild<QPushButton>(d, "nextButton");
+            stillShown = d->isVisible();
+        });
+        EXPECT_EQ(boxesBeforeNext, 0u) << c.button;
+        EXPECT_EQ(seen.message,
+                  kCannotFind + QString::fromLatin1(c.named) + QStringLiteral(" to choose another folder."))
+            << c.button;
+        EXPECT_EQ(seen.change, QString::fromLatin1(c.button));
+        EXPECT_EQ(seen.folder, QString::fromStdString(w.dir / "photos"));
+        EXPECT_TRUE(stillShown) << c.button;
+        ASSERT_EQ(w.messages.shown.size(), 1u) << c.button;
+        EXPECT_EQ(w.messages.shown[0].text, "Orvanel still cannot find your photo folder " + w.dir / "photos" +
+                                                ", so there is nothing to back up. Please connect the disk it is on "
+                                                "and click 'Next' again, or click " +
+                                                c.named + " to choose another folder.");
+        EXPECT_EQ(TempDir::Read(w.paths.LogFolder() + "dbTemp.txt"), "");
+        EXPECT_EQ(w.Get("ImageFolder"), w.dir / "photos");
+    }
+}
+
+// Once the disk is connected, Next lists the folder and shows what is new; another folder can be chosen as ever.
+TEST(CChooseFiles, MissingFolderGoesOnOnceBackOrReplaced) {
+    const struct {
+        const char* name;
+        std::function<void(Wizard&, QWidget*)> mend;
+        bool firstNextLists; // the step stays up and shows what it found
+        const char* start;   // of the step's text before the Next that goes on
+    } cases[] = {
+        {"disk connected", [](Wizard& w, QWidget*) { std::filesystem::rename(w.dir / "unplugged", w.dir / "photos"); },
+         true, "Since your last backup you have taken 2 photographs"},
+        {"another folder chosen",
+         [](Wizard& w, QWidget* d) {
+             w.dir.Write("new/a.jpg", "x");
+             w.messages.Answer(MessageService::Answer::Yes); // lose the history
+             w.folders.Answer(w.dir / "new");
+             ClickChild<QPushButton>(d, "changeFolderButton");
+         },
+         false, "You have changed the location"},
+    };
+    for (const auto& c : cases) {
+        Wizard w;
+        w.WithHistory(3, 1);
+        Disconnect(w);
+        CChooseFiles step(w.context);
+        QString beforeLastNext;
+        const StepResult result = RunModal([&] { return step.RunStep("1"); },
+                                           [&](QWidget* d) {
+                                               c.mend(w, d);
+                                               if (c.firstNextLists) {
+                                                   ClickChild<QPushButton>(d, "nextButton");
+                                                   EXPECT_TRUE(d->isVisible()) << c.name;
+                                               }
+                                               beforeLastNext = step.MessageText();
+                                               ClickChild<QPushButton>(d, "nextButton");
+                                           });
+        EXPECT_EQ(result, StepResult::Ok) << c.name;
+        EXPECT_TRUE(beforeLastNext.startsWith(QString::fromLatin1(c.start))) << beforeLastNext.toStdString();
+        for (const auto& m : w.messages.shown)
+            EXPECT_EQ(m.text.find("cannot find"), std::string::npos) << c.name << ": " << m.text;
+    }
+}
+
 Seen ShowTypeStep(Wizard& w, CChooseBackupType& step, StepResult& result) {
     Seen seen;
     result = RunModal([&] { return step.RunStep("2"); },
@@ -188,6 +279,46 @@ TEST(CChooseBackupType, NoneNewBacksUpEverything) {
     EXPECT_FALSE(seen.allVisible);
     EXPECT_FALSE(seen.onlyNewVisible);
     EXPECT_EQ(w.run.backupType, "1");
+}
+
+// The folder went between the two steps: nothing was counted, so neither "only new" nor "none new" is offered.
+TEST(CChooseBackupType, MissingFolderShowsNoCountAndNoChoices) {
+    for (const int recorded : {1, 3}) {
+        Wizard w;
+        w.WithHistory(3, recorded);
+        w.run.backupType = "2";
+        Disconnect(w);
+        CChooseBackupType step(w.context);
+        Seen seen;
+        std::size_t boxesBeforeNext = 99;
+        bool stillShown = false;
+        const StepResult result = RunModal([&] { return step.RunStep("2"); },
+                                           [&](QWidget* d) {
+                                               seen.title = step.TitleText();
+                                               seen.message = step.MessageText();
+                                               seen.allVisible = step.AllFilesChoice()->isVisible();
+                                               seen.onlyNewVisible = step.OnlyNewChoice()->isVisible();
+                                               boxesBeforeNext = w.messages.shown.size();
+                                               ClickChild<QPushButton>(d, "nextButton");
+                                               stillShown = d->isVisible();
+                                               ClickChild<QPushButton>(d, "backButton");
+                                           });
+        EXPECT_EQ(result, StepResult::Cancel); // back to the folder step
+        EXPECT_EQ(boxesBeforeNext, 0u);
+        EXPECT_EQ(seen.title, QStringLiteral("Step 2.\n\nWhere are your photographs?"));
+        EXPECT_EQ(seen.message, QString::fromStdString("Orvanel cannot find your photo folder " + w.dir / "photos" +
+                                                       ". It may be on a disk that is not connected.\n\nPlease "
+                                                       "connect the disk and click 'Next', or click 'Back' to choose "
+                                                       "another folder."));
+        EXPECT_FALSE(seen.allVisible || seen.onlyNewVisible) << recorded;
+        EXPECT_TRUE(stillShown);
+        ASSERT_EQ(w.messages.shown.size(), 1u);
+        EXPECT_EQ(w.messages.shown[0].text, "Orvanel still cannot find your photo folder " + w.dir / "photos" +
+                                                ", so there is nothing to back up. Please connect the disk it is on "
+                                                "and click 'Next' again, or click 'Back' to choose another folder.");
+        EXPECT_EQ(w.run.backupType, "2");
+        EXPECT_FALSE(w.run.typeStepSkipped);
+    }
 }
 
 TEST(CChooseBackupType, ClosesItselfOnFirstBackupOrChangedFolder) {

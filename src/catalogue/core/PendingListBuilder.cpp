@@ -4,6 +4,8 @@
 #include "base/SettingsFile.h"
 #include "catalogue/core/FileFilter.h"
 
+#include <filesystem>
+
 PendingListBuilder::PendingListBuilder(std::string settingsFile, std::string logFolder)
     : logFolder_(std::move(logFolder)), folder_(SettingsFile(settingsFile).ImageFolder()),
       scan_(FileFilter::FromSetting(SettingsFile(settingsFile).FileFilter())) {}
@@ -14,6 +16,11 @@ bool PendingListBuilder::Build() {
         return false;
     if (folder_.empty())
         return true;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder_, ec)) {
+        missing_ = true;
+        return true;
+    }
     walked_ = true;
     scan_.ScanFolder(folder_, pending);
     return pending.Flush();

@@ -6,8 +6,8 @@
 
 // Lists the designated folder into the pending list file dbTemp.txt, as the selection steps do each time they
 // open: reads the filter and the folder from the settings, empties dbTemp.txt, walks the folder and writes one
-// record per photograph in a single write. Build() may run on a worker thread while another thread watches
-// Scan().Found().
+// record per photograph in a single write. A designated folder that is not there is not walked: see FolderMissing.
+// Build() may run on a worker thread while another thread watches Scan().Found().
 class PendingListBuilder {
 public:
     PendingListBuilder(std::string settingsFile, std::string logFolder);
@@ -20,10 +20,14 @@ public:
     const FolderScan& Scan() const { return scan_; }
     // Whether a folder was walked (none is designated on a first run).
     bool Walked() const { return walked_; }
+    // Whether a folder is designated but is not there (as a folder on a disk that is not connected), so that
+    // nothing was walked and the pending list is empty.
+    bool FolderMissing() const { return missing_; }
 
 private:
     std::string logFolder_;
     std::string folder_;
     FolderScan scan_;
     bool walked_ = false;
+    bool missing_ = false;
 };

@@ -25,6 +25,32 @@ SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::
             "&Change Folder"};
 }
 
+namespace {
+
+const char* ChangeButton(bool firstBackup) {
+    return firstBackup ? "&Choose Folder" : "&Change Folder";
+}
+
+// The button's label as the texts name it.
+std::string Named(bool firstBackup) {
+    return firstBackup ? "'Choose Folder'" : "'Change Folder'";
+}
+
+} // namespace
+
+SelectionTexts::FolderStep SelectionTexts::ForMissingFolder(bool firstBackup) {
+    return {"Orvanel cannot find your photo folder. It may be on a disk that is not connected.\n\nPlease connect "
+            "the disk and click 'Next', or click " +
+                Named(firstBackup) + " to choose another folder.",
+            ChangeButton(firstBackup)};
+}
+
+std::string SelectionTexts::MissingFolderRefusal(const std::string& folder, bool firstBackup) {
+    return "Orvanel still cannot find your photo folder " + folder +
+           ", so there is nothing to back up. Please connect the disk it is on and click 'Next' again, or click " +
+           Named(firstBackup) + " to choose another folder.";
+}
+
 std::string SelectionTexts::FolderText(const std::string& imageFolder) {
     return imageFolder.empty() ? "[No folder specified]" : imageFolder;
 }
@@ -65,4 +91,21 @@ SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::string bac
                                       "[BACKUP_FILE_COUNT]", std::to_string(n));
     }
     return step;
+}
+
+SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStepWithoutFolder(const std::string& folder) {
+    BackupTypeStep step;
+    step.title = "Step [X].\n\nWhere are your photographs?";
+    step.explanation = "Orvanel cannot find your photo folder " + folder +
+                       ". It may be on a disk that is not connected.\n\nPlease connect the disk and click 'Next', "
+                       "or click 'Back' to choose another folder.";
+    step.showChoices = false;
+    step.onlyNewEnabled = false;
+    return step;
+}
+
+std::string SelectionTexts::MissingFolderRefusalOnTypeStep(const std::string& folder) {
+    return "Orvanel still cannot find your photo folder " + folder +
+           ", so there is nothing to back up. Please connect the disk it is on and click 'Next' again, or click "
+           "'Back' to choose another folder.";
 }

@@ -12,6 +12,11 @@ struct FolderStep {
     std::string changeButton; // "&Choose Folder" on a first backup, else "&Change Folder"
 };
 FolderStep ForFolderStep(bool firstBackup, std::size_t newPhotos);
+// The folder step when the designated folder is not there: nothing was counted, so nothing is said about new
+// photographs.
+FolderStep ForMissingFolder(bool firstBackup);
+// Next on the folder step, while the designated folder `folder` is still not there.
+std::string MissingFolderRefusal(const std::string& folder, bool firstBackup);
 // The folder text: the folder, or "[No folder specified]".
 std::string FolderText(const std::string& imageFolder);
 
@@ -32,6 +37,11 @@ BackupTypeStep ForBackupTypeStep(std::string backupType, const std::string& last
 // Whether the backup-type step needs the new-photograph count (it is shown rather than closed at once).
 bool BackupTypeStepIsShown(const std::string& backupType, const std::string& lastBackup,
                            const std::string& lastBackupDate, bool folderChanged);
+// The backup-type step when the designated folder `folder` is not there (it went between the two steps): no
+// choices and no count; the type is left as it was.
+BackupTypeStep ForBackupTypeStepWithoutFolder(const std::string& folder);
+// Next on the backup-type step, while the designated folder `folder` is still not there.
+std::string MissingFolderRefusalOnTypeStep(const std::string& folder);
 
 inline constexpr const char* kPleaseWait = "Please wait while Orvanel builds a list of your digital photographs...";
 inline constexpr const char* kChangeFolderWarning =

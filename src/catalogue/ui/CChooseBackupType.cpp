@@ -24,16 +24,38 @@ CChooseBackupType::CChooseBackupType(WizardContext& context, QWidget* parent) : 
 }
 
 void CChooseBackupType::Initialize() {
+    if (List())
+        FinishWithoutShowing(StepResult::Ok);
+}
+
+void CChooseBackupType::OnNext() {
+    if (!folderMissing_) {
+        accept();
+        return;
+    }
+    // The disk may have been connected meanwhile: then the step shows the choices for what it finds there.
+    const std::string folder = context_.settings.ImageFolder();
+    if (List())
+        accept();
+    else if (folderMissing_)
+        context_.messages.Inform(SelectionTexts::MissingFolderRefusalOnTypeStep(folder));
+}
+
+bool CChooseBackupType::List() {
     const std::string lastDate = context_.settings.LastBackupDate();
     const std::string lastBackup = context_.settings.LastBackup();
     BackupRun& m = context_.run;
     const bool shown = SelectionTexts::BackupTypeStepIsShown(m.backupType, lastBackup, lastDate, m.folderChanged);
     const auto listed = PendingListTask::Run(this, context_, shown);
-    const auto step =
-        SelectionTexts::ForBackupTypeStep(m.backupType, lastBackup, lastDate, m.folderChanged, listed.newPhotos);
+    folderMissing_ = listed.folderMissing;
+    // Without the folder nothing was counted: neither the choices nor a count are shown.
+    const auto step = folderMissing_ ? SelectionTexts::ForBackupTypeStepWithoutFolder(context_.settings.ImageFolder())
+                                     : SelectionTexts::ForBackupTypeStep(m.backupType, lastBackup, lastDate,
+                                                                         m.folderChanged, listed.newPhotos);
 
     m.typeStepSkipped = false;
-    m.backupType = step.backupType;
+    if (!folderMissing_)
+        m.backupType = step.backupType;
     SetTitle(Qs(step.title));
     SetMessage(Qs(step.explanation));
     all_->setChecked(!step.onlyNewChecked);
@@ -41,8 +63,6 @@ void CChooseBackupType::Initialize() {
     onlyNew_->setEnabled(step.onlyNewEnabled);
     all_->setVisible(step.showChoices);
     onlyNew_->setVisible(step.showChoices);
-    if (step.closeAtOnce) {
-        m.typeStepSkipped = true;
-        FinishWithoutShowing(StepResult::Ok);
-    }
+    m.typeStepSkipped = step.closeAtOnce;
+    return step.closeAtOnce;
 }

@@ -53,14 +53,20 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 }
 
 void CChooseFiles::Initialize() {
-    const bool firstBackup = context_.settings.LastBackupDate().empty();
-    const auto listed = PendingListTask::Run(this, context_, !firstBackup);
+    List();
     BackupHistory history(context_.paths.LogFolder());
-    if (firstBackup && !history.StartAfresh())
+    if (context_.settings.LastBackupDate().empty() && !history.StartAfresh())
         context_.messages.Stop("Orvanel could not start a new backup history in " + history.HistoryFile() +
                                ", so some photographs may be counted as backed up already. Please check that you "
                                "may write there.");
-    const auto texts = SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
+}
+
+void CChooseFiles::List() {
+    const bool firstBackup = context_.settings.LastBackupDate().empty();
+    const auto listed = PendingListTask::Run(this, context_, !firstBackup);
+    folderMissing_ = listed.folderMissing;
+    const auto texts = folderMissing_ ? SelectionTexts::ForMissingFolder(firstBackup)
+                                      : SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
     SetMessage(Qs(texts.explanation));
     change_->setText(Qs(texts.changeButton));
     folder_->setText(QPath(SelectionTexts::FolderText(context_.settings.ImageFolder())));
@@ -82,15 +88,26 @@ void CChooseFiles::ChangeFolder() {
     if (outcome == FolderChoice::Outcome::HistoryLost)
         SetMessage(QString::fromLatin1(SelectionTexts::kLocationChanged));
     folder_->setText(QPath(choice.Chosen()));
+    folderMissing_ = false; // the folder chosen holds photographs
     context_.run.folderPicked = true;
 }
 
 void CChooseFiles::OnNext() {
-    if (!context_.settings.ImageFolder().empty()) {
-        accept();
+    const std::string folder = context_.settings.ImageFolder();
+    if (folder.empty()) {
+        context_.messages.Inform(SelectionTexts::kNoFolder);
         return;
     }
-    context_.messages.Inform(SelectionTexts::kNoFolder);
+    if (folderMissing_) {
+        // Going on would back up an empty list. The disk may have been connected meanwhile: then the step shows
+        // what it finds there, and the next Next goes on.
+        List();
+        if (folderMissing_)
+            context_.messages.Inform(
+                SelectionTexts::MissingFolderRefusal(folder, context_.settings.LastBackupDate().empty()));
+        return;
+    }
+    accept();
 }
 
 QString CChooseFiles::FolderText() const {

@@ -27,7 +27,8 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     const auto work = [&](std::stop_token, TaskProgress&) {
         result.written = builder.Build();
         result.photos = builder.Scan().Found();
-        if (countNew)
+        result.folderMissing = builder.FolderMissing();
+        if (countNew && !result.folderMissing)
             result.newPhotos = history.CountNewFiles();
     };
     if (builder.Folder().empty()) {

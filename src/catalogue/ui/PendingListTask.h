@@ -16,6 +16,8 @@ public:
         bool written = false;
         std::size_t photos = 0;
         std::size_t newPhotos = 0;
+        // The designated folder is not there: nothing was listed or counted, and the step says so itself.
+        bool folderMissing = false;
     };
     static Result Run(QWidget* owner, WizardContext& context, bool countNew);
 };
