@@ -1,0 +1,268 @@
+#include "burn/core/DiscSetPlanner.h"
+
+#include "base/TextReplace.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The size of a file as it is now; 0 when it cannot be opened or is not a regular file.
+std::uint64_t ReadSize(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    ::close(fd);
+    return ok ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+// The folder of a path: up to and including its last "/" ("" when it has none).
+std::string_view FolderPart(std::string_view path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+std::string CountText(int count, const char* one, const char* many) {
+    return std::to_string(count) + (count == 1 ? one : many);
+}
+
+} // namespace
+
+void DiscSetPlanner::Load(std::vector<std::string> files) {
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    std::vector<std::pair<std::string, std::uint64_t>> sized;
+    sized.reserve(files.size());
+    for (auto& file : files) {
+        const std::uint64_t size = ReadSize(file);
+        sized.emplace_back(std::move(file), size);
+    }
+    Index(std::move(sized));
+}
+
+void DiscSetPlanner::LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files) {
+    Index(std::move(files));
+}
+
+void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files) {
+    // Byte-wise order: std::string compares its characters as unsigned bytes.
+    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    files.erase(
+        std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        files.end());
+
+    files_.clear();
+    sizes_.clear();
+    folders_.clear();
+    folderOf_.clear();
+    files_.reserve(files.size());
+    sizes_.reserve(files.size());
+    totalBytes_ = 0;
+    largestBytes_ = 0;
+    for (auto& [path, size] : files) {
+        const std::string_view folder = FolderPart(path);
+        if (folders_.empty() || folders_.back() != folder)
+            folders_.emplace_back(folder);
+        totalBytes_ += size;
+        largestBytes_ = std::max(largestBytes_, size);
+        files_.push_back(std::move(path));
+        sizes_.push_back(size);
+    }
+    // Sorted files keep a folder's files together only up to its first sub-folder, so a folder can recur.
+    std::sort(folders_.begin(), folders_.end());
+    folders_.erase(std::unique(folders_.begin(), folders_.end()), folders_.end());
+
+    folderOf_.reserve(files_.size());
+    std::size_t last = 0;
+    for (const std::string& file : files_) {
+        const std::string_view folder = FolderPart(file);
+        if (last >= folders_.size() || folders_[last] != folder)
+            last =
+                static_cast<std::size_t>(std::lower_bound(folders_.begin(), folders_.end(), folder) - folders_.begin());
+        folderOf_.push_back(last);
+    }
+
+    ComputePhotoRoot();
+    cdCount_ = 0;
+    dvdCount_ = 0;
+    ClearPlan();
+}
+
+void DiscSetPlanner::ComputePhotoRoot() {
+    photoRoot_.clear();
+    if (folders_.empty())
+        return;
+    // The longest common prefix of all folders is that of the first and the last in sorted order; cut back to a
+    // whole component (every folder ends with "/").
+    const std::string& first = folders_.front();
+    const std::string& last = folders_.back();
+    std::size_t common = 0;
+    while (common < first.size() && common < last.size() && first[common] == last[common])
+        ++common;
+    const auto slash = first.rfind('/', common == 0 ? 0 : common - 1);
+    if (common == 0 || slash == std::string::npos)
+        return;
+    photoRoot_ = first.substr(0, slash);
+}
+
+std::uint64_t DiscSetPlanner::SizeOf(const std::string& file) const {
+    const auto it = std::lower_bound(files_.begin(), files_.end(), file);
+    if (it == files_.end() || *it != file)
+        return 0;
+    return sizes_[static_cast<std::size_t>(it - files_.begin())];
+}
+
+void DiscSetPlanner::ComputeRequirements(bool withIndex) {
+    std::uint64_t total = totalBytes_;
+    if (withIndex)
+        total += files_.size() + folders_.size() + kIndexAllowance;
+    // A total that is an exact multiple still gets the extra disc, as does an empty backup.
+    cdCount_ = static_cast<int>(total / kCdBytes + 1);
+    dvdCount_ = static_cast<int>(total / kDvdBytes + 1);
+}
+
+std::string DiscSetPlanner::RequirementText() const {
+    return ReplaceRequirements(kRequirementText);
+}
+
+std::string DiscSetPlanner::ReplaceRequirements(std::string text) const {
+    text = ReplaceAll(std::move(text), "[CDREQUIREMENT]", CountText(cdCount_, " CD", " CDs"));
+    return ReplaceAll(std::move(text), "[DVDREQUIREMENTS]", CountText(dvdCount_, " DVD", " DVDs"));
+}
+
+void DiscSetPlanner::ClearPlan() {
+    plan_.clear();
+    discEntries_.clear();
+    discBytes_.clear();
+    discPhotos_.clear();
+    discFolders_.clear();
+}
+
+void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
+    ClearPlan();
+    const double share = kPlanningShare * usableBytes;
+    int& count = kind == MediumKind::Cd ? cdCount_ : dvdCount_;
+
+    // Per folder: its files in list order and the bytes of those not yet placed.
+    std::vector<std::vector<std::size_t>> folderFiles(folders_.size());
+    std::vector<std::uint64_t> folderLeft(folders_.size(), 0);
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+        folderFiles[folderOf_[i]].push_back(i);
+        folderLeft[folderOf_[i]] += sizes_[i];
+    }
+    std::vector<std::size_t> openFolders(folders_.size());
+    for (std::size_t f = 0; f < openFolders.size(); ++f)
+        openFolders[f] = f;
+
+    std::vector<bool> placed(files_.size(), false);
+    std::vector<double> room;
+    std::size_t filesLeft = files_.size();
+    std::uint64_t bytesLeft = totalBytes_;
+    const auto place = [&](std::size_t file, std::size_t disc) {
+        placed[file] = true;
+        --filesLeft;
+        bytesLeft -= sizes_[file];
+        folderLeft[folderOf_[file]] -= sizes_[file];
+        discEntries_[disc].push_back(plan_.size());
+        discBytes_[disc] += sizes_[file];
+        plan_.push_back(std::to_string(disc) + "@" + files_[file]);
+    };
+
+    // The discs the counts promised first; when files are left once they are full, as many more as the bytes left
+    // need at the least, planned the same way, until every file has its disc.
+    std::size_t batch = static_cast<std::size_t>(std::max(count, 1));
+    std::size_t nextSingle = 0; // files before it are all placed
+    do {
+        const std::size_t firstDisc = room.size();
+        room.resize(firstDisc + batch, share);
+        discEntries_.resize(room.size());
+        discBytes_.resize(room.size(), 0);
+
+        // Whole folders: each onto the first disc that has room for all its files left (a folder exactly as
+        // large as the room fits).
+        for (std::size_t disc = firstDisc; disc < room.size() && !openFolders.empty(); ++disc) {
+            std::size_t kept = 0;
+            for (const std::size_t folder : openFolders) {
+                if (static_cast<double>(folderLeft[folder]) <= room[disc]) {
+                    room[disc] -= static_cast<double>(folderLeft[folder]);
+                    for (const std::size_t file : folderFiles[folder])
+                        if (!placed[file])
+                            place(file, disc);
+                } else {
+                    openFolders[kept++] = folder;
+                }
+            }
+            openFolders.resize(kept);
+        }
+
+        // Single files, in list order, filling each disc before the next (a file exactly as large as the room
+        // does not fit). A file that does not fit an empty disc takes that disc on its own.
+        std::size_t disc = firstDisc;
+        for (; nextSingle < files_.size() && disc < room.size(); ++nextSingle) {
+            if (placed[nextSingle])
+                continue;
+            const double size = static_cast<double>(sizes_[nextSingle]);
+            while (disc < room.size() && room[disc] <= size && !discEntries_[disc].empty())
+                ++disc;
+            if (disc == room.size())
+                break;
+            room[disc] = room[disc] > size ? room[disc] - size : 0.0;
+            place(nextSingle, disc);
+        }
+
+        batch = 1;
+        if (share > 0)
+            batch =
+                std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(static_cast<double>(bytesLeft) / share)));
+        batch = std::min(batch, std::max<std::size_t>(filesLeft, 1));
+    } while (filesLeft > 0);
+
+    // Discs the counts promised but nothing went onto; disc 0 stays, as the disc being made.
+    while (discEntries_.size() > 1 && discEntries_.back().empty()) {
+        discEntries_.pop_back();
+        discBytes_.pop_back();
+    }
+    count = PlannedDiscs();
+}
+
+std::uint64_t DiscSetPlanner::PlannedBytes(int disc) const {
+    if (disc < 0 || static_cast<std::size_t>(disc) >= discBytes_.size())
+        return 0;
+    return discBytes_[static_cast<std::size_t>(disc)];
+}
+
+void DiscSetPlanner::SelectDisc(int disc) {
+    discPhotos_.clear();
+    discFolders_.clear();
+    if (disc < 0 || static_cast<std::size_t>(disc) >= discEntries_.size())
+        return;
+    for (const std::size_t entry : discEntries_[static_cast<std::size_t>(disc)])
+        discPhotos_.push_back(plan_[entry]);
+    std::sort(discPhotos_.begin(), discPhotos_.end());
+    discFolders_.reserve(discPhotos_.size());
+    for (const std::string& entry : discPhotos_) {
+        const auto slash = entry.rfind('/');
+        discFolders_.push_back(slash == std::string::npos ? entry.substr(0, entry.find('@') + 1)
+                                                          : entry.substr(0, slash));
+    }
+    std::sort(discFolders_.begin(), discFolders_.end());
+}
+
+std::vector<std::string> DiscSetPlanner::PathsOf(const std::vector<std::string>& entries) {
+    std::vector<std::string> paths;
+    paths.reserve(entries.size());
+    for (const std::string& entry : entries) {
+        const auto at = entry.find('@');
+        paths.push_back(at == std::string::npos ? entry : entry.substr(at + 1));
+    }
+    return paths;
+}
+
+bool DiscSetPlanner::LargestFileCheck(double freeBytes) const {
+    return !files_.empty() && static_cast<double>(largestBytes_) > freeBytes;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "burn/core/MediumKind.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Which photographs of a backup go onto which disc of the set.
+//
+// Load takes the backup's photographs; the sizes are read there, once per file, and every later step works from
+// them. ComputeRequirements tells how many CDs or DVDs the backup needs. PlanDiscs divides the backup among the
+// discs: first whole folders, disc after disc, each folder onto the first disc that still has room for all of it;
+// then the files no disc could take as a folder, one by one in sorted order, filling each disc before the next.
+// Planning keeps 5% of each disc's usable space free.
+//
+// Every photograph gets a disc. When the discs the counts promised are full, more discs are added and planned the
+// same way (whole folders first). A photograph that no disc with 5% kept free can take goes onto an empty disc of
+// its own, where it may use the whole usable space; one larger than the usable space still gets a disc of its
+// own, and LargestFileCheck is what keeps such a medium from being used.
+//
+// Paths are raw bytes and sort byte-wise. The photo root is the deepest folder that holds every photograph, by
+// whole path components (so /Photos is not the root of /Photos2/a.jpg).
+class DiscSetPlanner {
+public:
+    // The backup's photographs (full paths, any order; duplicates are dropped). Sorts them byte-wise, reads each
+    // file's size once (a file that cannot be read counts 0), builds the folder list and the photo root.
+    void Load(std::vector<std::string> files);
+    // As Load, with the sizes given instead of read from the file system (for planning without the files).
+    void LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files);
+
+    const std::vector<std::string>& Files() const { return files_; }
+    // The distinct folders of the files, each up to and including its last "/", sorted.
+    const std::vector<std::string>& Folders() const { return folders_; }
+    // No trailing "/"; "" when the files share no folder but the file system's root, or when there are none.
+    const std::string& PhotoRoot() const { return photoRoot_; }
+    std::uint64_t TotalBytes() const { return totalBytes_; }
+    // The size read at Load; 0 for a file that is not part of the backup.
+    std::uint64_t SizeOf(const std::string& file) const;
+
+    // The CD and DVD counts of the total, with the photo index's allowance when `withIndex`, and the
+    // requirement text.
+    void ComputeRequirements(bool withIndex);
+    int CdCount() const { return cdCount_; }
+    int DvdCount() const { return dvdCount_; }
+    // "You will need 1 CD or 1 DVD." and the like.
+    std::string RequirementText() const;
+    // Replaces "[CDREQUIREMENT]" and "[DVDREQUIREMENTS]" in a message with the counts.
+    std::string ReplaceRequirements(std::string text) const;
+
+    // Plans the set onto media of `kind` with `usableBytes` of usable space each. Afterwards the count of that
+    // kind (CdCount for Cd, DvdCount otherwise) is the number of discs planned.
+    void PlanDiscs(double usableBytes, MediumKind kind);
+    int PlannedDiscs() const { return static_cast<int>(discEntries_.size()); }
+    // "<disc>@<path>" in the order of placement; the disc number is 0-based, the text before the first "@".
+    const std::vector<std::string>& Plan() const { return plan_; }
+    // The bytes planned onto `disc` (0 for a disc that is not planned).
+    std::uint64_t PlannedBytes(int disc) const;
+
+    // Selects disc `disc`: its photographs and their folders.
+    void SelectDisc(int disc);
+    // The plan entries of the selected disc, sorted.
+    const std::vector<std::string>& DiscPhotos() const { return discPhotos_; }
+    // For each entry of DiscPhotos, the entry up to (not including) its last "/"; sorted, duplicates kept.
+    const std::vector<std::string>& DiscFolders() const { return discFolders_; }
+    // The paths of plan entries: the text after the first "@" of each (an entry without "@" stays whole).
+    static std::vector<std::string> PathsOf(const std::vector<std::string>& entries);
+
+    // True when some photograph of the backup is larger than `freeBytes`.
+    bool LargestFileCheck(double freeBytes) const;
+
+    // Kept free on each disc while planning: 5% of the usable space.
+    static constexpr double kPlanningShare = 0.95;
+    // The photo index's allowance on top of one byte per photograph and per folder.
+    static constexpr std::uint64_t kIndexAllowance = 157'998;
+    static constexpr std::uint64_t kCdBytes = 679'000'000;
+    static constexpr std::uint64_t kDvdBytes = 4'690'000'000;
+    static constexpr const char* kRequirementText = "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].";
+
+private:
+    // Sorts and deduplicates the loaded files, then builds everything Load promises.
+    void Index(std::vector<std::pair<std::string, std::uint64_t>> files);
+    void ComputePhotoRoot();
+    void ClearPlan();
+
+    std::vector<std::string> files_;
+    std::vector<std::uint64_t> sizes_;
+    // Per file: its folder's index in folders_.
+    std::vector<std::size_t> folderOf_;
+    std::vector<std::string> folders_;
+    std::string photoRoot_;
+    std::uint64_t totalBytes_ = 0;
+    std::uint64_t largestBytes_ = 0;
+
+    int cdCount_ = 0;
+    int dvdCount_ = 0;
+
+    std::vector<std::string> plan_;
+    // Per planned disc: the indices of its entries in plan_, in placement order.
+    std::vector<std::vector<std::size_t>> discEntries_;
+    std::vector<std::uint64_t> discBytes_;
+
+    std::vector<std::string> discPhotos_;
+    std::vector<std::string> discFolders_;
+};

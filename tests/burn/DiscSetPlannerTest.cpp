@@ -1,0 +1,392 @@
+#include "burn/core/DiscSetPlanner.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Sized = std::vector<std::pair<std::string, std::uint64_t>>;
+
+constexpr std::uint64_t MB = 1'000'000;
+
+// A file of `size` bytes (sparse, so large sizes cost nothing); returns its full path.
+std::string MakeFile(const TempDir& dir, const std::string& name, std::uint64_t size) {
+    const std::string path = dir.Write(name, "");
+    std::filesystem::resize_file(path, size);
+    return path;
+}
+
+// ---- Loading
+
+TEST(DiscSetPlannerLoad, SortsByteWiseDropsDuplicatesAndReadsSizes) {
+    TempDir dir;
+    const std::string a = MakeFile(dir, "a/x.jpg", 10);
+    const std::string sub = MakeFile(dir, "a/b/y.jpg", 2000);
+    const std::string z = MakeFile(dir, "a/z.jpg", 300);
+    // A name that is not UTF-8 sorts by its bytes (0xE9 after every ASCII letter) and survives unchanged.
+    const std::string latin1 = MakeFile(dir, "a/\xE9t\xE9.jpg", 4);
+    const std::string missing = dir / "a/gone.jpg";
+
+    DiscSetPlanner planner;
+    planner.Load({z, latin1, a, missing, sub, a});
+
+    EXPECT_EQ(planner.Files(), (std::vector<std::string>{sub, missing, a, z, latin1}));
+    // /a/ recurs after its sub-folder in file order; it is listed once.
+    EXPECT_EQ(planner.Folders(), (std::vector<std::string>{dir / "a/", dir / "a/b/"}));
+    EXPECT_EQ(planner.PhotoRoot(), dir / "a");
+    EXPECT_EQ(planner.TotalBytes(), 2314u);
+    EXPECT_EQ(planner.SizeOf(sub), 2000u);
+    EXPECT_EQ(planner.SizeOf(latin1), 4u);
+    EXPECT_EQ(planner.SizeOf(missing), 0u) << "a file that cannot be read counts 0";
+    EXPECT_EQ(planner.SizeOf(dir / "a/other.jpg"), 0u) << "not part of the backup";
+}
+
+TEST(DiscSetPlannerLoad, SizesAre64BitAndReadOnce) {
+    TempDir dir;
+    const std::string big = MakeFile(dir, "v/big.jpg", 5'000'000'000);
+    const std::string small = MakeFile(dir, "v/small.jpg", 100);
+
+    DiscSetPlanner planner;
+    planner.Load({big, small});
+    // The low 32 bits alone would be 705,032,704 bytes: 2 CDs or 1 DVD.
+    EXPECT_EQ(planner.SizeOf(big), 5'000'000'000u);
+    EXPECT_EQ(planner.TotalBytes(), 5'000'000'100u);
+
+    // Files that change after loading do not change the figures the user was shown.
+    std::filesystem::resize_file(big, 10);
+    std::filesystem::resize_file(small, 700 * MB);
+    planner.ComputeRequirements(false);
+    EXPECT_EQ(planner.RequirementText(), "You will need 8 CDs or 2 DVDs.");
+    EXPECT_EQ(planner.SizeOf(big), 5'000'000'000u);
+    EXPECT_TRUE(planner.LargestFileCheck(4'700'000'000.0));
+}
+
+struct RootCase {
+    const char* name;
+    std::vector<std::string> files;
+    std::string root;
+};
+
+void PrintTo(const RootCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PhotoRoot : public testing::TestWithParam<RootCase> {};
+
+TEST_P(PhotoRoot, IsTheDeepestCommonFolderByWholeComponents) {
+    DiscSetPlanner planner;
+    planner.Load(GetParam().files);
+    EXPECT_EQ(planner.PhotoRoot(), GetParam().root);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhotoRoot,
+    testing::Values(
+        RootCase{"WorkedExample", {"/Photos/2005/June/b.jpg", "/Photos/2005/a.jpg", "/Photos/c.jpg"}, "/Photos"},
+        RootCase{"OneFolder", {"/home/a/Photos/Trips/Photos/y.jpg"}, "/home/a/Photos/Trips/Photos"},
+        RootCase{"FolderRepeatsTheRootsName",
+                 {"/home/a/Photos/x.jpg", "/home/a/Photos/Trips/Photos/y.jpg"},
+                 "/home/a/Photos"},
+        // A text test finds "/Photos" inside "/home/Photos" and "/p" inside "/pq".
+        RootCase{"RootTextInsideAnotherFolder", {"/Photos/a/b/c.jpg", "/home/Photos/d.jpg"}, ""},
+        RootCase{"RootTextIsAPrefixOfAName", {"/p/a/b/x.jpg", "/pq/y.jpg"}, ""},
+        RootCase{"SharedNameStart", {"/a/b/x.jpg", "/a/bc/y.jpg"}, "/a"},
+        RootCase{"FileSystemRoot", {"/x.jpg", "/a/y.jpg"}, ""}, RootCase{"Empty", {}, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Requirements
+
+struct RequirementCase {
+    const char* name;
+    Sized files;
+    bool withIndex;
+    int cds;
+    int dvds;
+    std::string text;
+};
+
+void PrintTo(const RequirementCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Requirements : public testing::TestWithParam<RequirementCase> {};
+
+TEST_P(Requirements, CountDiscsAndSayHowMany) {
+    const RequirementCase& c = GetParam();
+    DiscSetPlanner planner;
+    planner.LoadSized(c.files);
+    planner.ComputeRequirements(c.withIndex);
+    EXPECT_EQ(planner.CdCount(), c.cds);
+    EXPECT_EQ(planner.DvdCount(), c.dvds);
+    EXPECT_EQ(planner.RequirementText(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Requirements,
+    testing::Values(
+        RequirementCase{"EmptyBackup", {}, false, 1, 1, "You will need 1 CD or 1 DVD."},
+        RequirementCase{"EmptyBackupWithIndex", {}, true, 1, 1, "You will need 1 CD or 1 DVD."},
+        RequirementCase{"JustUnderOneCd", {{"/P/a.jpg", 678'999'999}}, false, 1, 1, "You will need 1 CD or 1 DVD."},
+        RequirementCase{
+            "ExactlyOneCdGetsTheExtraDisc", {{"/P/a.jpg", 679'000'000}}, false, 2, 1, "You will need 2 CDs or 1 DVD."},
+        RequirementCase{"ExactlyOneDvdGetsTheExtraDisc",
+                        {{"/P/a.jpg", 4'690'000'000}},
+                        false,
+                        7,
+                        2,
+                        "You will need 7 CDs or 2 DVDs."},
+        // Two files in two folders: the allowance is 157,998 + 2 + 2 bytes, which reaches 679,000,000 exactly.
+        RequirementCase{"IndexAllowanceIsASumOfCounts",
+                        {{"/P/A/a.jpg", 678'841'997}, {"/P/B/b.jpg", 1}},
+                        true,
+                        2,
+                        1,
+                        "You will need 2 CDs or 1 DVD."},
+        RequirementCase{"NoAllowanceWithoutIndex",
+                        {{"/P/A/a.jpg", 678'841'997}, {"/P/B/b.jpg", 1}},
+                        false,
+                        1,
+                        1,
+                        "You will need 1 CD or 1 DVD."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiscSetPlannerRequirements, ReplacesEveryPlaceholderInAPrompt) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/a.jpg", 1'400'000'000}});
+    planner.ComputeRequirements(false);
+    EXPECT_EQ(planner.ReplaceRequirements("[CDREQUIREMENT] / [DVDREQUIREMENTS] / [CDREQUIREMENT] / [X]"),
+              "3 CDs / 1 DVD / 3 CDs / [X]");
+}
+
+// ---- Planning
+
+struct PlanCase {
+    const char* name;
+    Sized files;
+    double usable;
+    MediumKind kind;
+    std::vector<std::string> plan; // in placement order
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Planning : public testing::TestWithParam<PlanCase> {};
+
+TEST_P(Planning, PlacesEveryFileOnce) {
+    const PlanCase& c = GetParam();
+    DiscSetPlanner planner;
+    planner.LoadSized(c.files);
+    planner.ComputeRequirements(false);
+    const int otherCount = c.kind == MediumKind::Cd ? planner.DvdCount() : planner.CdCount();
+
+    planner.PlanDiscs(c.usable, c.kind);
+
+    EXPECT_EQ(planner.Plan(), c.plan);
+    // Every photo on exactly one disc.
+    std::vector<std::string> placed = DiscSetPlanner::PathsOf(planner.Plan());
+    std::sort(placed.begin(), placed.end());
+    EXPECT_EQ(placed, planner.Files());
+
+    // As many discs as the plan uses, none of them empty; that is now the count of the medium's kind.
+    std::map<int, int> photosOn;
+    for (const std::string& entry : planner.Plan())
+        ++photosOn[std::stoi(entry.substr(0, entry.find('@')))];
+    ASSERT_FALSE(photosOn.empty());
+    EXPECT_EQ(planner.PlannedDiscs(), photosOn.rbegin()->first + 1);
+    EXPECT_EQ(int(photosOn.size()), planner.PlannedDiscs());
+    EXPECT_EQ(c.kind == MediumKind::Cd ? planner.CdCount() : planner.DvdCount(), planner.PlannedDiscs());
+    EXPECT_EQ(c.kind == MediumKind::Cd ? planner.DvdCount() : planner.CdCount(), otherCount);
+
+    // 5% stays free on a disc shared by several photos; only a photo alone may use more.
+    std::uint64_t bytes = 0;
+    for (const auto& [disc, photos] : photosOn) {
+        if (photos > 1) {
+            EXPECT_LE(double(planner.PlannedBytes(disc)), DiscSetPlanner::kPlanningShare * c.usable) << disc;
+        }
+        bytes += planner.PlannedBytes(disc);
+    }
+    EXPECT_EQ(bytes, planner.TotalBytes());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Planning,
+    testing::Values(
+        // 0.95 x 650 MB = 617.5 MB: the folders cannot share a disc, and each goes whole onto one.
+        PlanCase{
+            "TwoFoldersOfFourHundredMegabytes",
+            {{"/P/B/1.jpg", 200 * MB}, {"/P/A/1.jpg", 200 * MB}, {"/P/A/2.jpg", 200 * MB}, {"/P/B/2.jpg", 200 * MB}},
+            650e6,
+            MediumKind::Cd,
+            {"0@/P/A/1.jpg", "0@/P/A/2.jpg", "1@/P/B/1.jpg", "1@/P/B/2.jpg"}},
+        // Big (800 MB) fits no disc: Small goes whole first, then Big's files one by one in sorted order.
+        PlanCase{"FolderTooLargeForAnyDiscIsSplit",
+                 {{"/P/Big/1.jpg", 200 * MB},
+                  {"/P/Big/2.jpg", 200 * MB},
+                  {"/P/Big/3.jpg", 200 * MB},
+                  {"/P/Big/4.jpg", 200 * MB},
+                  {"/P/Small/s.jpg", 100 * MB}},
+                 650e6,
+                 MediumKind::Cd,
+                 {"0@/P/Small/s.jpg", "0@/P/Big/1.jpg", "0@/P/Big/2.jpg", "1@/P/Big/3.jpg", "1@/P/Big/4.jpg"}},
+        // Room is 950,000 bytes a disc: A fills disc 0 exactly and goes whole; on disc 1, B/2 is exactly as large as
+        // the room B/1 left, and goes on to disc 2.
+        PlanCase{"FolderAsLargeAsTheRoomFitsAFileDoesNot",
+                 {{"/P/A/1.jpg", 475'000},
+                  {"/P/A/2.jpg", 475'000},
+                  {"/P/B/1.jpg", 475'000},
+                  {"/P/B/2.jpg", 475'000},
+                  {"/P/B/3.jpg", 10'000}},
+                 1e6,
+                 MediumKind::Cd,
+                 {"0@/P/A/1.jpg", "0@/P/A/2.jpg", "1@/P/B/1.jpg", "2@/P/B/2.jpg", "2@/P/B/3.jpg"}},
+        // The counts promise 2 CDs, but 300 MB media take two 100 MB folders each: three discs are added. Only 2
+        // discs were planned before, and 6 photos were on none.
+        PlanCase{"DiscsAreAddedWhenTheCountedOnesAreFull",
+                 {{"/P/F0/x.jpg", 100 * MB},
+                  {"/P/F1/x.jpg", 100 * MB},
+                  {"/P/F2/x.jpg", 100 * MB},
+                  {"/P/F3/x.jpg", 100 * MB},
+                  {"/P/F4/x.jpg", 100 * MB},
+                  {"/P/F5/x.jpg", 100 * MB},
+                  {"/P/F6/x.jpg", 100 * MB},
+                  {"/P/F7/x.jpg", 100 * MB},
+                  {"/P/F8/x.jpg", 100 * MB},
+                  {"/P/F9/x.jpg", 100 * MB}},
+                 300e6,
+                 MediumKind::Cd,
+                 {"0@/P/F0/x.jpg", "0@/P/F1/x.jpg", "1@/P/F2/x.jpg", "1@/P/F3/x.jpg", "2@/P/F4/x.jpg", "2@/P/F5/x.jpg",
+                  "3@/P/F6/x.jpg", "3@/P/F7/x.jpg", "4@/P/F8/x.jpg", "4@/P/F9/x.jpg"}},
+        // 500 MB media (475 MB planned) take one 400 MB folder each, so D and E find no room on the 3 counted discs
+        // (1.7 GB). The added discs take them folder by folder: file by file, E would be split over discs 3 and 4.
+        PlanCase{"AddedDiscsTakeWholeFolders",
+                 {{"/P/A/1.jpg", 200 * MB},
+                  {"/P/A/2.jpg", 200 * MB},
+                  {"/P/B/1.jpg", 200 * MB},
+                  {"/P/B/2.jpg", 200 * MB},
+                  {"/P/C/1.jpg", 200 * MB},
+                  {"/P/C/2.jpg", 200 * MB},
+                  {"/P/D/x.jpg", 100 * MB},
+                  {"/P/E/1.jpg", 200 * MB},
+                  {"/P/E/2.jpg", 200 * MB}},
+                 500e6,
+                 MediumKind::Cd,
+                 {"0@/P/A/1.jpg", "0@/P/A/2.jpg", "1@/P/B/1.jpg", "1@/P/B/2.jpg", "2@/P/C/1.jpg", "2@/P/C/2.jpg",
+                  "3@/P/D/x.jpg", "4@/P/E/1.jpg", "4@/P/E/2.jpg"}},
+        // 960,000 bytes is more than 0.95 x 1,000,000 but fits the disc: it was on no disc, now on one of its own.
+        PlanCase{"FileOnlyAnEmptyDiscTakesGetsItsOwnDisc",
+                 {{"/P/A/small.jpg", 100'000}, {"/P/B/big.jpg", 960'000}},
+                 1e6,
+                 MediumKind::Dvd,
+                 {"0@/P/A/small.jpg", "1@/P/B/big.jpg"}},
+        PlanCase{"NothingJoinsAFileOnADiscOfItsOwn",
+                 {{"/P/B/big.jpg", 960'000}, {"/P/B/c.jpg", 10'000}},
+                 1e6,
+                 MediumKind::Cd,
+                 {"0@/P/B/big.jpg", "1@/P/B/c.jpg"}},
+        // Larger than the medium: LargestFileCheck refuses such media, but the plan still names its disc.
+        PlanCase{"FileLargerThanTheMediumStillHasADisc",
+                 {{"/P/A/huge.jpg", 2'000'000}, {"/P/A/s.jpg", 10'000}},
+                 1e6,
+                 MediumKind::Cd,
+                 {"0@/P/A/huge.jpg", "1@/P/A/s.jpg"}},
+        // The counts say 2 DVDs (5 GB), but a 10 GB medium takes it all: the plan ends with the last used disc.
+        PlanCase{"UnneededCountedDiscsAreDropped",
+                 {{"/P/A/1.jpg", 2'500 * MB}, {"/P/A/2.jpg", 2'500 * MB}},
+                 10e9,
+                 MediumKind::Dvd,
+                 {"0@/P/A/1.jpg", "0@/P/A/2.jpg"}},
+        PlanCase{
+            "UnknownMediumPlansIntoTheDvdCount", {{"/P/A/1.jpg", 10}}, 1e6, MediumKind::Unknown, {"0@/P/A/1.jpg"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DiscSetPlannerPlan, EmptyBackupPlansOneEmptyDisc) {
+    DiscSetPlanner planner;
+    planner.Load({});
+    planner.ComputeRequirements(true);
+    planner.PlanDiscs(700e6, MediumKind::Cd);
+    EXPECT_TRUE(planner.Plan().empty());
+    EXPECT_EQ(planner.PlannedDiscs(), 1);
+    EXPECT_EQ(planner.CdCount(), 1);
+    planner.SelectDisc(0);
+    EXPECT_TRUE(planner.DiscPhotos().empty());
+    EXPECT_TRUE(planner.DiscFolders().empty());
+    EXPECT_FALSE(planner.LargestFileCheck(0));
+}
+
+TEST(DiscSetPlannerPlan, PlanningAgainStartsAfresh) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/A/1.jpg", 400 * MB}, {"/P/B/1.jpg", 400 * MB}});
+    planner.ComputeRequirements(false);
+    planner.PlanDiscs(650e6, MediumKind::Cd);
+    ASSERT_EQ(planner.PlannedDiscs(), 2);
+    planner.PlanDiscs(4.7e9, MediumKind::Dvd);
+    EXPECT_EQ(planner.Plan(), (std::vector<std::string>{"0@/P/A/1.jpg", "0@/P/B/1.jpg"}));
+    EXPECT_EQ(planner.PlannedDiscs(), 1);
+}
+
+// ---- Selecting a disc
+
+TEST(DiscSetPlannerSelect, GivesTheDiscsPhotosAndTheirFoldersSorted) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/Big/1.jpg", 200 * MB},
+                       {"/P/Big/2.jpg", 200 * MB},
+                       {"/P/Big/3.jpg", 200 * MB},
+                       {"/P/Big/4.jpg", 200 * MB},
+                       {"/P/Big/sub/5.jpg", 1},
+                       {"/P/Small/s.jpg", 100 * MB}});
+    planner.ComputeRequirements(false);
+    planner.PlanDiscs(650e6, MediumKind::Cd);
+
+    planner.SelectDisc(0);
+    EXPECT_EQ(planner.DiscPhotos(),
+              (std::vector<std::string>{"0@/P/Big/1.jpg", "0@/P/Big/2.jpg", "0@/P/Big/sub/5.jpg", "0@/P/Small/s.jpg"}));
+    EXPECT_EQ(planner.DiscFolders(), (std::vector<std::string>{"0@/P/Big", "0@/P/Big", "0@/P/Big/sub", "0@/P/Small"}));
+    planner.SelectDisc(1);
+    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"1@/P/Big/3.jpg", "1@/P/Big/4.jpg"}));
+    planner.SelectDisc(2);
+    EXPECT_TRUE(planner.DiscPhotos().empty());
+    EXPECT_TRUE(planner.DiscFolders().empty());
+}
+
+TEST(DiscSetPlannerSelect, AnAtInAPathKeepsTheDiscNumberIntact) {
+    // Disc 0's paths hold "1@" and "@"; only the text before the first "@" is the disc number.
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/x@y/1@a.jpg", 600 * MB}, {"/P/z/b.jpg", 600 * MB}});
+    planner.ComputeRequirements(false);
+    planner.PlanDiscs(650e6, MediumKind::Cd);
+    ASSERT_EQ(planner.Plan(), (std::vector<std::string>{"0@/P/x@y/1@a.jpg", "1@/P/z/b.jpg"}));
+
+    planner.SelectDisc(1);
+    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"1@/P/z/b.jpg"}));
+    planner.SelectDisc(0);
+    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"0@/P/x@y/1@a.jpg"}));
+    EXPECT_EQ(planner.DiscFolders(), (std::vector<std::string>{"0@/P/x@y"}));
+    EXPECT_EQ(DiscSetPlanner::PathsOf(planner.DiscPhotos()), (std::vector<std::string>{"/P/x@y/1@a.jpg"}));
+    EXPECT_EQ(DiscSetPlanner::PathsOf(planner.DiscFolders()), (std::vector<std::string>{"/P/x@y"}));
+}
+
+// ---- Largest file check
+
+TEST(DiscSetPlannerLargestFile, IsTrueOnlyForAFileLargerThanTheFreeSpace) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/a.jpg", 100}, {"/P/b.jpg", 500}, {"/P/c.jpg", 20}});
+    EXPECT_TRUE(planner.LargestFileCheck(499));
+    EXPECT_FALSE(planner.LargestFileCheck(500));
+    EXPECT_FALSE(planner.LargestFileCheck(4.7e9));
+    planner.LoadSized({{"/P/big.jpg", 5'000'000'000}});
+    EXPECT_TRUE(planner.LargestFileCheck(4'700'372'992.0));
+}
+
+} // namespace
