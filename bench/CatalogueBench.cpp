@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,6 +32,21 @@ bool CopyInto(const std::string& from, const std::string& to) {
         std::fprintf(stderr, "cannot copy %s: %s\n", from.c_str(), ec.message().c_str());
     return !ec;
 }
+
+// Removes a temporary folder with everything in it when it goes out of scope, whichever way the bench ends.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::string folder) : folder_(std::move(folder)) {}
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    std::string folder_;
+};
 
 } // namespace
 
@@ -64,12 +80,12 @@ int BenchCount(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string log = TempFolder();
+    const RemovedAtEnd removed(log);
     if (!CopyInto(args[0], log + "/db.txt") || !CopyInto(args[1], log + "/dbTemp.txt"))
         return 1;
     const auto start = Clock::now();
     const std::size_t count = BackupHistory(log).CountNewFiles();
     const double seconds = SecondsSince(start);
-    std::filesystem::remove_all(log);
     std::printf("new: %zu\nseconds: %.3f\n", count, seconds);
     return 0;
 }
@@ -81,14 +97,15 @@ int BenchCommit(const std::vector<std::string>& args) {
         return 2;
     }
     const std::string log = TempFolder();
+    const RemovedAtEnd removed(log);
     if (!CopyInto(args[0], log + "/db.txt") || !CopyInto(args[1], log + "/dbTemp.txt"))
         return 1;
     const auto start = Clock::now();
     const bool ok = BackupHistory(log).CommitPending();
     const double seconds = SecondsSince(start);
-    const auto bytes = std::filesystem::file_size(log + "/db.txt");
-    std::filesystem::remove_all(log);
-    std::printf("committed: %s\nhistory_bytes: %ju\nseconds: %.3f\n", ok ? "yes" : "no", static_cast<uintmax_t>(bytes),
-                seconds);
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(log + "/db.txt", ec);
+    std::printf("committed: %s\nhistory_bytes: %ju\nseconds: %.3f\n", ok ? "yes" : "no",
+                static_cast<uintmax_t>(ec ? 0 : bytes), seconds);
     return ok ? 0 : 1;
 }

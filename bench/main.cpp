@@ -26,14 +26,26 @@ int BenchSettings(const std::vector<std::string>& args) {
     const int n = args.empty() ? 1000 : std::atoi(args[0].c_str());
     const std::string folder = MakeTempFolder();
     const std::string file = folder + "/ORV.INI";
-    (void)SettingsFile(file).EnsureExists();
+    if (!SettingsFile(file).EnsureExists()) {
+        std::fprintf(stderr, "cannot write the settings file %s\n", file.c_str());
+        std::filesystem::remove_all(folder);
+        return 1;
+    }
+    int failed = 0;
     const auto start = Clock::now();
     for (int i = 0; i < n; ++i) {
-        (void)IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), SettingsFile::kSection, file);
+        if (!IniFile::SetValue("Key" + std::to_string(i % 10), std::to_string(i), SettingsFile::kSection, file))
+            ++failed;
         IniFile::GetValue("Key" + std::to_string(i % 10), SettingsFile::kSection, file);
     }
     const double seconds = SecondsSince(start);
     std::filesystem::remove_all(folder);
+    if (failed > 0) {
+        // Timings of changes that were never written would mean nothing.
+        std::fprintf(stderr, "%d of %d changes of the settings file %s could not be written\n", failed, n,
+                     file.c_str());
+        return 1;
+    }
     std::printf("operations: %d\nseconds: %.3f\nmicroseconds_per_change_and_read: %.1f\n", n, seconds,
                 n ? seconds * 1e6 / n : 0.0);
     return 0;
