@@ -52,6 +52,15 @@ bool OrvanelApp::InitInstance() {
     // 4. The settings file, on first start.
     if (!context_.settings.EnsureExists())
         messages_.Stop("Orvanel cannot write its settings file " + context_.settings.Path() + ".");
+    // A file this large is not Orvanel's: it is never read, so the wizard could neither find the folder nor keep
+    // the history and choices of this run. Ends here, leaving the file as it is.
+    if (context_.settings.TooLarge()) {
+        messages_.Stop("Orvanel's settings file " + context_.settings.Path() +
+                       " is larger than 1 MB, so it is not a settings file Orvanel wrote. Please move it away and "
+                       "start Orvanel again; Orvanel will then start with new settings.");
+        DestroySteps();
+        return false;
+    }
 
     // 5. The designated folder the run starts with.
     startupFolder_ = context_.settings.ImageFolder();

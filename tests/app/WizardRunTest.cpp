@@ -130,4 +130,29 @@ TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), settings);
 }
 
+// A settings file far larger than any Orvanel writes is not read: the user is told once, by name, and the
+// wizard ends before any step shows, leaving the file as it was.
+TEST(WizardRun, OversizedSettingsFileIsNamedOnceAndEndsTheRun) {
+    Session run;
+    run.dir.Write("photos/a.jpg", "x");
+    std::string settings = " [Settings]\r\n ImageFolder=" + run.dir / "photos" + "\r\n LastBackupDate=01/12/2026\r\n";
+    settings.resize(2 * 1024 * 1024, ';');
+    run.dir.Write("orvanel/ORV.INI", settings);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
+    Walker walker(
+        [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
+
+    EXPECT_FALSE(app.InitInstance());
+
+    EXPECT_TRUE(walker.steps.empty());
+    ASSERT_EQ(run.messages.shown.size(), 1u);
+    EXPECT_EQ(run.messages.shown[0].text,
+              "Orvanel's settings file " + run.paths.SettingsFile() +
+                  " is larger than 1 MB, so it is not a settings file Orvanel wrote. Please move it away and start "
+                  "Orvanel again; Orvanel will then start with new settings.");
+    EXPECT_EQ(run.messages.shown[0].icon, MessageService::Icon::Stop);
+    EXPECT_TRUE(TempDir::Read(run.paths.SettingsFile()) == settings);
+    EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
+}
+
 } // namespace
