@@ -57,6 +57,7 @@ int BenchScan(const std::vector<std::string>& args);
 int BenchCount(const std::vector<std::string>& args);
 int BenchCommit(const std::vector<std::string>& args);
 int BenchIso(const std::vector<std::string>& args);
+int BenchPlan(const std::vector<std::string>& args);
 
 namespace {
 
@@ -72,6 +73,7 @@ const std::map<std::string, Command>& Commands() {
         {"count", {BenchCount, "count HISTORY PENDING   new-photograph count of two record files"}},
         {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
+        {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
     };
     return commands;
 }
