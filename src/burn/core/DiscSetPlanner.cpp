@@ -50,8 +50,10 @@ void DiscSetPlanner::LoadSized(std::vector<std::pair<std::string, std::uint64_t>
 }
 
 void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files) {
-    // Byte-wise order: std::string compares its characters as unsigned bytes.
-    std::sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Byte-wise order: std::string compares its characters as unsigned bytes. Load hands the list over sorted.
+    const auto byPath = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(files.begin(), files.end(), byPath))
+        std::sort(files.begin(), files.end(), byPath);
     files.erase(
         std::unique(files.begin(), files.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
         files.end());
