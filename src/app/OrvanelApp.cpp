@@ -121,7 +121,8 @@ bool OrvanelApp::FolderChangeReset() {
 
 void OrvanelApp::CommitPending() {
     BackupHistory history(paths_.LogFolder());
-    if (!history.CommitPending())
+    const std::vector<std::string> written(run_.writtenPhotos.begin(), run_.writtenPhotos.end());
+    if (!history.Commit(written))
         messages_.Stop("Orvanel could not add this backup to its backup history in " + history.HistoryFile() +
                        ". The photographs of this backup will be counted as new next time. Please check that the "
                        "disk is not full and that you may write there.");

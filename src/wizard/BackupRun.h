@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     std::vector<std::string> burnedPhotos;
     std::vector<std::string> burnedFolders;
     std::vector<std::string> burnedThumbnails;
+    // Every photograph that went onto a disc (or disc image) in this run, whichever showing of the burn step wrote
+    // it. Only these join the backup history when the run ends.
+    std::set<std::string> writtenPhotos;
     // Cover-image step: the photographs its montages are made of.
     std::vector<std::string> coverImageSources;
     // Cover-image step: the pictures it made, for the cover step.

@@ -6,6 +6,7 @@
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
+#include "support/WizardWalker.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -13,45 +14,9 @@
 #include <QTimer>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
-
-QPushButton* Button(QWidget* w, const char* name) {
-    return w->findChild<QPushButton*>(QString::fromLatin1(name));
-}
-
-// Walks the real wizard: whenever a new step is up, hands it to `act`, which presses its buttons.
-class Walker {
-public:
-    explicit Walker(std::function<void(QWidget*)> act) : act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
-        timer_.start(10);
-    }
-
-    std::vector<std::string> steps;
-    std::vector<std::string> titles;
-
-private:
-    void Tick() {
-        QWidget* w = qobject_cast<QDialog*>(QApplication::activeModalWidget()); // not the please-wait box
-        if (!w || !w->isVisible() || w == last_)
-            return;
-        last_ = w;
-        steps.push_back(w->objectName().toStdString());
-        if (auto* frame = qobject_cast<StepFrame*>(w))
-            titles.push_back(frame->TitleText().section(QLatin1Char('\n'), 0, 0).toStdString());
-        if (steps.size() > 40) {
-            ADD_FAILURE() << "the wizard does not end";
-            static_cast<QDialog*>(w)->done(QDialog::Rejected);
-            return;
-        }
-        act_(w);
-    }
-
-    std::function<void(QWidget*)> act_;
-    QTimer timer_;
-    QWidget* last_ = nullptr;
-};
 
 struct Session {
     TempDir dir;
@@ -74,6 +39,10 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
             Button(w, "nextButton")->click(); // refused: no folder yet
             Button(w, "changeFolderButton")->click();
         }
+        if (w->objectName() == "CBurn") {
+            Button(w, "createDiscButton")->click(); // the step closes by itself once the disc is written
+            return;
+        }
         Button(w, w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton")->click();
     });
 
@@ -85,9 +54,15 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4."}));
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
-    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()),
-              " [Settings]\r\n LastUsedBurner=/dev/sr0\r\n ImageFolder=" + run.dir / "photos" + "\r\n");
-    // Leaving through the done step's exit committed the listing to the history.
+    EXPECT_EQ(
+        TempDir::Read(run.paths.SettingsFile()),
+        " [Settings]\r\n LastBackup=1\r\n LastBackupDate=01/02/2027\r\n LastUsedBurner=/dev/sr0\r\n ImageFolder=" +
+            run.dir / "photos" + "\r\n");
+    ASSERT_EQ(run.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(run.recorder.WrittenDiscs()[0].files,
+              (std::map<std::string, std::string>{{"/photos/a.jpg", run.dir / "photos/a.jpg"},
+                                                  {"/sub/b.png", run.dir / "photos/sub/b.png"}}));
+    // Leaving through the done step's exit committed what was written to the history.
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt"), "");
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
                                                                           (run.dir / "photos/a.jpg").size() +

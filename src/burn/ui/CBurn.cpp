@@ -1,8 +1,161 @@
 #include "burn/ui/CBurn.h"
 
+#include "burn/core/BurnTexts.h"
+#include "catalogue/core/SelectionTexts.h"
+#include "stepkit/Task.h"
+#include "stepkit/UiText.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent)
-    : StepFrame(context, parent), recorder_(recorder), events_(events) {
+    : StepFrame(context, parent),
+      session_(recorder, context.messages, context.clock, *this, context.run, context.paths) {
     setObjectName(QStringLiteral("CBurn"));
-    SetTitle(QStringLiteral("Step [X].\n\nYou are now ready to create your backup."));
-    SetMessage(QStringLiteral("Insert a blank disc, then click Next to create your backup."));
+    SetTitle(QString::fromUtf8(BurnTexts::kTitle));
+    SetMessage(QString::fromUtf8(BurnTexts::kInstruction));
+
+    requirement_ = new QLabel(this);
+    requirement_->setObjectName(QStringLiteral("requirementText"));
+    requirement_->setWordWrap(true);
+    QFont bold = requirement_->font();
+    bold.setBold(true);
+    requirement_->setFont(bold);
+
+    create_ = new QPushButton(QString::fromUtf8(BurnTexts::kCreateDisc), this);
+    create_->setObjectName(QStringLiteral("createDiscButton"));
+    create_->setAutoDefault(false);
+    detailsButton_ = new QPushButton(QStringLiteral("&Details"), this);
+    detailsButton_->setObjectName(QStringLiteral("detailsButton"));
+    detailsButton_->setCheckable(true);
+    detailsButton_->setAutoDefault(false);
+    auto* row = new QHBoxLayout;
+    row->addWidget(requirement_, 1);
+    row->addWidget(create_);
+    row->addWidget(detailsButton_);
+
+    activity_ = new QGroupBox(QString::fromUtf8(BurnTexts::kWhatIsHappening), this);
+    activity_->setObjectName(QStringLiteral("activityBox"));
+    auto* activityLayout = new QVBoxLayout(activity_);
+    activityText_ = new QLabel(activity_);
+    activityText_->setObjectName(QStringLiteral("activityText"));
+    activityText_->setWordWrap(true);
+    progress_ = new QProgressBar(activity_);
+    progress_->setObjectName(QStringLiteral("progressBar"));
+    progress_->setRange(0, 100);
+    process_ = new QLabel(activity_);
+    process_->setObjectName(QStringLiteral("processText"));
+    activityLayout->addWidget(activityText_);
+    activityLayout->addWidget(progress_);
+    activityLayout->addWidget(process_);
+
+    details_ = new QListWidget(this);
+    details_->setObjectName(QStringLiteral("detailsList"));
+    details_->hide();
+
+    Body()->addLayout(row);
+    Body()->addWidget(activity_);
+    Body()->addWidget(details_, 1);
+    Body()->addStretch(1);
+
+    connect(create_, &QPushButton::clicked, this, [this] { session_.CreateDisc(); });
+    connect(detailsButton_, &QPushButton::toggled, this, [this](bool on) {
+        details_->setVisible(on);
+        activity_->setVisible(!on && !activityText_->text().isEmpty());
+    });
+    // The recording layer's events, on the GUI thread; a step that is gone hears none.
+    connect(&events, &RecordingEvents::process, this, [this](const ProcessInfo& p) { session_.OnProcess(p); });
+    connect(&events, &RecordingEvents::finalizing, this, [this] { session_.OnFinalize(); });
+    connect(&events, &RecordingEvents::eraseDone, this, [this](const QString& e) { session_.OnEraseDone(Utf8(e)); });
+    connect(&events, &RecordingEvents::burnDone, this, [this](const QString& e) { session_.OnBurnDone(Utf8(e)); });
+    HideActivity();
+}
+
+CBurn::~CBurn() = default;
+
+void CBurn::Initialize() {
+    details_->clear();
+    Task::RunModal(this, QString::fromLatin1(SelectionTexts::kPleaseWait),
+                   [this](std::stop_token, TaskProgress&) { session_.Load(); });
+    session_.Opened();
+}
+
+void CBurn::reject() {
+    if (BackButton()->isEnabled())
+        StepFrame::reject();
+}
+
+QString CBurn::RequirementText() const {
+    return requirement_->text();
+}
+
+QString CBurn::ActivityText() const {
+    return activity_->isVisible() ? activityText_->text() : QString();
+}
+
+QStringList CBurn::Details() const {
+    QStringList lines;
+    for (int i = 0; i < details_->count(); ++i)
+        lines << details_->item(i)->text();
+    return lines;
+}
+
+void CBurn::ShowActivity(const std::string& text, bool resetProgress) {
+    activityText_->setText(Qs(text));
+    if (resetProgress)
+        progress_->setValue(0);
+    process_->clear();
+    activity_->setVisible(!detailsButton_->isChecked());
+}
+
+void CBurn::HideActivity() {
+    activityText_->clear();
+    activity_->hide();
+}
+
+void CBurn::SetProgress(int percent) {
+    progress_->setValue(percent);
+}
+
+void CBurn::ShowProcess(const ProcessInfo& progress) {
+    activity_->setVisible(!detailsButton_->isChecked());
+    process_->setText(QStringLiteral("%1 MB written").arg(progress.bytesWritten / 1e6, 0, 'f', 0));
+}
+
+void CBurn::EnableCreateDisc(bool enabled) {
+    create_->setEnabled(enabled);
+}
+
+void CBurn::EnableBack(bool enabled) {
+    BackButton()->setEnabled(enabled);
+}
+
+void CBurn::EnableNext(bool enabled) {
+    NextButton()->setEnabled(enabled);
+}
+
+void CBurn::SetRequirement(const std::string& text) {
+    requirement_->setText(Qs(text));
+}
+
+void CBurn::AddDetail(const std::string& line) {
+    details_->addItem(Qs(line));
+}
+
+void CBurn::StartThumbnails() {
+    // This disc's photo index thumbnails. The photo index site is not made yet, so there are none to make; the
+    // worker still runs so that the step goes on as it will with them.
+    thumbnails_ = std::make_unique<Task>([](std::stop_token, TaskProgress&) {});
+    connect(thumbnails_.get(), &Task::finished, this, [this] { session_.ThumbnailsMade(); });
+    thumbnails_->Start();
+}
+
+void CBurn::FinishSoon() {
+    QTimer::singleShot(100, this, [this] { accept(); });
 }

@@ -1,17 +1,63 @@
 #pragma once
 
+#include "burn/core/BurnSession.h"
+#include "burn/core/BurnView.h"
 #include "burn/core/RecordingLibrary.h"
 #include "burn/ui/RecordingEvents.h"
 #include "stepkit/StepFrame.h"
 
-// The burn step: writes the backup onto one disc or a set of discs. It drives the recording layer and hears its
-// events through the bridge, on the GUI thread.
-class CBurn : public StepFrame {
+#include <memory>
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class Task;
+
+// The burn step: writes the backup onto one disc or a set of discs. The logic is the BurnSession; this page shows
+// what it says, forwards "Create Disc Now", and hands it the recording layer's events, which the bridge delivers
+// on the GUI thread.
+class CBurn : public StepFrame, public BurnView {
     Q_OBJECT
 public:
     CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent = nullptr);
+    ~CBurn() override;
+
+    BurnSession& Session() { return session_; }
+    QPushButton* CreateDiscButton() const { return create_; }
+    QString RequirementText() const;
+    QString ActivityText() const;
+    QStringList Details() const;
+
+    // BurnView
+    void ShowActivity(const std::string& text, bool resetProgress) override;
+    void HideActivity() override;
+    void SetProgress(int percent) override;
+    void ShowProcess(const ProcessInfo& progress) override;
+    void EnableCreateDisc(bool enabled) override;
+    void EnableBack(bool enabled) override;
+    void EnableNext(bool enabled) override;
+    void SetRequirement(const std::string& text) override;
+    void AddDetail(const std::string& line) override;
+    void StartThumbnails() override;
+    void FinishSoon() override;
+
+    // Escape leaves like Back, and only while Back may be used (never in the middle of a write).
+    void reject() override;
+
+protected:
+    void Initialize() override;
 
 private:
-    RecordingLibrary& recorder_;
-    RecordingEvents& events_;
+    BurnSession session_;
+    std::unique_ptr<Task> thumbnails_;
+    QLabel* requirement_ = nullptr;
+    QPushButton* create_ = nullptr;
+    QGroupBox* activity_ = nullptr;
+    QLabel* activityText_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* process_ = nullptr;
+    QPushButton* detailsButton_ = nullptr;
+    QListWidget* details_ = nullptr;
 };

@@ -102,6 +102,21 @@ bool BackupHistory::CommitPending() {
     return pendingFile.Truncate();
 }
 
+bool BackupHistory::Commit(const std::vector<std::string>& photos) {
+    LogFolderFile historyFile(logFolder_, "db.txt");
+    LogFolderFile pendingFile(logFolder_, "dbTemp.txt");
+    std::string history;
+    if (!historyFile.ReadAll(history) && Exists(historyFile.FullPath()))
+        return false; // never replace a history that could not be read
+    std::string written;
+    for (const auto& photo : photos)
+        FileRecord::AppendTo(written, photo);
+    const std::string missing = MissingRecords(history, written);
+    if (!missing.empty() && !AtomicFile::Replace(historyFile.FullPath(), history + missing))
+        return false;
+    return !Exists(pendingFile.FullPath()) || pendingFile.Truncate();
+}
+
 std::vector<std::string> BackupHistory::PhotosToBackUp(const std::string& backupType) const {
     const std::string pending = LogFolderFile(logFolder_, "dbTemp.txt").ReadAll();
     const auto paths = FileRecord::Paths(pending);

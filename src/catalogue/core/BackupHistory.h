@@ -17,6 +17,10 @@ public:
     // pending list. The history file is replaced in one step, so it holds either the old or the new history at
     // every instant. False, with the pending list kept, when the history could not be read or written.
     [[nodiscard]] bool CommitPending();
+    // Adds `photos` (the ones a run really wrote to discs) that the history does not hold yet, in the record
+    // format, then empties the pending list. Replaced in one step like CommitPending; false, with both files as
+    // they were, when the history could not be read or written.
+    [[nodiscard]] bool Commit(const std::vector<std::string>& photos);
 
     // The photographs the backup writes: with backup type "2" (only new photographs) those of the pending list
     // that the history does not hold, otherwise the whole pending list. In listing order.

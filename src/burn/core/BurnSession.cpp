@@ -1,0 +1,362 @@
+#include "burn/core/BurnSession.h"
+
+#include "base/EmptyFolder.h"
+#include "base/TextReplace.h"
+#include "base/Vendor.h"
+#include "burn/core/BurnTexts.h"
+#include "burn/core/DiscContentAssembly.h"
+#include "catalogue/core/BackupHistory.h"
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A medium of a type Orvanel has no name for (a Blu-ray, a DVD-RAM) is taken by its size.
+constexpr double kLargestCd = 1'000'000'000.0;
+
+std::string ListOf(const std::vector<std::string>& paths) {
+    std::string text;
+    const std::size_t shown = std::min<std::size_t>(paths.size(), 10);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "\n" + paths[i];
+    if (paths.size() > shown)
+        text += "\n(and " + std::to_string(paths.size() - shown) + " more)";
+    return text;
+}
+
+} // namespace
+
+BurnSession::BurnSession(RecordingLibrary& recorder, MessageService& messages, const Clock& clock, BurnView& view,
+                         BackupRun& run, const AppPaths& paths)
+    : recorder_(recorder), messages_(messages), clock_(clock), view_(view), run_(run), paths_(paths),
+      settings_(paths.SettingsFile()) {}
+
+bool BurnSession::UsesDiscImages() const {
+    return settings_.LastUsedBurner() == RecordingLibrary::kDiscImageAddress;
+}
+
+bool BurnSession::IndexWanted() const {
+    return settings_.IndexTemplateRequired() == "1";
+}
+
+int BurnSession::DiscsInSet() const {
+    return kind_ == MediumKind::Cd ? planner_.CdCount() : planner_.DvdCount();
+}
+
+void BurnSession::Load() {
+    // A new showing starts a new set; this disc's thumbnails stay only when the selection is the same.
+    thumbnailsReady_ = thumbnailsReady_ && !run_.selectionChanged;
+    usable_ = 0.0;
+    pagesBuilt_ = false;
+    disc_ = 0;
+    kind_ = MediumKind::Unknown;
+    eraseStarted_ = false;
+    promptSuppressed_ = false;
+    leftOut_.clear();
+
+    std::error_code ec;
+    fs::create_directories(paths_.PhotoIndexFolder(), ec);
+    EmptyFolder(paths_.PhotoIndexFolder(), !thumbnailsReady_);
+    fs::create_directories(paths_.AutorunFolder(), ec);
+
+    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.burnBackupType));
+    planner_.ComputeRequirements(IndexWanted());
+    run_.backupFiles = planner_.Files();
+}
+
+void BurnSession::Opened() {
+    view_.HideActivity();
+    view_.SetRequirement(planner_.RequirementText());
+    view_.EnableBack(true);
+    view_.EnableNext(false);
+    if (planner_.Files().empty()) {
+        view_.SetRequirement("There are no photographs to back up in your designated folder.");
+        view_.EnableCreateDisc(false);
+        return;
+    }
+    view_.EnableCreateDisc(true);
+}
+
+void BurnSession::Log(int result) {
+    if (result != RecordingLibrary::kOk)
+        Detail("error: " + recorder_.GetText(result));
+}
+
+void BurnSession::Detail(const std::string& line) {
+    view_.AddDetail(line);
+}
+
+void BurnSession::Ready(const std::string& message) {
+    view_.EnableCreateDisc(true);
+    view_.EnableBack(true);
+    if (!message.empty())
+        Warn(message);
+}
+
+void BurnSession::Warn(const std::string& text) {
+    messages_.Show(text, MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
+}
+
+std::string BurnSession::Prompt(const char* text) const {
+    std::string prompt = planner_.ReplaceRequirements(text);
+    prompt = ReplaceAll(prompt, "[CURRENTDISC]", std::to_string(disc_ + 1));
+    prompt = ReplaceAll(prompt, "[PREVIOUSDISC]", std::to_string(disc_));
+    prompt = ReplaceAll(prompt, "[IMAGE_FILE]", lastImage_);
+    return ReplaceAll(prompt, "[IMAGE_FOLDER]", paths_.DiscImageFolder());
+}
+
+bool BurnSession::Erasable(const MediumInfo& medium) {
+    DeviceCaps caps;
+    Log(recorder_.GetDeviceCapabilities(caps));
+    return (medium.type == "CD-RW" && (caps.flags & DeviceCaps::kEraseCdRw)) ||
+           (medium.type == "DVD+RW" && (caps.flags & DeviceCaps::kEraseDvdPlusRw)) ||
+           (medium.type == "DVD-RW" && (caps.flags & DeviceCaps::kEraseDvdMinusRw));
+}
+
+void BurnSession::SetKind(const MediumInfo& medium) {
+    const std::string& type = medium.type;
+    if (type == "CD-R" || type == "CD-RW")
+        kind_ = MediumKind::Cd;
+    else if (type == "DVD+R" || type == "DVD-R" || type == "DVD+RW" || type == "DVD-RW")
+        kind_ = MediumKind::Dvd;
+    else if (!type.empty())
+        kind_ = medium.freeBytes > kLargestCd ? MediumKind::Dvd : MediumKind::Cd;
+}
+
+void BurnSession::HandleUsedDisc(const MediumInfo& medium, bool fromBurn) {
+    std::string message;
+    if (Erasable(medium)) {
+        if (messages_.AskYesNo(BurnTexts::kAskErase, MessageService::Icon::Question)) {
+            view_.ShowActivity(BurnTexts::kErasing, true);
+            if (!fromBurn)
+                eraseStarted_ = true;
+            const int result = recorder_.Erase(true);
+            view_.EnableCreateDisc(false);
+            view_.EnableNext(false);
+            view_.EnableBack(false);
+            Log(result);
+            if (result == RecordingLibrary::kOk)
+                return; // the erase-done event goes on
+            // No erase runs, so no event will come: say so and let the user try again.
+            eraseStarted_ = false;
+            view_.HideActivity();
+            Ready("The disc could not be erased: " + recorder_.GetText(result));
+            return;
+        }
+        view_.HideActivity();
+        message = BurnTexts::kFindNewDisc;
+        Ready();
+        if (!fromBurn)
+            Log(recorder_.EjectDevice());
+    } else {
+        view_.HideActivity();
+        message = BurnTexts::kCannotUse;
+        Ready();
+        Log(recorder_.EjectDevice());
+    }
+    Warn(message);
+}
+
+void BurnSession::CreateDisc() {
+    view_.EnableCreateDisc(false);
+    view_.EnableNext(false);
+    view_.EnableBack(false);
+    view_.SetProgress(0);
+    leftOut_.clear();
+
+    Log(recorder_.CreateProject(RecordingLibrary::kDataProject));
+    ProjectOptions options;
+    Log(recorder_.GetOptions(options));
+    options.label = clock_.DiscDate();
+    Log(recorder_.SetOptions(options));
+    Log(recorder_.SetDevice(settings_.LastUsedBurner()));
+
+    Log(recorder_.Prepare());
+    MediumInfo medium;
+    int mediumResult = recorder_.GetMediumInformation(medium);
+    double imageBytes = 0.0;
+    Log(recorder_.GetImageSize(imageBytes));
+    usable_ = medium.freeBytes - imageBytes;
+
+    if (planner_.CdCount() >= 2 || planner_.DvdCount() >= 2) {
+        const bool images = UsesDiscImages();
+        const char* text = disc_ == 0 ? (images ? BurnTexts::kFirstImage : BurnTexts::kFirstDisc)
+                                      : (images ? BurnTexts::kNextImage : BurnTexts::kNextDisc);
+        if (!eraseStarted_ && !promptSuppressed_)
+            Warn(Prompt(text));
+        eraseStarted_ = false;
+        promptSuppressed_ = false;
+        medium = MediumInfo{};
+        mediumResult = recorder_.GetMediumInformation(medium);
+        view_.SetProgress(0);
+    }
+    // Without a disc there is nothing to measure: say so, rather than that a photo will not fit on it.
+    if (mediumResult == RecordingLibrary::kNoDisc || medium.type.empty()) {
+        view_.HideActivity();
+        Ready(BurnTexts::kNoDisc);
+        return;
+    }
+
+    if (medium.holdsData) {
+        HandleUsedDisc(medium, false);
+        return;
+    }
+    SetKind(medium);
+
+    view_.SetProgress(0);
+    view_.ShowActivity(BurnTexts::kCompiling, true);
+    if (disc_ == 0) {
+        planner_.PlanDiscs(usable_, kind_);
+        // The set as it was really planned.
+        view_.SetRequirement(planner_.RequirementText());
+    }
+    planner_.SelectDisc(disc_);
+
+    if (planner_.LargestFileCheck(medium.freeBytes)) {
+        view_.HideActivity();
+        Ready(BurnTexts::kTooLarge);
+        return;
+    }
+
+    view_.SetProgress(0);
+    if (!thumbnailsReady_ && IndexWanted()) {
+        EmptyFolder(paths_.PhotoIndexFolder() + "/Thumbs", false);
+        view_.ShowActivity(BurnTexts::kThumbnails, true);
+        view_.EnableCreateDisc(false);
+        view_.StartThumbnails();
+        return;
+    }
+    if (!thumbnailsReady_)
+        run_.selectionChanged = false;
+    else
+        promptSuppressed_ = false;
+
+    Log(recorder_.ClearAll());
+    DiscContentAssembly assembly(recorder_, paths_.LogFolder());
+    if (IndexWanted())
+        assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(), paths_.AutorunFolder());
+    pagesBuilt_ = true;
+
+    Log(recorder_.SetBurnSpeed(0));
+    Detail("Prepare Collection");
+    Detail("Start Burning...");
+    view_.SetProgress(0);
+
+    const auto added = assembly.AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
+    for (const auto& line : added.log)
+        Detail(line);
+    leftOut_ = added.failedPhotos;
+
+    Log(recorder_.Prepare());
+    double bytes = 0.0;
+    Log(recorder_.GetImageSize(bytes));
+    const int result = recorder_.Burn();
+    Log(result);
+    switch (result) {
+    case RecordingLibrary::kOk:
+        view_.EnableCreateDisc(false);
+        view_.EnableNext(false);
+        view_.EnableBack(false);
+        view_.ShowActivity(BurnTexts::kWriting, true);
+        return; // the events go on
+    case RecordingLibrary::kMediumNotWritable: {
+        MediumInfo used;
+        recorder_.GetMediumInformation(used);
+        HandleUsedDisc(used, true);
+        return;
+    }
+    case RecordingLibrary::kNoDisc:
+        view_.HideActivity();
+        Ready(BurnTexts::kNoDisc);
+        return;
+    default:
+        view_.HideActivity();
+        Ready("The disc could not be written: " + recorder_.GetText(result));
+        return;
+    }
+}
+
+void BurnSession::ThumbnailsMade() {
+    promptSuppressed_ = true;
+    run_.selectionChanged = false;
+    thumbnailsReady_ = true;
+    CreateDisc();
+}
+
+void BurnSession::OnProcess(const ProcessInfo& progress) {
+    view_.ShowProcess(progress);
+    view_.SetProgress(static_cast<int>(progress.percent));
+}
+
+void BurnSession::OnFinalize() {
+    view_.ShowActivity(BurnTexts::kFinalizing, false);
+}
+
+void BurnSession::OnEraseDone(const std::string& error) {
+    view_.HideActivity();
+    if (!error.empty()) {
+        messages_.Show(ReplaceAll(BurnTexts::kEraseFailed, "[APPLICATION_URL]", kApplicationUrl) +
+                           "\n\nError Details:\n" + error,
+                       MessageService::kCaption, MessageService::Icon::Stop, MessageService::Buttons::Ok);
+        Ready();
+        Detail(error);
+        Detail("Erase Done With Errors");
+        return;
+    }
+    view_.EnableCreateDisc(true);
+    messages_.Inform(BurnTexts::kErased);
+    CreateDisc();
+}
+
+void BurnSession::OnBurnDone(const std::string& error) {
+    view_.HideActivity();
+    Ready();
+    // Next leads to "your photographs have been backed up": only once a disc of this run has been written.
+    view_.EnableNext(error.empty() || !run_.writtenPhotos.empty());
+    if (!error.empty()) {
+        Detail(error);
+        Detail("Burn Done With Errors");
+        // The same disc of the set is made again when the user clicks "Create Disc Now".
+        Warn("Disc " + std::to_string(disc_ + 1) +
+             " could not be written, so its photographs are not backed up "
+             "yet. Click 'Create Disc Now' to try again.\n\nError Details:\n" +
+             error);
+        return;
+    }
+    Detail("Burn Done");
+    if (UsesDiscImages())
+        lastImage_ = recorder_.LastImagePath();
+
+    // What is on the disc now counts as backed up; what could not be put on it does not.
+    const std::set<std::string> leftOut(leftOut_.begin(), leftOut_.end());
+    for (const auto& photo : DiscSetPlanner::PathsOf(planner_.DiscPhotos()))
+        if (!leftOut.count(photo))
+            run_.writtenPhotos.insert(photo);
+    run_.burnedPhotos.insert(run_.burnedPhotos.end(), planner_.DiscPhotos().begin(), planner_.DiscPhotos().end());
+    run_.burnedFolders.insert(run_.burnedFolders.end(), planner_.DiscFolders().begin(), planner_.DiscFolders().end());
+    if (!leftOut_.empty())
+        Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
+             ", so they are not backed up and will count as new next time:" + ListOf(leftOut_));
+
+    ++disc_;
+    pagesBuilt_ = false;
+    thumbnailsReady_ = false;
+    const int discs = DiscsInSet();
+    if (discs <= 1 || disc_ >= discs) {
+        FinishSet();
+        return;
+    }
+    Log(recorder_.EjectDevice());
+    CreateDisc();
+}
+
+void BurnSession::FinishSet() {
+    if (!settings_.SetLastBackupDate(clock_.BackupDate()) || !settings_.SetLastBackup(run_.burnBackupType))
+        messages_.Stop("Orvanel could not record the date of this backup in its settings file " + settings_.Path() +
+                       ". Please check that the disk is not full and that you may write there.");
+    if (UsesDiscImages())
+        messages_.Inform(Prompt(disc_ > 1 ? BurnTexts::kLastImageOfSet : BurnTexts::kLastImage));
+    view_.FinishSoon();
+}

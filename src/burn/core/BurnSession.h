@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/AppPaths.h"
+#include "base/Clock.h"
+#include "base/MessageService.h"
+#include "base/SettingsFile.h"
+#include "burn/core/BurnView.h"
+#include "burn/core/DiscSetPlanner.h"
+#include "burn/core/MediumKind.h"
+#include "burn/core/RecordingLibrary.h"
+#include "wizard/BackupRun.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+// The logic of the burn step: works out what the backup needs, then makes the discs of the set one by one
+// (checks the medium, offers to erase a used rewritable disc, plans the set, fills the project and starts the
+// write) and follows the recording layer's events to the next disc or to the end of the set. Everything the user
+// sees goes through the BurnView and the message service; the dialog only forwards its button and the events.
+//
+// All calls come from one thread (the GUI thread): the dialog hands the layer's events over through the events
+// bridge. Load() may run on a worker thread before Opened(), as it reads the size of every photograph.
+class BurnSession {
+public:
+    BurnSession(RecordingLibrary& recorder, MessageService& messages, const Clock& clock, BurnView& view,
+                BackupRun& run, const AppPaths& paths);
+
+    // The heavy half of opening, safe off the GUI thread: prepares the staging folders and loads the backup's
+    // photographs (the new ones only for an only-new backup) with their sizes, the photo root and the
+    // requirements.
+    void Load();
+    // The rest of opening, on the GUI thread: the requirement line, the buttons, a fresh set from disc 1.
+    void Opened();
+
+    // "Create Disc Now", and every continuation to the next disc.
+    void CreateDisc();
+    // The thumbnail worker has made this disc's thumbnails.
+    void ThumbnailsMade();
+
+    // The recording layer's events.
+    void OnProcess(const ProcessInfo& progress);
+    void OnFinalize();
+    void OnEraseDone(const std::string& error);
+    void OnBurnDone(const std::string& error);
+
+    const DiscSetPlanner& Planner() const { return planner_; }
+    int DiscNumber() const { return disc_; }
+    MediumKind Kind() const { return kind_; }
+    // The discs the set needs for the medium kind in use (the CD count before the first medium is seen).
+    int DiscsInSet() const;
+    // Photographs of the disc in the making that could not be put into the project.
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
+
+private:
+    bool UsesDiscImages() const;
+    bool IndexWanted() const;
+    void Log(int result);
+    void Detail(const std::string& line);
+    void Ready(const std::string& message = {});
+    // The medium holds data: offer to erase it or ask for another disc. `fromBurn`: Burn() refused the disc.
+    void HandleUsedDisc(const MediumInfo& medium, bool fromBurn);
+    bool Erasable(const MediumInfo& medium);
+    void SetKind(const MediumInfo& medium);
+    std::string Prompt(const char* text) const;
+    void FinishSet();
+    void Warn(const std::string& text);
+
+    RecordingLibrary& recorder_;
+    MessageService& messages_;
+    const Clock& clock_;
+    BurnView& view_;
+    BackupRun& run_;
+    const AppPaths& paths_;
+    SettingsFile settings_;
+
+    DiscSetPlanner planner_;
+    int disc_ = 0;
+    MediumKind kind_ = MediumKind::Unknown;
+    double usable_ = 0.0;
+    bool eraseStarted_ = false;
+    bool promptSuppressed_ = false;
+    bool pagesBuilt_ = false;
+    bool thumbnailsReady_ = false;
+    std::vector<std::string> leftOut_;
+    std::string lastImage_;
+};

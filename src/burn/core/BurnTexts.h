@@ -1,0 +1,60 @@
+#pragma once
+
+// The burn step's own texts.
+namespace BurnTexts {
+
+inline constexpr const char* kTitle = "Step [X].\n\nYou are now ready to create your backup.";
+inline constexpr const char* kInstruction =
+    "You are now ready to create your disc. If you haven't already done so, insert your empty disc into your cd or "
+    "dvd drive.\n\nClick the 'Create Disc Now' button when you are ready to create your disc.";
+inline constexpr const char* kCreateDisc = "Create Disc Now";
+inline constexpr const char* kWhatIsHappening = "What is happening?";
+inline constexpr const char* kRequirement = "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].";
+
+inline constexpr const char* kNoDisc =
+    "There is no disc in the drive. Please insert a disc and try again.\n\nClick 'OK' to close this message.";
+inline constexpr const char* kCannotUse =
+    "The disc in your cd/dvd drive can not be used. This may be because the disc already has something on it.\n\n"
+    "Please insert a new disc and click 'Create Disc Now' to try again.\n\nClick 'OK' to close this message.";
+inline constexpr const char* kAskErase =
+    "The disc in your cd/dvd drive already has something on it.\n\nWould you like to erase the existing contents of "
+    "the disc?\n\nWarning! All existing contents will be lost.";
+inline constexpr const char* kFindNewDisc =
+    "Please find a new disc and click 'Create Disc Now' to try again.\n\nClick 'OK' to close this message.";
+inline constexpr const char* kErased = "The disc has been erased.  Click 'OK' to backup your files onto the disc.";
+inline constexpr const char* kEraseFailed =
+    "An error has occurred - unable to erase the disc.\n\nPlease insert a new disc and click 'Create Disc Now' to "
+    "try again.\n\nPlease see the error message below for details for the error. If you require assistance please "
+    "contact us via our website at [APPLICATION_URL].";
+inline constexpr const char* kWriting = "Your disc is being created. Please wait for the blue bar below to reach 100%.";
+inline constexpr const char* kErasing =
+    "Your disc is being erased. This may take a minute or more. Please wait for the blue bar to reach 100%.\nOnce "
+    "the disc has been erased your the new files will be created on it.";
+inline constexpr const char* kFinalizing =
+    "Please wait while the disc is 'finalized' to ensure that your files can be read by other computers. This "
+    "should take less than a minute (depending on the speed of your cd/dvd writer).";
+inline constexpr const char* kCompiling = "Please wait while a list of your digital photographs is being compiled "
+                                          "before copying the files onto the disc.";
+inline constexpr const char* kThumbnails =
+    "Please wait while your photo index and thumbnail images are created. This can take some time. If you would "
+    "prefer a quicker backup next time, you can choose not to include a photo index.";
+inline constexpr const char* kFirstDisc =
+    "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].\n\nPlease insert a disc into the drive (if you haven't "
+    "already done so) and click 'OK' to create disc [CURRENTDISC].";
+inline constexpr const char* kNextDisc = "Disc  [PREVIOUSDISC] was created successfully, please insert a new disc "
+                                         "into the drive and click 'OK' to create disc [CURRENTDISC].";
+inline constexpr const char* kTooLarge =
+    "Unable to create the backup because one of your files will not fit on the disc you have inserted.  Please "
+    "insert a disc with a larger capacity or remove the file from your backup folder.";
+
+// With the disc-image drive there is no disc to insert: the prompts speak of images.
+inline constexpr const char* kFirstImage =
+    "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].\n\nOrvanel will write one disc image for each disc. Click "
+    "'OK' to write disc image [CURRENTDISC].";
+inline constexpr const char* kNextImage =
+    "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE].\n\nClick 'OK' to write disc image [CURRENTDISC].";
+inline constexpr const char* kLastImage = "Your backup was written to the disc image [IMAGE_FILE].";
+inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE]. Your backup "
+                                               "is complete: it is in [PREVIOUSDISC] disc images in [IMAGE_FOLDER].";
+
+} // namespace BurnTexts

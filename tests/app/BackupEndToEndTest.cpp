@@ -1,0 +1,153 @@
+#include "app/OrvanelApp.h"
+#include "base/SettingsFile.h"
+#include "burn/core/DiscImageSettings.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
+#include "catalogue/core/FileRecord.h"
+
+#include "burn/IsoImageReader.h"
+#include "support/FixedClock.h"
+#include "support/ScriptedMessages.h"
+#include "support/TempDir.h"
+#include "support/WizardWalker.h"
+
+#include <QRadioButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A person's photo folder, backed up by the real wizard onto the real disc-image drive, run after run.
+struct Backup {
+    TempDir dir;
+    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
+    ScriptedMessages messages;
+    CountingLauncher launcher;
+    ScriptedFolderBrowser folders;
+    FixedClock clock{{7, 12, 2026}};
+    std::map<std::string, std::string> photos; // path -> contents
+    std::mt19937 random{42};
+
+    std::string AddPhoto(const std::string& name, std::size_t bytes = 150'000) {
+        std::string contents(bytes, '\0');
+        for (auto& c : contents)
+            c = static_cast<char>(random());
+        const std::string path = dir.Write("Pictures/" + name, contents);
+        photos[path] = contents;
+        return path;
+    }
+
+    // One run of the wizard from the welcome to the exit. `onlyNew` picks "only the new photographs" when the
+    // backup-type step offers it. Returns the images written in this run, in order.
+    std::vector<std::string> Run(bool onlyNew, std::uint64_t capacity = 0) {
+        DiscImageSettings images;
+        images.folder = paths.DiscImageFolder();
+        images.capacity = capacity;
+        images.clock = &clock;
+        LibburnRecordingLibrary recorder(images);
+        const auto before = ImageFiles();
+        OrvanelApp app(paths, messages, launcher, folders, clock, recorder);
+        Walker walker([&](QWidget* w) {
+            const QString name = w->objectName();
+            if (name == "CChooseFiles" && SettingsFile(paths.SettingsFile()).ImageFolder().empty())
+                Button(w, "changeFolderButton")->click();
+            if (name == "CChooseBackupType" && onlyNew)
+                w->findChild<QRadioButton*>(QStringLiteral("onlyNewChoice"))->click();
+            if (name == "CBurn") {
+                Button(w, "createDiscButton")->click(); // the step closes by itself after the last image
+                return;
+            }
+            Button(w, name == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+        });
+        app.InitInstance();
+        EXPECT_EQ(walker.steps.back(), "CBurnAnother");
+        std::vector<std::string> written;
+        for (const auto& image : ImageFiles())
+            if (std::find(before.begin(), before.end(), image) == before.end())
+                written.push_back(image);
+        return written;
+    }
+
+    std::vector<std::string> ImageFiles() const {
+        std::vector<std::string> files;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(paths.DiscImageFolder(), ec))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+
+    // Every file on the images, by the source photograph it must equal: disc path below the photo folder.
+    std::map<std::string, std::string> Read(const std::vector<std::string>& images) {
+        std::map<std::string, std::string> all;
+        LibburnRecordingLibrary reader{DiscImageSettings{}}; // starts the ISO library for reading
+        EXPECT_EQ(reader.Initialize(), RecordingLibrary::kInitialized);
+        for (const auto& image : images) {
+            const auto contents = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
+            EXPECT_TRUE(contents.read) << image << ": " << contents.error;
+            for (const auto& [discPath, data] : contents.files) {
+                EXPECT_TRUE(all.emplace(discPath, data).second) << discPath << " is on two images";
+            }
+        }
+        return all;
+    }
+    // Where a photograph of the Pictures folder is on the disc: its path below Pictures; photographs right in
+    // Pictures go into a folder named Pictures.
+    std::string DiscPath(const std::string& photo) const {
+        const std::string root = dir / "Pictures/";
+        const std::string below = photo.substr(root.size());
+        return below.find('/') == std::string::npos ? "/Pictures/" + below : "/" + below;
+    }
+    std::size_t HistoryRecords() const { return FileRecord::Paths(TempDir::Read(paths.LogFolder() + "db.txt")).size(); }
+};
+
+TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
+    Backup b;
+    b.AddPhoto("cover.jpg");
+    b.AddPhoto("2025/summer/beach.jpg");
+    b.AddPhoto("2025/summer/dune.png");
+    b.AddPhoto("2026/winter/snow.jpg");
+    b.AddPhoto("2026/winter/deep/ice.gif");
+    b.folders.Answer(b.dir / "Pictures");
+
+    // The first backup: one image that holds every photograph, byte for byte, where the disc layout puts it.
+    const auto first = b.Run(false);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(fs::path(first[0]).filename(), "Orvanel 07122026 disc 1.iso");
+    auto onDisc = b.Read(first);
+    EXPECT_EQ(onDisc.size(), b.photos.size());
+    for (const auto& [photo, contents] : b.photos)
+        EXPECT_TRUE(onDisc.count(b.DiscPath(photo)) && onDisc[b.DiscPath(photo)] == contents) << photo;
+    EXPECT_EQ(b.HistoryRecords(), 5u);
+    const SettingsFile settings(b.paths.SettingsFile());
+    EXPECT_EQ(settings.LastBackupDate(), "07/12/2026");
+    EXPECT_EQ(settings.LastUsedBurner(), RecordingLibrary::kDiscImageAddress);
+
+    // Three new photographs and "only new": the second image holds exactly those three.
+    const std::vector<std::string> added = {b.AddPhoto("2026/winter/fog.jpg"), b.AddPhoto("2026/spring/rain.jpg"),
+                                            b.AddPhoto("new.jpg")};
+    b.clock.Set({8, 12, 2026});
+    const auto second = b.Run(true);
+    ASSERT_EQ(second.size(), 1u);
+    onDisc = b.Read(second);
+    EXPECT_EQ(onDisc.size(), 3u);
+    for (const auto& photo : added)
+        EXPECT_EQ(onDisc[b.DiscPath(photo)], b.photos[photo]) << photo;
+    EXPECT_EQ(b.HistoryRecords(), 8u);
+    EXPECT_EQ(settings.LastBackup(), "2");
+
+    // All of it again onto small images: a set whose images together hold every photograph exactly once.
+    b.clock.Set({9, 12, 2026});
+    const auto set = b.Run(false, 1'200'000);
+    EXPECT_GE(set.size(), 2u);
+    onDisc = b.Read(set);
+    EXPECT_EQ(onDisc.size(), b.photos.size());
+    for (const auto& [photo, contents] : b.photos)
+        EXPECT_EQ(onDisc[b.DiscPath(photo)], contents) << photo;
+    EXPECT_EQ(b.HistoryRecords(), 8u); // each photograph once
+}
+
+} // namespace

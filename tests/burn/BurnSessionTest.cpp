@@ -1,0 +1,304 @@
+#include "burn/core/BurnSession.h"
+#include "burn/core/BurnTexts.h"
+#include "catalogue/core/FileRecord.h"
+
+#include "support/FixedClock.h"
+#include "support/ScriptedMessages.h"
+#include "support/SimulatedRecordingLibrary.h"
+#include "support/TempDir.h"
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+using Sim = SimulatedRecordingLibrary;
+using Answer = MessageService::Answer;
+
+// Remembers what the burn step would show.
+class RecordedView : public BurnView {
+public:
+    void ShowActivity(const std::string& text, bool) override { activity = text; }
+    void HideActivity() override { activity.clear(); }
+    void SetProgress(int percent) override { progress = percent; }
+    void ShowProcess(const ProcessInfo&) override {}
+    void EnableCreateDisc(bool enabled) override { create = enabled; }
+    void EnableBack(bool enabled) override { back = enabled; }
+    void EnableNext(bool enabled) override { next = enabled; }
+    void SetRequirement(const std::string& text) override { requirement = text; }
+    void AddDetail(const std::string& line) override { details.push_back(line); }
+    void StartThumbnails() override { ++thumbnailRuns; }
+    void FinishSoon() override { finished = true; }
+
+    std::string activity;
+    int progress = 0;
+    bool create = false;
+    bool back = false;
+    bool next = false;
+    std::string requirement;
+    std::vector<std::string> details;
+    int thumbnailRuns = 0;
+    bool finished = false;
+};
+
+// A burn step over the simulated drive. The layer's events are queued as the events bridge queues them and run on
+// the test's thread by Settle(), so every flow runs to its end one event after the other.
+struct Burn {
+    TempDir dir;
+    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
+    ScriptedMessages messages;
+    FixedClock clock{{7, 12, 2026}};
+    Sim recorder;
+    BackupRun run;
+    RecordedView view;
+    BurnSession session{recorder, messages, clock, view, run, paths};
+    std::mutex mutex;
+    std::deque<std::function<void()>> events;
+
+    Burn() {
+        EXPECT_TRUE(paths.EnsureDataFolder());
+        const SettingsFile settings(paths.SettingsFile());
+        EXPECT_TRUE(settings.EnsureExists());
+        EXPECT_TRUE(settings.SetLastUsedBurner("/dev/sr0"));
+        recorder.Initialize();
+        recorder.SetMedium(Sim::Blank("DVD+R"));
+        recorder.RenewMediumAfterWrite(true);
+        const auto queue = [this](std::function<void()> event) {
+            std::lock_guard lock(mutex);
+            events.push_back(std::move(event));
+        };
+        recorder.SetProcessEventCallback(
+            [=, this](const ProcessInfo& p) { queue([=, this] { session.OnProcess(p); }); });
+        recorder.SetFinalizeEventCallback([=, this] { queue([this] { session.OnFinalize(); }); });
+        recorder.SetBurnDoneEventCallback(
+            [=, this](const std::string& e) { queue([=, this] { session.OnBurnDone(e); }); });
+        recorder.SetEraseDoneEventCallback(
+            [=, this](const std::string& e) { queue([=, this] { session.OnEraseDone(e); }); });
+        run.burnBackupType = "1";
+    }
+
+    // A photograph of `bytes` bytes (sparse), listed in the pending list.
+    std::string Photo(const std::string& name, std::uint64_t bytes = 1000) {
+        const std::string path = dir.Write("photos/" + name, "");
+        std::filesystem::resize_file(path, bytes);
+        FileRecord::AppendTo(pending, path);
+        dir.Write("orvanel/LOG/dbTemp.txt", pending);
+        return path;
+    }
+    void Open() {
+        session.Load();
+        session.Opened();
+    }
+    void Settle() {
+        for (;;) {
+            recorder.WaitIdle();
+            std::function<void()> event;
+            {
+                std::lock_guard lock(mutex);
+                if (events.empty())
+                    return;
+                event = std::move(events.front());
+                events.pop_front();
+            }
+            event();
+        }
+    }
+    void CreateDisc() {
+        session.CreateDisc();
+        Settle();
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& shown : messages.shown)
+            texts.push_back(shown.text);
+        return texts;
+    }
+    std::string Setting(const char* key) const { return SettingsFile(paths.SettingsFile()).Get(key); }
+
+    std::string pending;
+};
+
+TEST(BurnSession, SingleDiscNeedsNoPromptAndCompletesTheSet) {
+    Burn b;
+    const std::string a = b.Photo("2005/a.jpg");
+    const std::string c = b.Photo("2006/June/c.jpg");
+    b.Open();
+    EXPECT_EQ(b.view.requirement, "You will need 1 CD or 1 DVD.");
+    EXPECT_TRUE(b.view.create);
+    EXPECT_FALSE(b.view.next);
+
+    b.CreateDisc();
+
+    EXPECT_TRUE(b.messages.shown.empty()) << b.Texts().front();
+    const auto discs = b.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 1u);
+    EXPECT_EQ(discs[0].files, (std::map<std::string, std::string>{{"/2005/a.jpg", a}, {"/2006/June/c.jpg", c}}));
+    EXPECT_EQ(discs[0].options.label, "07122026");
+    EXPECT_TRUE(b.view.finished);
+    EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
+    EXPECT_EQ(b.Setting("LastBackup"), "1");
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
+    EXPECT_EQ(b.session.DiscNumber(), 1);
+    EXPECT_EQ(b.view.details.back(), "Burn Done");
+}
+
+TEST(BurnSession, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    b.Photo("2005/a.jpg", 400'000'000);
+    b.Photo("2006/b.jpg", 400'000'000);
+    b.Open();
+    EXPECT_EQ(b.view.requirement, "You will need 2 CDs or 1 DVD.");
+
+    b.CreateDisc();
+
+    const auto texts = b.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "You will need 2 CDs or 1 DVD.\n\nPlease insert a disc into the drive (if you haven't already "
+                        "done so) and click 'OK' to create disc 1.");
+    EXPECT_EQ(texts[1], "Disc  1 was created successfully, please insert a new disc into the drive and click 'OK' to "
+                        "create disc 2.");
+    const auto discs = b.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 2u);
+    EXPECT_EQ(discs[0].files.size(), 1u);
+    EXPECT_EQ(discs[1].files.size(), 1u);
+    EXPECT_EQ(b.recorder.EjectCount(), 1); // between the discs
+    EXPECT_TRUE(b.view.finished);
+    EXPECT_EQ(b.run.writtenPhotos.size(), 2u);
+}
+
+TEST(BurnSession, DiscProblemsStopWithTheirMessage) {
+    const struct {
+        const char* name;
+        Sim::Medium medium;
+        std::uint32_t caps;
+        std::vector<Answer> answers;
+        std::vector<std::string> texts;
+        int ejects;
+        int erases;
+        bool written;
+    } cases[] = {
+        {"no disc", Sim::NoDisc(), 0, {}, {BurnTexts::kNoDisc}, 0, 0, false},
+        {"used, not erasable", Sim::WithData("CD-R"), DeviceCaps::kEraseCdRw, {}, {BurnTexts::kCannotUse}, 1, 0, false},
+        {"used rewritable, drive cannot erase", Sim::WithData("DVD+RW"), 0, {}, {BurnTexts::kCannotUse}, 1, 0, false},
+        {"erase declined",
+         Sim::WithData("DVD+RW"),
+         DeviceCaps::kEraseDvdPlusRw,
+         {Answer::No},
+         {BurnTexts::kAskErase, BurnTexts::kFindNewDisc},
+         1,
+         0,
+         false},
+        {"erase accepted",
+         Sim::WithData("CD-RW"),
+         DeviceCaps::kEraseCdRw,
+         {Answer::Yes},
+         {BurnTexts::kAskErase, BurnTexts::kErased},
+         0,
+         1,
+         true},
+    };
+    for (const auto& c : cases) {
+        Burn b;
+        b.Photo("a.jpg");
+        b.recorder.SetMedium(c.medium);
+        b.recorder.SetCapabilities(c.caps);
+        for (const auto answer : c.answers)
+            b.messages.Answer(answer);
+        b.Open();
+        b.CreateDisc();
+        EXPECT_EQ(b.Texts(), c.texts) << c.name;
+        EXPECT_EQ(b.recorder.EjectCount(), c.ejects) << c.name;
+        EXPECT_EQ(b.recorder.EraseCount(), c.erases) << c.name;
+        EXPECT_EQ(b.recorder.WrittenDiscs().size(), c.written ? 1u : 0u) << c.name;
+        EXPECT_EQ(b.view.finished, c.written) << c.name;
+        if (!c.written) {
+            EXPECT_TRUE(b.view.create) << c.name;
+            EXPECT_TRUE(b.view.back) << c.name;
+            EXPECT_FALSE(b.view.next) << c.name;
+            EXPECT_EQ(b.Setting("LastBackupDate"), "") << c.name;
+        }
+    }
+}
+
+TEST(BurnSession, FailedWriteKeepsTheDiscNumberAndSaysSo) {
+    Burn b;
+    const std::string a = b.Photo("a.jpg");
+    b.Open();
+    b.recorder.FailNextWrite("The drive stopped.");
+    b.CreateDisc();
+    EXPECT_EQ(b.session.DiscNumber(), 0);
+    EXPECT_EQ(b.view.details.back(), "Burn Done With Errors");
+    ASSERT_EQ(b.messages.shown.size(), 1u);
+    EXPECT_NE(b.messages.shown[0].text.find("The drive stopped."), std::string::npos);
+    EXPECT_FALSE(b.view.next); // nothing was written: no way on to "backed up successfully"
+    EXPECT_TRUE(b.run.writtenPhotos.empty());
+    EXPECT_EQ(b.Setting("LastBackupDate"), "");
+
+    b.CreateDisc(); // the same disc again
+    EXPECT_EQ(b.session.DiscNumber(), 1);
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
+    EXPECT_TRUE(b.view.finished);
+}
+
+TEST(BurnSession, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    b.recorder.InsertAfterEject(Sim::NoDisc()); // disc 2 never comes: the user leaves
+    const std::string a = b.Photo("2005/a.jpg", 400'000'000);
+    b.Photo("2006/b.jpg", 400'000'000);
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(b.Texts().back(), BurnTexts::kNoDisc);
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
+    EXPECT_EQ(b.Setting("LastBackupDate"), ""); // the set is not complete
+    EXPECT_FALSE(b.view.finished);
+}
+
+TEST(BurnSession, OnlyNewBacksUpOnlyTheNewPhotographs) {
+    Burn b;
+    const std::string old = b.Photo("old.jpg");
+    const std::string fresh = b.Photo("new.jpg");
+    std::string history;
+    FileRecord::AppendTo(history, old);
+    b.dir.Write("orvanel/LOG/db.txt", history);
+    b.run.burnBackupType = "2";
+    b.Open();
+    EXPECT_EQ(b.run.backupFiles, (std::vector<std::string>{fresh}));
+    b.CreateDisc();
+    const auto discs = b.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 1u);
+    EXPECT_EQ(discs[0].files.size(), 1u);
+    EXPECT_EQ(discs[0].files.begin()->second, fresh);
+    EXPECT_EQ(b.Setting("LastBackup"), "2");
+}
+
+TEST(BurnSession, DiscImagesSayWhereEachImageWent) {
+    Burn b;
+    EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
+    b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
+    b.recorder.SetLastImagePath("/images/Orvanel 07122026 disc 1.iso");
+    b.Photo("a.jpg");
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.Texts(), (std::vector<std::string>{
+                             "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso."}));
+    EXPECT_TRUE(b.view.finished);
+}
+
+TEST(BurnSession, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("BD-R sequential recording", 25e9));
+    b.Photo("a.jpg");
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.session.Kind(), MediumKind::Dvd);
+    EXPECT_TRUE(b.view.finished);
+    EXPECT_TRUE(b.messages.shown.empty());
+}
+
+} // namespace

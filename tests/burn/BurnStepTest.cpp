@@ -1,0 +1,89 @@
+#include "burn/core/BurnTexts.h"
+#include "burn/ui/CBurn.h"
+#include "burn/ui/RecordingEvents.h"
+#include "catalogue/core/FileRecord.h"
+
+#include "support/ModalScript.h"
+#include "support/Screenshot.h"
+#include "support/TestWizard.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BurnStep : TestWizard {
+    RecordingEvents events{recorder};
+    std::string pending;
+
+    BurnStep() {
+        Set("LastUsedBurner", "/dev/sr0");
+        recorder.SetMedium(SimulatedRecordingLibrary::Blank("DVD+R"));
+        run.burnBackupType = "1";
+    }
+    void Photo(const std::string& name) {
+        FileRecord::AppendTo(pending, dir.Write("photos/" + name, "jpeg"));
+        dir.Write("orvanel/LOG/dbTemp.txt", pending);
+    }
+};
+
+// The page as a person sees it: ready, then writing (nothing can be left or pressed), then it goes on by itself.
+TEST(CBurn, ReadyWritingAndDone) {
+    BurnStep s;
+    s.Photo("2025/a.jpg");
+    s.Photo("2025/b.jpg");
+    s.recorder.HoldWrites(true);
+    CBurn step(s.context, s.recorder, s.events);
+    bool sawReady = false;
+    bool sawWriting = false;
+    const auto result = RunModal([&] { return step.RunStep("4"); },
+                                 [&](QWidget* d) {
+                                     sawReady = step.CreateDiscButton()->isEnabled() &&
+                                                step.BackButton()->isEnabled() && !step.NextButton()->isEnabled() &&
+                                                step.RequirementText() == "You will need 1 CD or 1 DVD.";
+                                     Screenshot(d, "burn-step-ready");
+                                     step.CreateDiscButton()->click();
+                                     auto* bar = d->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+                                     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 50; }, 5000));
+                                     sawWriting = step.ActivityText() == QString::fromUtf8(BurnTexts::kWriting) &&
+                                                  !step.CreateDiscButton()->isEnabled() &&
+                                                  !step.BackButton()->isEnabled() && !step.NextButton()->isEnabled();
+                                     QTest::keyClick(d, Qt::Key_Escape); // ignored while the disc is written
+                                     EXPECT_TRUE(d->isVisible());
+                                     Screenshot(d, "burn-step-writing");
+                                     s.recorder.ReleaseWrite();
+                                 });
+    EXPECT_TRUE(sawReady);
+    EXPECT_TRUE(sawWriting);
+    EXPECT_EQ(result, StepResult::Ok); // closed by itself after the set
+    EXPECT_EQ(s.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(s.Get("LastBackupDate"), "01/02/2027");
+    EXPECT_TRUE(step.Details().contains(QStringLiteral("Burn Done")));
+}
+
+// A failure leaves the page ready for another try, with the details a click away.
+TEST(CBurn, FailedWriteIsToldAndTheDetailsOpen) {
+    BurnStep s;
+    s.Photo("a.jpg");
+    s.recorder.FailNextWrite("The writer stopped responding.");
+    CBurn step(s.context, s.recorder, s.events);
+    const auto result =
+        RunModal([&] { return step.RunStep("4"); },
+                 [&](QWidget* d) {
+                     step.CreateDiscButton()->click();
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return step.CreateDiscButton()->isEnabled(); }, 5000));
+                     ClickChild<QPushButton>(d, "detailsButton");
+                     EXPECT_TRUE(d->findChild<QWidget*>(QStringLiteral("detailsList"))->isVisible());
+                     Screenshot(d, "burn-step-failed");
+                     ClickChild<QPushButton>(d, "backButton");
+                 });
+    EXPECT_EQ(result, StepResult::Cancel);
+    EXPECT_TRUE(step.Details().contains(QStringLiteral("Burn Done With Errors")));
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_NE(s.messages.shown[0].text.find("The writer stopped responding."), std::string::npos);
+    EXPECT_TRUE(s.run.writtenPhotos.empty());
+}
+
+} // namespace
