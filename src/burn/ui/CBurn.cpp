@@ -130,6 +130,8 @@ void CBurn::ShowProcess(const ProcessInfo& progress) {
 
 void CBurn::EnableCreateDisc(bool enabled) {
     create_->setEnabled(enabled);
+    if (enabled)
+        create_->setDefault(true); // Enter makes the disc, for a person at the keyboard
 }
 
 void CBurn::EnableBack(bool enabled) {
@@ -138,6 +140,8 @@ void CBurn::EnableBack(bool enabled) {
 
 void CBurn::EnableNext(bool enabled) {
     NextButton()->setEnabled(enabled);
+    if (enabled)
+        NextButton()->setDefault(true);
 }
 
 void CBurn::SetRequirement(const std::string& text) {
