@@ -39,7 +39,7 @@ std::string RecordingLibrary::ResultText(int result) {
     case kNotErasable:
         return "The disc in the drive cannot be erased.";
     case kNoSpaceForImage:
-        return "There is not enough free space on the computer for the disc image file.";
+        return "There is not enough space on the disk for the disc image.";
     case kImageFileFailed:
         return "The disc image file could not be created.";
     case kWriteNotStarted:

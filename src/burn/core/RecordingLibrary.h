@@ -171,12 +171,15 @@ public:
     // events. A disc that is not rewritable (CD-R, DVD±R) answers kNotErasable, blank or not.
     virtual int Erase(bool fast) = 0;
     // Starts writing the project to the medium in the chosen drive; the events follow. kNoDisc without a disc,
-    // kMediumNotWritable when the disc already holds data.
+    // kMediumNotWritable when the disc already holds data. The burn-done text of a failed write is a sentence for
+    // the user (a full disk, a photo that changed or could not be read, naming it), with what the recording
+    // libraries said after it as "\n\nDetails: ...".
     virtual int Burn() = 0;
     // Stops a running write; its burn-done event then carries an error text. kNotBurning when none runs.
     virtual int CancelBurn() = 0;
     // The image file the disc-image drive wrote last (empty before its first write): set before the burn-done
-    // event of that write, so its handler can tell the user where the file went.
+    // event of that write, so its handler can tell the user where the file went. It names the finished file: while
+    // an image is written it has a name of its own that says it is unfinished.
     virtual std::string LastImagePath() const = 0;
 
     // The sentence for a result code.
