@@ -4,17 +4,24 @@
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "burn/libburn/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <clocale>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -37,6 +44,32 @@ std::vector<std::string> ImageFiles(const std::string& folder) {
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// Whether this process has `path` open: libisofs opens a photo when it starts reading it into the image.
+bool OpenInThisProcess(const std::string& path) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", ec)) {
+        std::error_code linkError;
+        if (fs::read_symlink(entry.path(), linkError) == path)
+            return true;
+    }
+    return false;
+}
+
+// Waits until libisofs has opened `path`, with a limit for safety only.
+bool WaitUntilOpen(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!OpenInThisProcess(path)) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) {
+    return text.rfind(start, 0) == 0;
 }
 
 // Same paths, and the same bytes at each; a failure names paths, not megabytes of contents.
@@ -83,6 +116,9 @@ protected:
 
     std::string ImagePath(int disc) const {
         return imageFolder + "/Orvanel " + kToday + " disc " + std::to_string(disc) + ".iso";
+    }
+    static std::string ImageName(int disc, const std::string& end = "") {
+        return std::string("Orvanel ") + kToday + " disc " + std::to_string(disc) + ".iso" + end;
     }
 
     // Burns the project and returns the burn-done text.
@@ -259,6 +295,22 @@ TEST_F(RecordingLayerTest, ProjectCallsRefuseWhatTheImageCannotHold) {
     EXPECT_NE(library->GetText(RecordingLibrary::kSourceMissing).find(temp / "none.jpg"), std::string::npos);
 }
 
+TEST_F(RecordingLayerTest, AddDirNamesTheFilesItLeftOut) {
+    const std::string root = temp.Mkdir("photos");
+    temp.Write("photos/kept.jpg", "kept");
+    temp.Mkdir("photos/sub");
+    fs::create_symlink(root + "/gone.jpg", root + "/dangling.jpg");
+    fs::create_symlink(root + "/also gone", root + "/sub/dangling folder");
+    AddDirParams params;
+    params.sourceFolder = root;
+    params.recurse = true;
+    ASSERT_EQ(library->AddDir(params), RecordingLibrary::kSomeFilesLeftOut);
+    const std::string text = library->GetText(RecordingLibrary::kSomeFilesLeftOut);
+    EXPECT_NE(text.find(root + "/dangling.jpg (a link that leads nowhere)"), std::string::npos) << text;
+    EXPECT_NE(text.find(root + "/sub/dangling folder (a link that leads nowhere)"), std::string::npos) << text;
+    EXPECT_EQ(text.find("kept.jpg"), std::string::npos) << text;
+}
+
 TEST(RecordingLayerStart, NothingIsCreatedOnTheComputerBeforeAWrite) {
     TempDir temp;
     DiscImageSettings settings;
@@ -356,6 +408,11 @@ TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
     }
     EXPECT_NE(error, "");
     EXPECT_EQ(events->Names().back(), "burn done: " + error);
+    // The user reads that the disk is full, and which; libburn's words follow.
+    EXPECT_TRUE(StartsWith(error, "There is not enough space on the disk for the disc image in " + imageFolder +
+                                      ".\n\nDetails: "))
+        << error;
+    EXPECT_EQ(error.find("cancelled"), std::string::npos) << error;
     EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
     EXPECT_EQ(library->LastImagePath(), "");
     // The layer is ready for the next attempt.
@@ -379,6 +436,200 @@ TEST_F(RecordingLayerTest, FileThatCannotBeReadAtWriteTimeFailsTheWrite) {
     const std::string error = BurnAndWait();
     EXPECT_NE(error.find("vanishing.jpg"), std::string::npos) << error;
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
+}
+
+TEST_F(RecordingLayerTest, ImageIsWrittenUnderAnUnfinishedNameAndNamedOnlyWhenTheWriteEndedWell) {
+    enum class Ending { kSucceeds, kCancelled, kDiskFull };
+    struct Case {
+        const char* what;
+        Ending ending;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"succeeds", Ending::kSucceeds, {ImageName(1)}},
+        {"cancelled", Ending::kCancelled, {}},
+        {"disk full", Ending::kDiskFull, {}},
+    };
+    const std::string photo = temp.Write("photo.jpg", Bytes(3'000'000, 11));
+    for (const Case& c : cases) {
+        fs::remove_all(imageFolder);
+        Start();
+        AddFile(photo);
+        std::vector<std::string> during;
+        events->OnFirstProcess([&] {
+            during = ImageFiles(imageFolder);
+            if (c.ending == Ending::kCancelled)
+                library->CancelBurn();
+        });
+        std::string error;
+        {
+            std::unique_ptr<FileSizeLimit> fullDisk;
+            if (c.ending == Ending::kDiskFull)
+                fullDisk = std::make_unique<FileSizeLimit>(1'000'000);
+            error = BurnAndWait();
+        }
+        EXPECT_EQ(error.empty(), c.ending == Ending::kSucceeds) << c.what << ": " << error;
+        EXPECT_EQ(during, std::vector<std::string>{ImageName(1, ".part")}) << c.what;
+        EXPECT_EQ(ImageFiles(imageFolder), c.after) << c.what;
+        EXPECT_EQ(library->LastImagePath(), c.ending == Ending::kSucceeds ? ImagePath(1) : "") << c.what;
+    }
+}
+
+TEST_F(RecordingLayerTest, UnfinishedImagesLeftBehindAreRemovedAtStartAndTheirNumbersAreFreeAgain) {
+    temp.Write("data/Disc Images/" + ImageName(1, ".part"), "cut short by a crash");
+    temp.Write("data/Disc Images/Orvanel 31012025 disc 2.iso.part", "an older one");
+    temp.Write("data/Disc Images/notes.txt", "not ours");
+    Start();
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"notes.txt"});
+    AddFile(temp.Write("photo.jpg", "photo"));
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(1));
+}
+
+TEST_F(RecordingLayerTest, UnfinishedImageOfARunningWriteKeepsItsNumberAndIsNotRemovedByAnotherStart) {
+    // Appeared after the start: another write may be making it, so its number is taken.
+    temp.Write("data/Disc Images/" + ImageName(1, ".part"), "someone else's write");
+    AddFile(temp.Write("photo.jpg", Bytes(3'000'000, 12)));
+    std::vector<std::string> afterOtherStart;
+    events->OnFirstProcess([&] {
+        // Another layer over the same folder starts while this write runs: the leftover goes, this write's stays.
+        DiscImageSettings settings;
+        settings.folder = imageFolder;
+        settings.clock = &clock;
+        LibburnRecordingLibrary other(settings);
+        EXPECT_EQ(other.Initialize(), RecordingLibrary::kInitialized);
+        afterOtherStart = ImageFiles(imageFolder);
+    });
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+    EXPECT_EQ(afterOtherStart, std::vector<std::string>{ImageName(2, ".part")});
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{ImageName(2)});
+}
+
+TEST_F(RecordingLayerTest, PhotoThatChangesWhileItIsWrittenFailsTheWriteAndIsNamed) {
+    struct Case {
+        const char* what;
+        bool whileRead; // else between adding and writing
+        std::size_t newSize;
+    };
+    constexpr std::size_t kSize = 12'000'000; // more than libisofs reads ahead of libburn
+    const std::vector<Case> cases = {
+        {"shrinks before", false, 1000},
+        {"grows before", false, kSize + 5000},
+        {"shrinks while read", true, 1000},
+        {"grows while read", true, kSize + 5000},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(imageFolder);
+        Start();
+        const std::string photo = temp.Write("changing.jpg", Bytes(kSize, 13));
+        AddFile(photo);
+        if (c.whileRead) {
+            // The image is produced from Prepare on, up to what libburn has not taken yet.
+            ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
+            ASSERT_TRUE(WaitUntilOpen(photo)) << c.what;
+        }
+        fs::resize_file(photo, c.newSize);
+        const std::string error = BurnAndWait();
+        EXPECT_TRUE(
+            StartsWith(error, "The file " + photo + " changed while it was being written to the disc.\n\nDetails: "))
+            << c.what << ": " << error;
+        EXPECT_EQ(error.find("padded"), std::string::npos) << c.what << ": " << error;
+        EXPECT_TRUE(ImageFiles(imageFolder).empty()) << c.what;
+        EXPECT_EQ(library->LastImagePath(), "") << c.what;
+    }
+}
+
+TEST_F(RecordingLayerTest, PhotoThatCannotBeReadAtWriteTimeIsNamed) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+        bool withItsFolder; // added by AddDir, not AddFile
+    };
+    const std::vector<Case> cases = {
+        {"deleted", [](const std::string& path) { fs::remove(path); }, false},
+        {"deleted from its folder", [](const std::string& path) { fs::remove(path); }, true},
+        {"link that leads nowhere",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_symlink(path + ".gone", path);
+         },
+         true},
+        {"pipe",
+         [](const std::string& path) {
+             fs::remove(path);
+             ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+         },
+         false},
+        {"folder",
+         [](const std::string& path) {
+             fs::remove(path);
+             fs::create_directory(path);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(imageFolder);
+        fs::remove_all(temp / "photos");
+        Start();
+        const std::string photo = temp.Write("photos/" + std::string(c.what) + ".jpg", Bytes(10'000, 15));
+        temp.Write("photos/kept.jpg", Bytes(10'000, 14));
+        if (c.withItsFolder) {
+            AddDirParams folder;
+            folder.sourceFolder = temp / "photos";
+            ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk) << c.what;
+        } else {
+            AddFile(photo);
+        }
+        c.spoil(photo);
+        const std::string error = BurnAndWait();
+        EXPECT_TRUE(StartsWith(error, "The file " + photo +
+                                          " could not be read while it was being written to the disc.\n\nDetails: "))
+            << c.what << ": " << error;
+        EXPECT_TRUE(ImageFiles(imageFolder).empty()) << c.what;
+    }
+}
+
+TEST(WriteFailureText, LibraryMessagesBecomeSentencesWithTheLibrarysWordsAsDetails) {
+    using Problem = SourceFileReport::Problem;
+    struct Case {
+        WriteFailure failure;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {{"Cannot write desired amount of 32768 bytes. (No space left on device)",
+          true,
+          true,
+          "/home/a/Disc Images",
+          {}},
+         "There is not enough space on the disk for the disc image in /home/a/Disc Images.\n\nDetails: Cannot write "
+         "desired amount of 32768 bytes. (No space left on device)"},
+        {{"Size of file \"UNKNOWN SOURCE\" has changed. It will be padded with 0's",
+          false,
+          true,
+          "/i",
+          {Problem::kChanged, "/p/a.jpg", "it had 10 bytes when it was added and 5 when it was read"}},
+         "The file /p/a.jpg changed while it was being written to the disc.\n\nDetails: it had 10 bytes when it was "
+         "added and 5 when it was read; Size of file \"/p/a.jpg\" has changed"},
+        {{"File \"UNKNOWN SOURCE\" can't be opened.",
+          false,
+          true,
+          "/i",
+          {Problem::kUnreadable, "/p/b.jpg", "No such file or directory"}},
+         "The file /p/b.jpg could not be read while it was being written to the disc.\n\nDetails: No such file or "
+         "directory; File \"/p/b.jpg\" can't be opened."},
+        {{"Cannot open busy device '/dev/sr0'", false, false, "", {}},
+         "The drive is busy: another program may be using it.\n\nDetails: Cannot open busy device '/dev/sr0'"},
+        {{"Media unsuitable for writing", false, true, "", {}},
+         "The disc in the drive cannot be written.\n\nDetails: Media unsuitable for writing"},
+        {{"Write protected media", false, true, "", {}},
+         "The disc in the drive cannot be written.\n\nDetails: Write protected media"},
+        // A full disk under a disc is no image folder's fault.
+        {{"Burn run failed", true, true, "", {}}, "The disc could not be written.\n\nDetails: Burn run failed"},
+        {{"", false, false, "", {}}, "The disc could not be written.\n\nDetails: the drive did not start writing"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.failure.Text(), c.expected);
 }
 
 // ---- settings of the disc-image drive

@@ -2,9 +2,7 @@
 
 #include "burn/libburn/MediumProfile.h"
 
-#include <fcntl.h>
 #include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -46,18 +44,19 @@ int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::st
         detail = folder;
         return RecordingLibrary::kNoSpaceForImage;
     }
+    // The lowest number whose image is neither written nor being written.
     for (int number = 1;; ++number) {
         const std::string path = settings_.ImagePath(number);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            file = ReservedImageFile(path);
+        int error = 0;
+        if (file.Create(path, error))
             return RecordingLibrary::kOk;
-        }
-        const int error = errno;
-        if (error != EEXIST || number == 1'000'000) {
-            detail = path + ": " + std::strerror(error);
+        if (error != 0 || number == 1'000'000) {
+            detail = path + ReservedImageFile::kUnfinishedSuffix + ": " + std::strerror(error != 0 ? error : EEXIST);
             return RecordingLibrary::kImageFileFailed;
         }
     }
+}
+
+void DiscImageDrive::RemoveAbandonedImages() const {
+    ReservedImageFile::RemoveAbandoned(settings_.folder);
 }

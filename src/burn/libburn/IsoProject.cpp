@@ -1,5 +1,7 @@
 #include "burn/libburn/IsoProject.h"
 
+#include "burn/libburn/SourceFileStream.h"
+
 // The ISO library's header wants the fixed-width integer types declared before it, and shows its copy of the
 // byte stream's layout only to a translation unit that does not include the drive library's header.
 #include <stdint.h>
@@ -7,6 +9,7 @@
 
 #include <libisofs/libisofs.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fnmatch.h>
 #include <sys/stat.h>
@@ -194,9 +197,12 @@ int IsoProject::AddFile(const AddFileParams& params) {
     IsoNode* existing = nullptr;
     if (iso_image_dir_get_node(image_, dir, name.c_str(), &existing, 0) == 1)
         return RecordingLibrary::kNameInUse;
-    const int result = iso_tree_add_new_node(image_, dir, name.c_str(), params.sourceFile.c_str(), nullptr);
-    if (result >= 0)
+    IsoNode* node = nullptr;
+    int result = iso_tree_add_new_node(image_, dir, name.c_str(), params.sourceFile.c_str(), &node);
+    if (result >= 0) {
         ++generation_;
+        result = Watch(node, params.sourceFile);
+    }
     return AddResult(result);
 }
 
@@ -205,6 +211,7 @@ int IsoProject::AddDir(const AddDirParams& params) {
         return RecordingLibrary::kImageFailed;
     if (params.mode != AddDirParams::kKeepExisting && params.mode != AddDirParams::kReplaceExisting)
         return RecordingLibrary::kBadParameter;
+    leftOut_.clear();
     std::error_code ec;
     if (!fs::is_directory(params.sourceFolder, ec))
         return RecordingLibrary::kSourceMissing;
@@ -228,14 +235,20 @@ int IsoProject::AddFolderContents(const std::string& folder, Iso_Dir* dir, const
     const bool replace = params.mode == AddDirParams::kReplaceExisting;
     const bool takeHidden = (params.attributeMask & 0x02) != 0;
     bool leftOut = false;
+    auto leaveOut = [&](const std::string& path, const std::string& reason) {
+        leftOut = true;
+        leftOut_.push_back(path + " (" + reason + ")");
+    };
 
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
-    if (ec)
+    if (ec) {
+        leaveOut(folder, ec.message());
         return RecordingLibrary::kSomeFilesLeftOut;
+    }
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) {
-            leftOut = true;
+            leaveOut(folder, ec.message());
             break;
         }
         const std::string name = it->path().filename().string();
@@ -244,7 +257,9 @@ int IsoProject::AddFolderContents(const std::string& folder, Iso_Dir* dir, const
             continue;
         struct stat info {};
         if (stat(path.c_str(), &info) != 0) {
-            leftOut = true; // unreadable, or a link that leads nowhere
+            // Unreadable, or a link that leads nowhere.
+            leaveOut(path, errno == ENOENT && fs::is_symlink(it->symlink_status(ec)) ? "a link that leads nowhere"
+                                                                                     : std::strerror(errno));
             continue;
         }
         const bool isFolder = S_ISDIR(info.st_mode);
@@ -275,7 +290,7 @@ int IsoProject::AddFolderContents(const std::string& folder, Iso_Dir* dir, const
             if (!sub) {
                 const int made = iso_image_add_new_dir(image_, dir, name.c_str(), &sub);
                 if (made < 0) {
-                    leftOut = true;
+                    leaveOut(path, iso_error_to_msg(made));
                     continue;
                 }
                 // The folder keeps its times, as the files do.
@@ -285,19 +300,71 @@ int IsoProject::AddFolderContents(const std::string& folder, Iso_Dir* dir, const
                 ++generation_;
             }
             ancestors.push_back(id);
+            // What was left out inside is listed by the call itself.
             if (AddFolderContents(path, sub, params, ancestors) != RecordingLibrary::kOk)
                 leftOut = true;
             ancestors.pop_back();
         } else {
-            if (access(path.c_str(), R_OK) != 0 ||
-                iso_tree_add_new_node(image_, dir, name.c_str(), path.c_str(), nullptr) < 0) {
-                leftOut = true;
+            IsoNode* node = nullptr;
+            if (access(path.c_str(), R_OK) != 0) {
+                leaveOut(path, std::strerror(errno));
+                continue;
+            }
+            if (const int added = iso_tree_add_new_node(image_, dir, name.c_str(), path.c_str(), &node); added < 0) {
+                leaveOut(path, iso_error_to_msg(added));
                 continue;
             }
             ++generation_;
+            if (const int watched = Watch(node, path); watched < 0)
+                leaveOut(path, iso_error_to_msg(watched));
         }
     }
     return leftOut ? RecordingLibrary::kSomeFilesLeftOut : RecordingLibrary::kOk;
+}
+
+std::string IsoProject::LeftOutText() const {
+    constexpr std::size_t kNamed = 10;
+    std::string text;
+    for (std::size_t i = 0; i < leftOut_.size() && i < kNamed; ++i)
+        text += (i == 0 ? "" : ", ") + leftOut_[i];
+    if (leftOut_.size() > kNamed)
+        text += " and " + std::to_string(leftOut_.size() - kNamed) + " more";
+    return text;
+}
+
+// Puts the file node made for `path` back as a node whose contents come through a SourceFileStream, with the
+// same name, place and attributes.
+int IsoProject::Watch(IsoNode* node, const std::string& path) {
+    auto* file = reinterpret_cast<IsoFile*>(node);
+    IsoDir* parent = iso_node_get_parent(node);
+    const std::string name = iso_node_get_name(node);
+    const mode_t permissions = iso_node_get_permissions(node);
+    const uid_t uid = iso_node_get_uid(node);
+    const gid_t gid = iso_node_get_gid(node);
+    const time_t atime = iso_node_get_atime(node);
+    const time_t mtime = iso_node_get_mtime(node);
+    const time_t ctime = iso_node_get_ctime(node);
+    const int hidden = iso_node_get_hidden(node);
+    IsoStream* inner = iso_file_get_stream(file);
+    IsoStream* watched = SourceFileStream::Make(inner, path, iso_stream_get_size(inner), report_);
+    iso_node_remove(node);
+    if (!watched)
+        return static_cast<int>(ISO_OUT_OF_MEM);
+    IsoFile* made = nullptr;
+    const int result = iso_tree_add_new_file(parent, name.c_str(), watched, &made);
+    if (result < 0) {
+        iso_stream_unref(watched);
+        return result;
+    }
+    auto* madeNode = reinterpret_cast<IsoNode*>(made);
+    iso_node_set_permissions(madeNode, permissions);
+    iso_node_set_uid(madeNode, uid);
+    iso_node_set_gid(madeNode, gid);
+    iso_node_set_atime(madeNode, atime);
+    iso_node_set_mtime(madeNode, mtime);
+    iso_node_set_ctime(madeNode, ctime);
+    iso_node_set_hidden(madeNode, hidden);
+    return result;
 }
 
 int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error) {
@@ -331,6 +398,8 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     iso_image_set_volume_id(image_, PrimaryLabel(options_.label).c_str());
     iso_image_set_application_id(image_, "ORVANEL");
 
+    // A new image, a new account of its files.
+    report_->Clear();
     struct burn_source* made = nullptr;
     const int result = iso_image_create_burn_source(image_, opts, &made);
     iso_write_opts_free(opts);

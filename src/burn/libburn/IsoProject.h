@@ -1,8 +1,10 @@
 #pragma once
 
 #include "burn/core/RecordingLibrary.h"
+#include "burn/libburn/SourceFileReport.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +14,7 @@
 struct burn_source;
 struct Iso_Image;
 struct Iso_Dir;
+struct Iso_Node;
 
 // A data disc project: the tree of folders and files of an ISO 9660 image, whose files stay where they are on the
 // computer and are read only while the image is written. Needs the ISO library started (the recording layer
@@ -38,12 +41,16 @@ public:
     int CreateDir(const std::string& name, const std::string& parentPath);
     int AddFile(const AddFileParams& params);
     int AddDir(const AddDirParams& params);
+    // What the last AddDir left out (kSomeFilesLeftOut), each path with the reason: "<path> (<reason>), ...".
+    std::string LeftOutText() const;
 
     // Lays the image out and starts producing it: `source` streams the image (one reference, the caller's),
     // `bytes` is its exact size. On failure `error` holds the ISO library's reason.
     int CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error);
     // Changes with every change of the tree or the options, so that a laid-out image can be known to be current.
     std::uint64_t Generation() const { return generation_; }
+    // What went wrong with the files on the computer while the image of the last CreateSource was produced.
+    const std::shared_ptr<SourceFileReport>& Report() const { return report_; }
 
 private:
     using FolderId = std::pair<std::uint64_t, std::uint64_t>;
@@ -52,7 +59,11 @@ private:
     int AddFolderContents(const std::string& folder, Iso_Dir* dir, const AddDirParams& params,
                           std::vector<FolderId>& ancestors);
 
+    int Watch(Iso_Node* node, const std::string& path);
+
     Iso_Image* image_ = nullptr;
+    const std::shared_ptr<SourceFileReport> report_ = std::make_shared<SourceFileReport>();
     ProjectOptions options_;
     std::uint64_t generation_ = 0;
+    std::vector<std::string> leftOut_;
 };

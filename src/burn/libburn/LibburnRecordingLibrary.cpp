@@ -89,6 +89,8 @@ int LibburnRecordingLibrary::Initialize() {
         details_[kInitializeFailed] = "";
         return kInitializeFailed;
     }
+    // An image left unfinished by a write that was killed is no disc, and its number is free again.
+    imageDrive_.RemoveAbandonedImages();
     initialized_ = true;
     return kInitialized;
 }
@@ -204,7 +206,9 @@ int LibburnRecordingLibrary::AddFile(const AddFileParams& params) {
 int LibburnRecordingLibrary::AddDir(const AddDirParams& params) {
     return InTurn(Need::kProject, [&] {
         prepared_.reset();
-        return Failed(project_->AddDir(params), params.sourceFolder);
+        const int result = project_->AddDir(params);
+        // Which files were left out, not only where they were looked for.
+        return Failed(result, result == kSomeFilesLeftOut ? project_->LeftOutText() : params.sourceFolder);
     });
 }
 
@@ -218,7 +222,7 @@ int LibburnRecordingLibrary::PrepareImage() {
     std::string error;
     if (const int result = project_->CreateSource(source, bytes, error); result != kOk)
         return Fail(result, error);
-    prepared_ = std::make_unique<ImageSource>(source, bytes);
+    prepared_ = std::make_unique<ImageSource>(source, bytes, project_->Report());
     preparedGeneration_ = project_->Generation();
     return kOk;
 }

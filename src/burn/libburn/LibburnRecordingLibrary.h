@@ -26,7 +26,9 @@ class WriteJob;
 //
 // The disc-image drive (address kDiscImageAddress, listed last by GetDevices) always holds a blank medium of the
 // type and capacity of its DiscImageSettings; each write goes to a new file (never over an existing one), which
-// LastImagePath names once the write has succeeded. An image larger than the medium is refused before anything is
+// LastImagePath names once the write has succeeded. The file is written as "<name>.iso.part" and renamed to
+// "<name>.iso" only once it is whole and flushed to the disk, so a write cut short by a crash never leaves what looks
+// like an image; Initialize removes such leftovers. An image larger than the medium is refused before anything is
 // written, and a write that fails or is cancelled leaves no file behind.
 //
 // Erase: a disc that holds data is blanked (or, when overwritable, its file system overwritten); a blank

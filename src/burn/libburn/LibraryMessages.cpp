@@ -7,6 +7,7 @@
 #include <libburn/libburn.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -18,6 +19,11 @@ constexpr int kWriteThreadEnded = 0x00020178;
 constexpr int kBurnRunFailed = 0x0002010b;
 // libburn refusing to start a write, an erase or a scan while a thread of an earlier operation is still listed.
 constexpr int kOperationStillGoing = 0x00020102;
+
+// libisofs queues its messages under the low half of its error codes.
+bool SameIsoCode(int queued, unsigned int error) {
+    return (static_cast<unsigned int>(queued) & 0xFFFFu) == (error & 0xFFFFu);
+}
 
 char* Text(const char* text) {
     return const_cast<char*>(text);
@@ -44,6 +50,11 @@ void LibraryMessages::Read() {
         if (message.size() > filling.size() &&
             message.compare(message.size() - filling.size(), filling.size(), filling) == 0)
             message.erase(message.size() - filling.size());
+        // The producer's echo of a write that libburn gave up: libburn's own message says why.
+        if (SameIsoCode(code, ISO_IMAGE_WRITE_CANCELED) || SameIsoCode(code, ISO_CANCELED)) {
+            imageCancelled_ = true;
+            continue;
+        }
         if (imageComplaint_.empty())
             imageComplaint_ = message;
     }
@@ -63,6 +74,8 @@ void LibraryMessages::ReadDrive() {
         }
         if (!Complaint(severity))
             continue;
+        if (osErrno == ENOSPC || osErrno == EFBIG || osErrno == EDQUOT)
+            noSpace_ = true;
         std::string message = text;
         if (osErrno != 0 && message.find(std::strerror(osErrno)) == std::string::npos)
             message += std::string(" (") + std::strerror(osErrno) + ")";

@@ -2,6 +2,7 @@
 
 #include "burn/libburn/DiscImageDrive.h"
 #include "burn/libburn/LibraryMessages.h"
+#include "burn/libburn/WriteFailure.h"
 
 #include <stdint.h>
 
@@ -25,7 +26,7 @@ constexpr auto kWriterEndPoll = std::chrono::milliseconds(10);
 constexpr auto kProducerEndPatience = std::chrono::seconds(1);
 // An image file is left to the system's write-back like any other file written by cp or mkisofs (the kernel
 // holds a writer back when too much is pending). Forcing it to the disk as it goes would make the write as slow
-// as the disk and the wizard no safer.
+// as the disk and the wizard no safer; it is flushed once, when whole, before it gets its final name.
 constexpr int kImageSyncBlocks = -1;
 
 std::string Trimmed(const char* text) {
@@ -49,10 +50,10 @@ void WaitForWriterEnd(LibraryMessages& messages) {
 WriteJob::WriteJob(std::unique_ptr<ImageSource> source) : source_(std::move(source)), bytes_(source_->Bytes()) {}
 
 WriteJob::~WriteJob() {
-    Release(false);
+    Release();
 }
 
-void WriteJob::Release(bool succeeded) {
+void WriteJob::Release() {
     if (opts_)
         burn::burn_write_opts_free(opts_);
     if (track_)
@@ -67,10 +68,7 @@ void WriteJob::Release(bool succeeded) {
     disc_ = nullptr;
     drive_.Release(false);
     source_.reset();
-    if (succeeded && !image_.Empty()) {
-        image_.Keep();
-        keptImage_ = image_.Path();
-    }
+    // Not committed: the unfinished file goes.
     image_ = ReservedImageFile();
 }
 
@@ -88,15 +86,17 @@ int WriteJob::OpenDisc(const std::string& address, std::string& detail) {
 
 int WriteJob::OpenImage(const DiscImageDrive& drive, std::string& detail) {
     speedUnit_ = drive.SpeedUnit();
+    imageFolder_ = drive.Folder();
     if (const int result = drive.Reserve(bytes_, image_, detail); result != RecordingLibrary::kOk)
         return result;
     std::string reason;
-    if (drive_.Open("stdio:" + image_.Path(), false, reason) != RecordingLibrary::kOk) {
-        detail = image_.Path() + ": " + reason;
+    // The image is written under its unfinished name; it gets its own once it is whole and on the disk.
+    if (drive_.Open("stdio:" + image_.UnfinishedPath(), false, reason) != RecordingLibrary::kOk) {
+        detail = image_.UnfinishedPath() + ": " + reason;
         return RecordingLibrary::kImageFileFailed;
     }
     if (!drive_.ReadMedium().blank) {
-        detail = image_.Path();
+        detail = image_.UnfinishedPath();
         return RecordingLibrary::kImageFileFailed;
     }
     return RecordingLibrary::kOk;
@@ -219,22 +219,26 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
              SteadyClock::now() < deadline;
              messages.Read())
             std::this_thread::sleep_for(kWriterEndPoll);
-        std::string reason = messages.Reason();
-        if (reason.empty() && !started)
-            reason = "the drive did not start writing";
-        error = "The disc could not be written" + (reason.empty() ? std::string(".") : ": " + reason);
+        error = WriteFailure{messages.Reason(), messages.NoSpace(), started, imageFolder_, source_->Report().First()}
+                    .Text();
     }
     drive_.Release(false);
     if (ok && !image_.Empty() && !testWrite_) {
         std::error_code ec;
-        const auto size = std::filesystem::file_size(image_.Path(), ec);
+        const auto size = std::filesystem::file_size(image_.UnfinishedPath(), ec);
+        std::string reason;
         if (ec || static_cast<std::int64_t>(size) != bytes_) {
             ok = false;
             error = "The disc image file is incomplete (" + std::to_string(ec ? 0 : size) + " of " +
                     std::to_string(bytes_) + " bytes).";
+        } else if (!image_.Commit(reason)) {
+            ok = false;
+            error = WriteFailure::WithDetails("The disc image could not be saved in " + imageFolder_ + ".", reason);
+        } else {
+            keptImage_ = image_.Path();
         }
     }
-    Release(ok && !testWrite_);
+    Release();
     if (ok && !finalized)
         finish(static_cast<double>(bytes_));
     return error;

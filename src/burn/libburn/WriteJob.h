@@ -21,8 +21,9 @@ class DiscImageDrive;
 
 // One write of an image: to the medium of an optical writer, or to a new file of the disc-image drive. It is set
 // up by the recording layer's caller (Open..., then Prepare) and run on the layer's own thread. Whatever it holds
-// (the drive, libburn's disc description, the image producer) goes when it ends, the drive first; the image file
-// it reserved goes too unless the write succeeded.
+// (the drive, libburn's disc description, the image producer) goes when it ends, the drive first. An image is
+// written under an unfinished name ("<name>.iso.part") and given its own, once flushed to the disk, only when the
+// write succeeded; otherwise the unfinished file goes too.
 class WriteJob {
 public:
     using Progress = std::function<void(const ProcessInfo&)>;
@@ -47,14 +48,15 @@ public:
     const std::string& ImagePath() const { return keptImage_; }
 
 private:
-    // Lets go of everything, the drive first; keeps the image file when the write succeeded.
-    void Release(bool succeeded);
+    // Lets go of everything, the drive first; an image file not committed goes too.
+    void Release();
 
     std::unique_ptr<ImageSource> source_;
     std::int64_t bytes_ = 0;
     LibburnDrive drive_;
     ReservedImageFile image_;
     std::string keptImage_;
+    std::string imageFolder_;
     double speedUnit_ = MediumProfile::kDvdSpeedUnit;
     bool testWrite_ = false;
     burn::burn_disc* disc_ = nullptr;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "burn/libburn/SourceFileReport.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+struct iso_stream;
+
+// The contents of one photo as libisofs reads them into the image: the stream libisofs made for the file on the
+// computer, watched. libisofs alone fills a file that shrank while it was read with zeros and cuts one that grew,
+// without a word, and names no file when it cannot read one through a stream of ours; this stream fails the read
+// instead and notes the file and what happened in the report, so the write fails and says which photo it was.
+class SourceFileStream {
+public:
+    // A new stream (one reference, the caller's) reading `inner`, which it takes a reference of its own to.
+    // `bytes` is the file's size when it was added: the size the image is laid out with. Null when out of memory.
+    static iso_stream* Make(iso_stream* inner, const std::string& path, std::int64_t bytes,
+                            std::shared_ptr<SourceFileReport> report);
+};
