@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -481,6 +483,38 @@ TEST_F(RecordingLayerTest, UnfinishedImagesLeftBehindAreRemovedAtStartAndTheirNu
     temp.Write("data/Disc Images/notes.txt", "not ours");
     Start();
     EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"notes.txt"});
+    AddFile(temp.Write("photo.jpg", "photo"));
+    ASSERT_EQ(BurnAndWait(), "");
+    EXPECT_EQ(library->LastImagePath(), ImagePath(1));
+}
+
+TEST_F(RecordingLayerTest, WriteKilledHalfwayLeavesNoImageUnderItsFinalNameAndItsNumberIsFreeAgain) {
+    const std::string photo = temp / "large.jpg";
+    { std::ofstream(photo, std::ios::binary) << ""; }
+    fs::resize_file(photo, 1'000'000'000); // holes: quick to read, long to write
+    AddFile(photo);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another run of the wizard, writing until it is killed.
+        if (library->Burn() != RecordingLibrary::kOk)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    const std::string unfinished = imageFolder + "/" + ImageName(1, ".part");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::error_code ec;
+    while (!(fs::file_size(unfinished, ec) > 1'000'000 && !ec) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{ImageName(1, ".part")});
+
+    Start();
+    EXPECT_TRUE(ImageFiles(imageFolder).empty());
     AddFile(temp.Write("photo.jpg", "photo"));
     ASSERT_EQ(BurnAndWait(), "");
     EXPECT_EQ(library->LastImagePath(), ImagePath(1));
