@@ -34,7 +34,7 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
 
     auto* band = new QWidget(this);
     band->setObjectName(QStringLiteral("titleBand"));
-    band->setFixedHeight(kTitleBandHeight);
+    band->setMinimumHeight(kTitleBandHeight); // taller when a long title wraps
     band->setAutoFillBackground(true);
     QPalette bandPalette = band->palette();
     bandPalette.setColor(QPalette::Window, Qt::white);
@@ -44,7 +44,10 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
     titleLabel_->setObjectName(QStringLiteral("title"));
     titleLabel_->setFont(TitleFont());
     titleLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    titleLabel_->setGeometry(11, 8, 480, kTitleBandHeight - 10);
+    titleLabel_->setWordWrap(true); // a long title wraps inside the band instead of being cut at its edge
+    auto* bandLayout = new QVBoxLayout(band);
+    bandLayout->setContentsMargins(11, 8, 9, 4);
+    bandLayout->addWidget(titleLabel_);
     outer->addWidget(band);
     outer->addWidget(EtchedLine(this));
 
