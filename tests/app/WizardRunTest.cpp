@@ -54,10 +54,12 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4."}));
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
-    EXPECT_EQ(
-        TempDir::Read(run.paths.SettingsFile()),
-        " [Settings]\r\n LastBackup=1\r\n LastBackupDate=01/02/2027\r\n LastUsedBurner=/dev/sr0\r\n ImageFolder=" +
-            run.dir / "photos" + "\r\n");
+    EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()),
+              " [Settings]\r\n LastBackup=1\r\n LastBackupDate=01/02/2027\r\n LastUsedBurner=/dev/sr0\r\n "
+              "IndexTemplateRequired=0\r\n ImageFolder=" + // no templates in this data folder: no index
+
+                  run.dir / "photos" +
+                  "\r\n");
     ASSERT_EQ(run.recorder.WrittenDiscs().size(), 1u);
     EXPECT_EQ(run.recorder.WrittenDiscs()[0].files,
               (std::map<std::string, std::string>{{"/photos/a.jpg", run.dir / "photos/a.jpg"},
