@@ -19,7 +19,7 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
     setObjectName(QStringLiteral("CStartupScreen"));
     setWindowTitle(QStringLiteral("Orvanel"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(500, 390);
+    setFixedSize(500, 430);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 100, 24, 10);

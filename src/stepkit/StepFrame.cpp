@@ -26,7 +26,7 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
     setWindowTitle(QStringLiteral("Orvanel"));
     // No system menu or close box: the step's buttons and Escape are the ways out.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(500, 390);
+    setFixedSize(500, 430);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

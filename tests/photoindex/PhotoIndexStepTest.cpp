@@ -173,6 +173,15 @@ TEST(CCreatePhotoIndex, LongTitleWrapsInsideTheBand) {
         const QRect area = title->contentsRect();
         fits = title->wordWrap() && title->heightForWidth(area.width()) <= area.height() &&
                title->geometry().right() < title->parentWidget()->width();
+        // Nor does anything on the page lie over anything else.
+        const QWidget* parts[] = {step.TemplateList(), step.Preview(), step.NoIndexBox(),
+                                  d->findChild<QWidget*>(QStringLiteral("templatesLink")),
+                                  d->findChild<QWidget*>(QStringLiteral("previewLabel"))};
+        for (const QWidget* a : parts)
+            for (const QWidget* b : parts)
+                if (a != b && a->geometry().intersects(b->geometry()))
+                    ADD_FAILURE() << a->objectName().toStdString() << " overlaps " << b->objectName().toStdString();
+        EXPECT_GE(step.NoIndexBox()->width(), step.NoIndexBox()->sizeHint().width());
         Screenshot(d, "photo-index-title");
         ClickChild<QPushButton>(d, "backButton");
     });
