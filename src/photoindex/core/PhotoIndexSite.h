@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What the photo index of one disc is made from. The lists are the burn step's lists of that disc.
+struct PhotoIndexInput {
+    std::string templateFolder; // <resources>/Album Templates/<name>
+    std::string siteFolder;     // the staging site ("Photo Index Files"); its Thumbs folder holds the thumbnails
+    std::string autorunFolder;  // where autorun.inf is written
+    std::vector<std::string> discPhotos;     // "<disc>@<path>" entries of this disc, sorted
+    std::vector<std::string> discFolders;    // per photo: its entry up to (not incl.) the last "/", sorted
+    std::string photoRoot;                   // no trailing "/"
+    std::vector<std::string> thumbnailNames; // aligned with discPhotos; "" where there is no thumbnail
+    std::vector<unsigned> widths, heights;   // the photos' own sizes; 0 where unknown
+};
+
+struct PhotoIndexResult {
+    // False when the site lacks something: a page that could not be made or written, a template folder that could
+    // not be copied, or the autorun file. `problems` then says what.
+    bool complete = true;
+    std::vector<std::string> problems; // plain sentences naming the file, e.g. "The template file <path> is missing."
+};
+
+// The photo index of one disc: a small static site that is browsed straight from the disc (file://, no server).
+// The site folder's contents go to the disc's root, next to the photo folders, which lie on the disc as
+// DiscContentAssembly::DiscFolderOf gives; every link of the site is relative to the site's root.
+//
+// Template vocabulary (replaced in default.htm and view.htm; values are escaped for where they go):
+// see IndexPageGenerator.h and ViewPageGenerator.h.
+class PhotoIndexSite {
+public:
+    // Writes the master page default.htm, the view pages, copies Images (and Script for scrolling templates) into
+    // the site folder, and writes autorun.inf into the autorun folder. Never fails the burn: what cannot be made is
+    // left out and named in the result's problems.
+    static PhotoIndexResult Build(const PhotoIndexInput& input);
+
+    static constexpr const char* kMasterPage = "default.htm";
+    static constexpr const char* kViewTemplate = "view.htm";
+    // In default.htm: the template is a scrolling template (removed from the page).
+    static constexpr const char* kScrollableMarker = "[@@@Scrollable@@@]";
+};

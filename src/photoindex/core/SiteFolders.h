@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+// The photo folders of one disc as the index shows them: one per distinct folder of the disc folder list, in list
+// order, each with its photographs in disc photo list order.
+class SiteFolders {
+public:
+    struct Folder {
+        // The folder on the computer, for example /home/anna/Pictures/2006/Beach.
+        std::string path;
+        // Where it lies on the disc, relative to the disc's root (and so to the site's root): 2006/Beach, or
+        // Pictures for the photo root's own photographs; empty for photographs that lie in the disc's root.
+        std::string discPath;
+        // Its display text and page-name prefix: the disc path with "_" for "/", for example 2006_Beach.
+        std::string key;
+        // Indexes into the disc photo list; the page number of a photograph is its place here.
+        std::vector<std::size_t> photos;
+    };
+
+    static std::vector<Folder> Of(const std::vector<std::string>& discPhotos,
+                                  const std::vector<std::string>& discFolders, const std::string& photoRoot);
+
+    // The file name of a folder's view page n: key + "__VIEW__" + n + ".htm".
+    static std::string ViewPageName(const std::string& key, std::size_t page);
+    // A photograph's file name: its path after the last "/".
+    static std::string FileNameOf(const std::string& discPhotoEntry);
+};

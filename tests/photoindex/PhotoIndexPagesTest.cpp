@@ -1,0 +1,528 @@
+#include "photoindex/core/AutorunFile.h"
+#include "photoindex/core/DisplaySize.h"
+#include "photoindex/core/PageFile.h"
+#include "photoindex/core/PhotoIndexSite.h"
+
+#include "burn/core/DiscContentAssembly.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Fields = std::map<std::string, std::string>;
+
+// A view or master template whose lines are "NAME=[NAME]", one per placeholder, so a page reads back as fields.
+std::string FieldTemplate(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names)
+        text += name + "=[" + name + "]\n";
+    return text;
+}
+
+Fields FieldsOf(const std::string& page) {
+    Fields fields;
+    std::size_t start = 0;
+    while (start < page.size()) {
+        const auto end = page.find("\r\n", start);
+        const std::string line = page.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            fields[line.substr(0, eq)] = line.substr(eq + 1);
+        if (end == std::string::npos)
+            break;
+        start = end + 2;
+    }
+    return fields;
+}
+
+std::string PercentDecoded(const std::string& link) {
+    std::string out;
+    for (std::size_t i = 0; i < link.size(); ++i) {
+        if (link[i] == '%' && i + 2 < link.size()) {
+            out += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += link[i];
+        }
+    }
+    return out;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + part.size()))
+        ++n;
+    return n;
+}
+
+const std::vector<std::string> kPagedNames = {
+    "VARIABLEYOUAREHERE",
+    "VARIABLESHOWIMAGE",
+    "VARIABLEDISPLAYNEXT",
+    "VARIABLENEXTPAGE",
+    "VARIABLEDISPLAYNEXTDISABLED",
+    "VARIABLEPREVIOUSPAGE",
+    "VARIABLEDISPLAYPREVIOUSDISABLED",
+    "VARIABLEDISPLAYPREVIOUS",
+    "VARIABLETITLE",
+    "VARIABLENEXTIMAGE1",
+    "VARIABLEDISPLAYNEXT1",
+    "VARIABLENEXTPAGE1",
+    "VARIABLENEXTIMAGE2",
+    "VARIABLEDISPLAYNEXT2",
+    "VARIABLENEXTPAGE2",
+    "VARIABLENEXTIMAGE3",
+    "VARIABLEDISPLAYNEXT3",
+    "VARIABLENEXTPAGE3",
+    "VARIABLEPREVIOUSIMAGE1",
+    "VARIABLEDISPLAYPREVIOUS1",
+    "VARIABLEPREVIOUSPAGE1",
+    "VARIABLEPREVIOUSIMAGE2",
+    "VARIABLEDISPLAYPREVIOUS2",
+    "VARIABLEPREVIOUSPAGE2",
+    "VARIABLEPREVIOUSIMAGE3",
+    "VARIABLEDISPLAYPREVIOUS3",
+    "VARIABLEPREVIOUSPAGE3",
+};
+
+const std::string kMaster = "<html><title>Index[VARIABLETITLE]</title>\n"
+                            "<ul id=\"navIndex\">\n"
+                            "<!--START--><li><a href=\"[VARIABLEFOLDERURL]\">[VARIABLEFOLDERURLTEXT]</a>"
+                            "<a href=\"[VARIABLEIMAGELINK]\"><img src=\"[VARIABLEIMAGE]\" width=\"[VARIABLEWIDTH]\" "
+                            "height=\"[VARIABLEHEIGHT]\" alt=\"[VARIABLEIMAGELINKTEXT]\"></a></li><!--END-->\n"
+                            "</ul>[VARIABLEFOLDERNAME]</html>";
+
+const std::string kScrollingView = "<img src=\"[VARIABLESHOWIMAGE]\" width=\"[VARIABLESHOWIMAGEWIDTH]\" "
+                                   "height=\"[VARIABLESHOWIMAGEHEIGHT]\">@@@MAXWIDTH600@@@@@@MAXHEIGHT450@@@\n"
+                                   "NEXTPHOTOHREF=[VARIABLENEXTPHOTOHREF]\n"
+                                   "PREVIOUSPHOTOHREF=[VARIABLEPREVIOUSPHOTOHREF]\n"
+                                   "DISPLAYPREVIOUS=[VARIABLEDISPLAYPREVIOUS]\n"
+                                   "DISPLAYPREVIOUSHIDE=[VARIABLEDISPLAYPREVIOUSHIDE]\n"
+                                   "NEXTSLIDEURL=[NEXTSLIDEURL]\n"
+                                   "DISPLAYNEXT=[VARIABLEDISPLAYNEXT]\n"
+                                   "DISPLAYNEXTHIDE=[VARIABLEDISPLAYNEXTHIDE]\n"
+                                   "LIST=<!--START-->([VARIABLEPHOTOLISTITEMSRC] [VARIABLEPHOTOLISTITEMHREF]"
+                                   "[VARIABLEPHOTOLISTITEMID])<!--END-->\n";
+
+class PhotoIndexPagesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        input_.templateFolder = dir_.Mkdir("Album Templates/Test");
+        input_.siteFolder = dir_.Mkdir("Photo Index Files");
+        input_.autorunFolder = dir_.Mkdir("Autorun");
+        dir_.Write("Album Templates/Test/Images/look.css", "body{}");
+        dir_.Write("Album Templates/Test/Script/scroll.js", "// scroll");
+    }
+
+    void Template(const std::string& master, const std::string& view) {
+        dir_.Write("Album Templates/Test/default.htm", master);
+        dir_.Write("Album Templates/Test/view.htm", view);
+    }
+
+    // The photographs of one disc below `root`, as the burn step lists them: sorted, thumbnails t0.jpg, t1.jpg...
+    void Photos(const std::string& root, std::vector<std::string> paths, unsigned width = 3000,
+                unsigned height = 2000) {
+        std::sort(paths.begin(), paths.end());
+        input_.photoRoot = root;
+        input_.discPhotos.clear();
+        input_.discFolders.clear();
+        input_.thumbnailNames.clear();
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            input_.discPhotos.push_back("0@" + paths[i]);
+            input_.discFolders.push_back("0@" + paths[i].substr(0, paths[i].rfind('/')));
+            input_.thumbnailNames.push_back("t" + std::to_string(i) + ".jpg");
+        }
+        std::sort(input_.discFolders.begin(), input_.discFolders.end());
+        input_.widths.assign(paths.size(), width);
+        input_.heights.assign(paths.size(), height);
+    }
+
+    PhotoIndexResult Build() { return PhotoIndexSite::Build(input_); }
+    std::string Page(const std::string& name) const { return TempDir::Read(input_.siteFolder + "/" + name); }
+    bool Exists(const std::string& name) const { return fs::exists(input_.siteFolder + "/" + name); }
+    std::vector<std::string> SitePages() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(input_.siteFolder))
+            if (entry.is_regular_file())
+                names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir_;
+    PhotoIndexInput input_;
+};
+
+// --- paged view pages -----------------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, NeighbourStripShowsUpToThreeNeighboursOnEachSideWithinTheFolder) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/p", {"/p/F/a.jpg", "/p/F/b.jpg", "/p/F/c.jpg", "/p/F/d.jpg", "/p/One/z.jpg"});
+    ASSERT_TRUE(Build().complete);
+
+    const std::string hide = "style=\"display:none;\"";
+    const std::string hideNeighbour = "style=\"display:none\"";
+    struct Row {
+        std::string key;
+        int n, count;
+        std::vector<int> forward, backward; // the neighbours' page numbers, d = 1, 2, 3; -1 where none
+    };
+    const std::vector<Row> rows = {
+        {"F", 0, 4, {1, 2, 3}, {-1, -1, -1}},      {"F", 1, 4, {2, 3, -1}, {0, -1, -1}},
+        {"F", 2, 4, {3, -1, -1}, {1, 0, -1}},      {"F", 3, 4, {-1, -1, -1}, {2, 1, 0}},
+        {"One", 0, 1, {-1, -1, -1}, {-1, -1, -1}},
+    };
+    for (const Row& row : rows) {
+        const auto page = [&](int n) { return row.key + "__VIEW__" + std::to_string(n) + ".htm"; };
+        SCOPED_TRACE(page(row.n));
+        const Fields f = FieldsOf(Page(page(row.n)));
+        const bool next = row.n + 1 < row.count, previous = row.n > 0;
+        EXPECT_EQ(f.at("VARIABLEDISPLAYNEXT"), next ? "" : hide);
+        EXPECT_EQ(f.at("VARIABLEDISPLAYNEXTDISABLED"), next ? hide : "");
+        EXPECT_EQ(f.at("VARIABLENEXTPAGE"), next ? page(row.n + 1) : "");
+        EXPECT_EQ(f.at("VARIABLEDISPLAYPREVIOUS"), previous ? "" : hide);
+        EXPECT_EQ(f.at("VARIABLEDISPLAYPREVIOUSDISABLED"), previous ? hide : "");
+        EXPECT_EQ(f.at("VARIABLEPREVIOUSPAGE"), previous ? page(row.n - 1) : "");
+        for (int d = 1; d <= 3; ++d) {
+            for (const auto& [side, targets] :
+                 {std::pair{std::string("NEXT"), row.forward}, std::pair{std::string("PREVIOUS"), row.backward}}) {
+                const int target = targets[d - 1];
+                const std::string nd = side + std::to_string(d);
+                SCOPED_TRACE(nd);
+                EXPECT_EQ(f.at("VARIABLEDISPLAY" + nd), target < 0 ? hideNeighbour : "");
+                // The thumbnails t0..t3 belong to a..d, the folder's pages 0..3.
+                EXPECT_EQ(f.at("VARIABLE" + side + "IMAGE" + std::to_string(d)),
+                          target < 0 ? "" : "Thumbs/t" + std::to_string(target) + ".jpg");
+                EXPECT_EQ(f.at("VARIABLE" + side + "PAGE" + std::to_string(d)), target < 0 ? "" : page(target));
+            }
+        }
+    }
+}
+
+TEST_F(PhotoIndexPagesTest, PhotosOfOneFolderSeparatedBySubFolderPhotosStillFormOneFolder) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/home/u/P", {"/home/u/P/A.JPG", "/home/u/P/Sub/x.jpg", "/home/u/P/T.JPG"});
+    ASSERT_TRUE(Build().complete);
+    EXPECT_EQ(FieldsOf(Page("P__VIEW__0.htm")).at("VARIABLENEXTPAGE"), "P__VIEW__1.htm");
+    EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLEPREVIOUSPAGE"), "P__VIEW__0.htm");
+    EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLESHOWIMAGE"), "P/T.JPG");
+    EXPECT_EQ(FieldsOf(Page("Sub__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "Sub/x.jpg");
+    EXPECT_FALSE(Exists("P__VIEW__2.htm"));
+}
+
+// --- scrolling view pages -------------------------------------------------------------------------------------
+
+TEST(DisplaySizeTest, FixesTheSideThePhotographsOrientationPicks) {
+    const DisplaySize::Box box{600, 450, true, true};
+    struct Row {
+        unsigned w, h, width, height;
+    };
+    const std::vector<Row> rows = {
+        {3000, 2000, 600, 400},
+        {2000, 3000, 300, 450},
+        {1000, 1000, 600, 600},
+        {4000, 1000, 600, 150},
+        {1500, 2000, 337, 450},
+        // Unknown sizes are shown at the box's size instead of dividing by zero.
+        {0, 2000, 600, 450},
+        {1500, 0, 600, 450},
+        {0, 0, 600, 450},
+    };
+    for (const Row& row : rows) {
+        unsigned width = 1, height = 1;
+        DisplaySize::Fit(row.w, row.h, box, width, height);
+        EXPECT_EQ(width, row.width) << row.w << " x " << row.h;
+        EXPECT_EQ(height, row.height) << row.w << " x " << row.h;
+    }
+}
+
+TEST(DisplaySizeTest, TakesTheBoxDirectivesOutOfTheText) {
+    struct Row {
+        std::string text, rest;
+        unsigned width, height;
+        bool declared;
+    };
+    const std::vector<Row> rows = {
+        {"a@@@MAXWIDTH600@@@b@@@MAXHEIGHT450@@@c@@@MAXWIDTH600@@@", "abc", 600, 450, true},
+        {"@@@MAXWIDTH640px@@@@@@MAXHEIGHT@@@x", "x", 640, 0, true},
+        {"no box here", "no box here", 0, 0, false},
+    };
+    for (Row row : rows) {
+        const auto box = DisplaySize::TakeBox(row.text);
+        EXPECT_EQ(row.text, row.rest);
+        EXPECT_EQ(box.width, row.width);
+        EXPECT_EQ(box.height, row.height);
+        EXPECT_EQ(box.declaredWidth && box.declaredHeight, row.declared);
+    }
+}
+
+TEST_F(PhotoIndexPagesTest, ScrollingPagesSizeThePhotoAndListEveryPhotoOfTheFolder) {
+    Template("[@@@Scrollable@@@]" + kMaster, kScrollingView);
+    Photos("/p", {"/p/A/a.jpg", "/p/B/b0.jpg", "/p/B/b1.jpg"}, 1500, 2000);
+    input_.widths[2] = 0; // unreadable photograph
+    const auto result = Build();
+    ASSERT_TRUE(result.complete) << (result.problems.empty() ? "" : result.problems[0]);
+
+    EXPECT_EQ(Page("default.htm").find("Scrollable"), std::string::npos);
+    const std::string first = Page("B__VIEW__0.htm");
+    EXPECT_EQ(first.find("@@@"), std::string::npos);
+    EXPECT_NE(first.find("<img src=\"B/b0.jpg\" width=\"337\" height=\"450\">"), std::string::npos);
+    EXPECT_NE(Page("B__VIEW__1.htm").find("width=\"600\" height=\"450\""), std::string::npos);
+
+    const Fields f0 = FieldsOf(first), f1 = FieldsOf(Page("B__VIEW__1.htm"));
+    EXPECT_EQ(f0.at("LIST"), "<!--START-->(Thumbs/t1.jpg B__VIEW__0.htm)<!--END-->"
+                             "<!--START-->(Thumbs/t2.jpg B__VIEW__1.htm)<!--END-->");
+    EXPECT_EQ(f1.at("LIST"), f0.at("LIST"));
+    EXPECT_EQ(f0.at("PREVIOUSPHOTOHREF"), "B__VIEW__0.htm");
+    EXPECT_EQ(f0.at("NEXTPHOTOHREF"), "B__VIEW__1.htm");
+    EXPECT_EQ(f0.at("NEXTSLIDEURL"), "B__VIEW__1.htm");
+    EXPECT_EQ(f0.at("DISPLAYPREVIOUS"), "style=\"display:none\"");
+    EXPECT_EQ(f0.at("DISPLAYPREVIOUSHIDE"), "");
+    EXPECT_EQ(f0.at("DISPLAYNEXT"), "");
+    EXPECT_EQ(f0.at("DISPLAYNEXTHIDE"), "style=\"display:none;\"");
+    EXPECT_EQ(f1.at("PREVIOUSPHOTOHREF"), "B__VIEW__0.htm");
+    EXPECT_EQ(f1.at("NEXTPHOTOHREF"), "B__VIEW__2.htm"); // names a page that is not written
+    EXPECT_EQ(f1.at("NEXTSLIDEURL"), "");
+    EXPECT_EQ(f1.at("DISPLAYPREVIOUS"), "");
+    EXPECT_EQ(f1.at("DISPLAYPREVIOUSHIDE"), "style=\"display:none\"");
+    EXPECT_EQ(f1.at("DISPLAYNEXT"), "style=\"display:none;\"");
+    EXPECT_EQ(f1.at("DISPLAYNEXTHIDE"), "");
+
+    EXPECT_TRUE(Exists("Images/look.css"));
+    EXPECT_TRUE(Exists("Script/scroll.js"));
+}
+
+// --- master page ----------------------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, MasterPageListsEachFolderWithPhotosInListOrder) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/home/u/Pictures", {"/home/u/Pictures/2006/Beach/b1.jpg", "/home/u/Pictures/2006/Beach/b2.jpg",
+                                "/home/u/Pictures/2006/x.jpg", "/home/u/Pictures/2007/y.jpg"});
+    ASSERT_TRUE(Build().complete);
+
+    const auto entry = [](const std::string& key, int thumb) {
+        return "<!--START--><li><a href=\"" + key + "__VIEW__0.htm\">" + key + "</a><a href=\"" + key +
+               "__VIEW__0.htm\"><img src=\"Thumbs/t" + std::to_string(thumb) +
+               ".jpg\" width=\"150\" height=\"123\" alt=\"" + key + "\"></a></li><!--END-->";
+    };
+    // Sorted: 2006/Beach/b1, 2006/Beach/b2, 2006/x, 2007/y; folders sort 2006 before 2006/Beach.
+    EXPECT_EQ(Page("default.htm"), "<html><title>Index</title>\r\n<ul id=\"navIndex\">\r\n" + entry("2006", 2) +
+                                       entry("2006_Beach", 0) + entry("2007", 3) + "\r\n</ul></html>\r\n");
+    EXPECT_EQ(SitePages(), (std::vector<std::string>{"2006_Beach__VIEW__0.htm", "2006_Beach__VIEW__1.htm",
+                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "default.htm"}));
+    EXPECT_EQ(FieldsOf(Page("2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "2006/Beach");
+}
+
+TEST_F(PhotoIndexPagesTest, PhotosOfTheRootItselfGetTheRootsNameAndAFolderWithoutThumbnailStillLinks) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/home/u/Pictures", {"/home/u/Pictures/c.jpg"});
+    input_.thumbnailNames[0] = "";
+    ASSERT_TRUE(Build().complete);
+    const std::string master = Page("default.htm");
+    EXPECT_NE(master.find("<a href=\"Pictures__VIEW__0.htm\">Pictures</a>"), std::string::npos);
+    EXPECT_NE(master.find("<img src=\"Thumbs/\""), std::string::npos);
+    EXPECT_EQ(Count(master, "<!--START-->"), 1u);
+    EXPECT_EQ(FieldsOf(Page("Pictures__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "Pictures/c.jpg");
+}
+
+// --- escaping -------------------------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, HostileFolderAndFileNamesNeitherBreakLinksNorInjectMarkup) {
+    Template(kMaster, "<a href=\"[VARIABLESHOWIMAGE]\">[VARIABLEYOUAREHERE]</a>\n<a href=\"[VARIABLENEXTPAGE]\" "
+                      "[VARIABLEDISPLAYNEXT]>next</a>[VARIABLETITLE]\n");
+    Photos("/p", {"/p/Tom & Jerry #2/it's \"1\".jpg", "/p/Tom & Jerry #2/b.jpg", "/p/<b>/x?.jpg",
+                  "/p/[VARIABLETITLE]/y.jpg"});
+    ASSERT_TRUE(Build().complete);
+
+    // Pages keep the folder's own name on the disc of the computer; links and texts are escaped.
+    ASSERT_TRUE(Exists("Tom & Jerry #2__VIEW__1.htm"));
+    ASSERT_TRUE(Exists("<b>__VIEW__0.htm"));
+    const std::string master = Page("default.htm");
+    EXPECT_NE(master.find("<a href=\"Tom%20%26%20Jerry%20%232__VIEW__0.htm\">Tom &amp; Jerry #2</a>"),
+              std::string::npos);
+    EXPECT_NE(master.find("<a href=\"%3Cb%3E__VIEW__0.htm\">&lt;b&gt;</a>"), std::string::npos);
+    EXPECT_NE(master.find("alt=\"&lt;b&gt;\""), std::string::npos);
+    EXPECT_EQ(master.find("<b>"), std::string::npos);
+    // A folder named like a placeholder keeps its name.
+    EXPECT_NE(master.find(">[VARIABLETITLE]</a>"), std::string::npos);
+    EXPECT_NE(master.find("href=\"%5BVARIABLETITLE%5D__VIEW__0.htm\""), std::string::npos);
+
+    // The photo list sorts b.jpg first, so it's "1".jpg is page 1.
+    EXPECT_EQ(Page("Tom & Jerry #2__VIEW__0.htm"),
+              "<a href=\"Tom%20%26%20Jerry%20%232/b.jpg\">Tom &amp; Jerry #2</a>\r\n"
+              "<a href=\"Tom%20%26%20Jerry%20%232__VIEW__1.htm\" >next</a>\r\n\r\n");
+    EXPECT_NE(Page("Tom & Jerry #2__VIEW__1.htm").find("href=\"Tom%20%26%20Jerry%20%232/it%27s%20%221%22.jpg\""),
+              std::string::npos);
+    EXPECT_NE(Page("<b>__VIEW__0.htm").find("<a href=\"%3Cb%3E/x%3F.jpg\">&lt;b&gt;</a>"), std::string::npos);
+    EXPECT_NE(Page("[VARIABLETITLE]__VIEW__0.htm").find(">[VARIABLETITLE]</a>"), std::string::npos);
+}
+
+// --- disc paths -----------------------------------------------------------------------------------------------
+
+// The site's contents go to the disc's root and each photo folder to DiscFolderOf: every link of every page, read
+// from the disc, reaches a file that is there, and no page names a place on the computer.
+TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteRootAndReachThePhotosOnTheDisc) {
+    Template(kMaster, "IMAGE=[VARIABLESHOWIMAGE]\nNEXT=[VARIABLENEXTPAGE]\nPREVIOUS=[VARIABLEPREVIOUSPAGE]\n"
+                      "THUMB=[VARIABLENEXTIMAGE1]\n");
+    // The root's name recurs below it: the whole root is cut off once, not every occurrence of its text.
+    const std::string root = dir_ / "Photos";
+    Photos(root,
+           {root + "/a b.jpg", root + "/Trips/Photos/t1.jpg", root + "/Trips/Photos/t2.jpg", root + "/Trips/x#1.jpg"});
+    for (const std::string& photo : input_.discPhotos)
+        dir_.Write(photo.substr(2 + dir_.Path().size() + 1), "jpeg");
+    for (const std::string& thumbnail : input_.thumbnailNames)
+        dir_.Write("Photo Index Files/Thumbs/" + thumbnail, "thumb");
+    ASSERT_TRUE(Build().complete);
+
+    const std::string disc = dir_.Mkdir("disc");
+    fs::copy(input_.siteFolder, disc, fs::copy_options::recursive);
+    for (const std::string& photo : input_.discPhotos) {
+        const std::string path = photo.substr(2);
+        const std::string folder = disc + DiscContentAssembly::DiscFolderOf(path.substr(0, path.rfind('/')), root);
+        fs::create_directories(folder);
+        fs::copy_file(path, folder + path.substr(path.rfind('/')));
+    }
+
+    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("IMAGE"), "Trips/Photos/t1.jpg");
+    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("THUMB"), "Thumbs/t1.jpg");
+    EXPECT_EQ(FieldsOf(Page("Photos__VIEW__0.htm")).at("IMAGE"), "Photos/a%20b.jpg");
+    int links = 0;
+    for (const auto& entry : fs::directory_iterator(disc)) {
+        if (entry.path().filename().string().find("__VIEW__") == std::string::npos)
+            continue;
+        const std::string page = TempDir::Read(entry.path().string());
+        EXPECT_EQ(page.find(dir_.Path()), std::string::npos) << entry.path();
+        for (const auto& [name, link] : FieldsOf(page)) {
+            if (link.empty())
+                continue;
+            ++links;
+            EXPECT_TRUE(fs::is_regular_file(disc + "/" + PercentDecoded(link))) << entry.path() << ": " << link;
+        }
+    }
+    EXPECT_EQ(links, 4 + 2 + 1); // four photographs, the next and previous pages, one neighbour thumbnail
+}
+
+// --- files ----------------------------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, AutorunFileHoldsExactlyItsFiveLinesAfterEveryBuild) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/p", {"/p/A/a.jpg"});
+    dir_.Write("Autorun/autorun.inf", std::string(500, 'x'));
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_TRUE(Build().complete);
+        EXPECT_EQ(TempDir::Read(input_.autorunFolder + "/autorun.inf"),
+                  "[Autorun]\r\nopen=AutoRunPro.exe\r\n\r\n[AutorunPro]\r\nRun1=photo index files\\default.htm");
+    }
+}
+
+TEST(PageFileTest, EveryLineEndsWithOneCrLf) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"", "\r\n"},
+        {"a\nb", "a\r\nb\r\n"},
+        {"a\r\nb\r\n", "a\r\nb\r\n\r\n"}, // a template saved with CR LF keeps one CR per line
+        {"\n\n", "\r\n\r\n\r\n"},
+        {"a\r", "a\r\n"},
+    };
+    for (const auto& [text, written] : rows)
+        EXPECT_EQ(PageFile::WithCrLf(text), written) << text;
+}
+
+TEST_F(PhotoIndexPagesTest, PagesAreWrittenWithCrLfLineEnds) {
+    Template("<p>\r\n" + kMaster, "a\nb\r\n[VARIABLESHOWIMAGE]\n");
+    Photos("/p", {"/p/A/a.jpg"});
+    ASSERT_TRUE(Build().complete);
+    EXPECT_EQ(Page("A__VIEW__0.htm"), "a\r\nb\r\nA/a.jpg\r\n\r\n");
+    const std::string master = Page("default.htm");
+    EXPECT_EQ(Count(master, "\n"), Count(master, "\r\n"));
+    EXPECT_EQ(Count(master, "\r\r"), 0u);
+}
+
+// --- an incomplete template -----------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, WhatAnIncompleteTemplateAllowsIsMadeAndTheRestReported) {
+    struct Row {
+        std::string name;
+        std::optional<std::string> master, view; // nothing: the file is missing
+        bool masterWritten, viewsWritten;
+        std::string problem;
+    };
+    const std::string listless = "<html>navIndex <!--START-->[VARIABLEFOLDERURL]</html>";
+    const std::string paged = FieldTemplate(kPagedNames);
+    const std::vector<Row> rows = {
+        {"no view.htm", kMaster, std::nullopt, true, false, "view.htm is missing."},
+        {"no default.htm", std::nullopt, paged, false, true, "default.htm is missing."},
+        {"no folder list", listless, paged, false, true, "default.htm has no folder list"},
+        {"scrolling without box", "[@@@Scrollable@@@]" + kMaster, "<!--START--><!--END-->", true, true,
+         "view.htm does not declare the display box"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempDir dir;
+        PhotoIndexInput input = input_;
+        input.templateFolder = dir.Mkdir("Test");
+        input.siteFolder = dir.Mkdir("site");
+        dir.Write("Test/Images/look.css", "body{}");
+        dir.Write("Test/Script/scroll.js", "");
+        if (row.master)
+            dir.Write("Test/default.htm", *row.master);
+        if (row.view)
+            dir.Write("Test/view.htm", *row.view);
+        Photos("/p", {"/p/A/a.jpg", "/p/A/b.jpg"});
+        input.discPhotos = input_.discPhotos;
+        input.discFolders = input_.discFolders;
+        input.photoRoot = input_.photoRoot;
+        input.thumbnailNames = input_.thumbnailNames;
+        input.widths = {0, 0};
+        input.heights = {0, 0};
+
+        const auto result = PhotoIndexSite::Build(input);
+        EXPECT_FALSE(result.complete);
+        ASSERT_EQ(result.problems.size(), 1u);
+        EXPECT_NE(result.problems[0].find(input.templateFolder + "/"), std::string::npos) << result.problems[0];
+        EXPECT_NE(result.problems[0].find(row.problem), std::string::npos) << result.problems[0];
+        EXPECT_EQ(fs::exists(input.siteFolder + "/default.htm"), row.masterWritten);
+        EXPECT_EQ(fs::exists(input.siteFolder + "/A__VIEW__1.htm"), row.viewsWritten);
+        EXPECT_TRUE(fs::exists(input.siteFolder + "/Images/look.css"));
+        EXPECT_EQ(TempDir::Read(input.autorunFolder + "/autorun.inf"), AutorunFile::kText);
+    }
+}
+
+// --- the templates Orvanel ships ------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
+    const fs::path templates = fs::path(ORVANEL_RESOURCES) / "Album Templates";
+    if (!fs::is_directory(templates))
+        GTEST_SKIP() << "no templates in " << templates;
+    Photos("/p", {"/p/A/a.jpg", "/p/A/b.jpg", "/p/A/c.jpg", "/p/B/d.jpg"});
+    for (const auto& folder : fs::directory_iterator(templates)) {
+        if (!folder.is_directory() || folder.path().filename().string().starts_with("."))
+            continue;
+        SCOPED_TRACE(folder.path().string());
+        TempDir dir;
+        PhotoIndexInput input = input_;
+        input.templateFolder = folder.path().string();
+        input.siteFolder = dir.Mkdir("site");
+        const auto result = PhotoIndexSite::Build(input);
+        EXPECT_TRUE(result.complete) << (result.problems.empty() ? "" : result.problems[0]);
+        int pages = 0;
+        for (const auto& file : fs::directory_iterator(input.siteFolder)) {
+            if (file.path().extension() != ".htm")
+                continue;
+            ++pages;
+            const std::string page = TempDir::Read(file.path().string());
+            for (const char* left : {"[VARIABLE", "[NEXTSLIDEURL]", "[@@@", "@@@MAX"})
+                EXPECT_EQ(page.find(left), std::string::npos) << file.path() << " still holds " << left;
+        }
+        EXPECT_EQ(pages, 1 + 4);
+    }
+}
+
+} // namespace
