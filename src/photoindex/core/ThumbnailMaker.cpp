@@ -1,0 +1,106 @@
+#include "photoindex/core/ThumbnailMaker.h"
+
+#include "photoindex/core/PhotoLoader.h"
+
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+struct BitmapDeleter {
+    void operator()(FIBITMAP* bitmap) const { FreeImage_Unload(bitmap); }
+};
+using Bitmap = std::unique_ptr<FIBITMAP, BitmapDeleter>;
+
+// A bitmap the JPEG writer takes: 24-bit colour or 8-bit grey or palette. Transparent pictures are laid on white.
+Bitmap ForJpeg(Bitmap bitmap) {
+    const unsigned bpp = FreeImage_GetBPP(bitmap.get());
+    if (FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && (bpp == 24 || bpp == 8))
+        return bitmap;
+    if (FreeImage_GetImageType(bitmap.get()) == FIT_BITMAP && bpp == 32 && FreeImage_IsTransparent(bitmap.get())) {
+        RGBQUAD white = {255, 255, 255, 0};
+        return Bitmap(FreeImage_Composite(bitmap.get(), FALSE, &white, nullptr));
+    }
+    return Bitmap(FreeImage_ConvertTo24Bits(bitmap.get()));
+}
+
+// Makes photograph `index`'s thumbnail and records it in `set`.
+void MakeOne(const std::string& photo, std::size_t index, const std::string& thumbsFolder, ThumbnailSet& set) {
+    PhotoLoader::LoadedPhoto loaded = PhotoLoader::Load(photo, ThumbnailMaker::kSide);
+    if (!loaded)
+        return;
+    const std::string name = std::to_string(index) + ".jpg";
+    set.names[index] = name;
+    set.widths[index] = loaded.Width();
+    set.heights[index] = loaded.Height();
+
+    unsigned width = 0;
+    unsigned height = 0;
+    ThumbnailMaker::ThumbnailSize(loaded.Width(), loaded.Height(), width, height);
+    if (width == 0 || height == 0)
+        return;
+    Bitmap thumb(FreeImage_Rescale(loaded.Bitmap(), int(width), int(height), FILTER_BOX));
+    loaded.Reset();
+    if (!thumb)
+        return;
+    thumb = ForJpeg(std::move(thumb));
+    if (!thumb)
+        return;
+    // The photograph's EXIF would turn the upright thumbnail a second time in a viewer; its comments hold the
+    // reduced decode's notes. Neither belongs in a thumbnail.
+    for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_RAW, FIMD_COMMENTS, FIMD_XMP, FIMD_IPTC})
+        FreeImage_SetMetadata(model, thumb.get(), nullptr, nullptr);
+    FreeImage_Save(FIF_JPEG, thumb.get(), (thumbsFolder + "/" + name).c_str(), 100);
+}
+
+} // namespace
+
+void ThumbnailMaker::ThumbnailSize(unsigned width, unsigned height, unsigned& thumbWidth, unsigned& thumbHeight) {
+    thumbWidth = thumbHeight = 0;
+    if (width == 0 || height == 0)
+        return;
+    const double scale = std::min(double(kSide) / width, double(kSide) / height);
+    thumbWidth = unsigned(width * scale);
+    thumbHeight = unsigned(height * scale);
+}
+
+ThumbnailSet ThumbnailMaker::Make(const std::vector<std::string>& photos, const std::string& thumbsFolder,
+                                  std::stop_token stop, TaskProgress& progress, int threads) {
+    const std::size_t count = photos.size();
+    ThumbnailSet set;
+    set.names.assign(count, std::string());
+    set.widths.assign(count, 0);
+    set.heights.assign(count, 0);
+    progress.SetDone(0);
+    progress.SetTotal(std::int64_t(count));
+    if (count == 0)
+        return set;
+
+    std::error_code ignored; // a folder that cannot be made shows as missing thumbnails
+    std::filesystem::create_directories(thumbsFolder, ignored);
+
+    // Each worker takes the next photograph not yet taken; every photograph writes only its own entries of `set`.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        while (!stop.stop_requested()) {
+            const std::size_t index = next.fetch_add(1);
+            if (index >= count)
+                return;
+            MakeOne(photos[index], index, thumbsFolder, set);
+            progress.Advance();
+        }
+    };
+    const std::size_t workers = std::clamp<std::size_t>(std::size_t(std::max(threads, 1)), 1, count);
+    {
+        std::vector<std::jthread> pool;
+        pool.reserve(workers);
+        for (std::size_t i = 0; i < workers; ++i)
+            pool.emplace_back(work);
+    }
+    return set;
+}
