@@ -54,7 +54,15 @@ struct Burn {
     Sim recorder;
     BackupRun run;
     RecordedView view;
-    BurnSession session{recorder, messages, clock, view, run, paths};
+    struct Pages : PhotoIndexPages {
+        std::vector<Disc> built;
+        std::vector<std::string> problems;
+        std::vector<std::string> Build(const Disc& disc) override {
+            built.push_back(disc);
+            return problems;
+        }
+    } pages;
+    BurnSession session{recorder, messages, clock, view, run, paths, &pages};
     std::mutex mutex;
     std::deque<std::function<void()>> events;
 
@@ -275,6 +283,31 @@ TEST(BurnSession, OnlyNewBacksUpOnlyTheNewPhotographs) {
     EXPECT_EQ(discs[0].files.size(), 1u);
     EXPECT_EQ(discs[0].files.begin()->second, fresh);
     EXPECT_EQ(b.Setting("LastBackup"), "2");
+}
+
+// With a photo index the thumbnails are made first (off the GUI thread, by the view), then the pages of the disc
+// with them, and the site goes onto the disc root; the insert prompt is not shown a second time.
+TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
+    Burn b;
+    EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    const std::string a = b.Photo("2005/a.jpg", 400'000'000);
+    b.Photo("2006/b.jpg", 400'000'000);
+    b.pages.problems = {"The template file view.htm is missing."};
+    b.Open();
+    b.session.CreateDisc();
+    EXPECT_EQ(b.view.thumbnailRuns, 1);
+    EXPECT_EQ(b.view.activity, BurnTexts::kThumbnails);
+    EXPECT_TRUE(b.recorder.WrittenDiscs().empty()); // nothing written before the thumbnails
+    EXPECT_EQ(b.messages.shown.size(), 1u);         // the first disc's prompt
+    b.session.ThumbnailsMade({{"0.jpg"}, {3000}, {2000}});
+    b.recorder.WaitIdle();
+    ASSERT_EQ(b.pages.built.size(), 1u);
+    EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{"0.jpg"}));
+    EXPECT_EQ(b.pages.built[0].discPhotos, (std::vector<std::string>{"0@" + a}));
+    EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 3u);
+    ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
+    EXPECT_NE(b.messages.shown[1].text.find("view.htm is missing"), std::string::npos);
 }
 
 TEST(BurnSession, DiscImagesSayWhereEachImageWent) {

@@ -29,8 +29,8 @@ std::string ListOf(const std::vector<std::string>& paths) {
 } // namespace
 
 BurnSession::BurnSession(RecordingLibrary& recorder, MessageService& messages, const Clock& clock, BurnView& view,
-                         BackupRun& run, const AppPaths& paths)
-    : recorder_(recorder), messages_(messages), clock_(clock), view_(view), run_(run), paths_(paths),
+                         BackupRun& run, const AppPaths& paths, PhotoIndexPages* pages)
+    : recorder_(recorder), messages_(messages), clock_(clock), view_(view), run_(run), paths_(paths), pages_(pages),
       settings_(paths.SettingsFile()) {}
 
 bool BurnSession::UsesDiscImages() const {
@@ -38,7 +38,7 @@ bool BurnSession::UsesDiscImages() const {
 }
 
 bool BurnSession::IndexWanted() const {
-    return settings_.IndexTemplateRequired() == "1";
+    return pages_ && settings_.IndexTemplateRequired() == "1";
 }
 
 int BurnSession::DiscsInSet() const {
@@ -235,8 +235,20 @@ void BurnSession::CreateDisc() {
 
     Log(recorder_.ClearAll());
     DiscContentAssembly assembly(recorder_, paths_.LogFolder());
-    if (IndexWanted())
+    if (IndexWanted()) {
+        if (!pagesBuilt_) {
+            // This disc's pages, over what an earlier disc left in the staging site (its thumbnails stay).
+            EmptyFolder(paths_.PhotoIndexFolder(), false);
+            const auto problems =
+                pages_->Build({planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot(), thumbnails_});
+            for (const auto& problem : problems)
+                Detail(problem);
+            if (!problems.empty())
+                Warn("The photo index of disc " + std::to_string(disc_ + 1) +
+                     " is incomplete; your photographs are all on the disc all the same." + ListOf(problems));
+        }
         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(), paths_.AutorunFolder());
+    }
     pagesBuilt_ = true;
 
     Log(recorder_.SetBurnSpeed(0));
@@ -278,7 +290,8 @@ void BurnSession::CreateDisc() {
     }
 }
 
-void BurnSession::ThumbnailsMade() {
+void BurnSession::ThumbnailsMade(DiscThumbnails thumbnails) {
+    thumbnails_ = std::move(thumbnails);
     promptSuppressed_ = true;
     run_.selectionChanged = false;
     thumbnailsReady_ = true;
@@ -336,6 +349,7 @@ void BurnSession::OnBurnDone(const std::string& error) {
             run_.writtenPhotos.insert(photo);
     run_.burnedPhotos.insert(run_.burnedPhotos.end(), planner_.DiscPhotos().begin(), planner_.DiscPhotos().end());
     run_.burnedFolders.insert(run_.burnedFolders.end(), planner_.DiscFolders().begin(), planner_.DiscFolders().end());
+    run_.burnedThumbnails.insert(run_.burnedThumbnails.end(), thumbnails_.names.begin(), thumbnails_.names.end());
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
              ", so they are not backed up and will count as new next time:" + ListOf(leftOut_));

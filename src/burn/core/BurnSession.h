@@ -7,6 +7,7 @@
 #include "burn/core/BurnView.h"
 #include "burn/core/DiscSetPlanner.h"
 #include "burn/core/MediumKind.h"
+#include "burn/core/PhotoIndexPages.h"
 #include "burn/core/RecordingLibrary.h"
 #include "wizard/BackupRun.h"
 
@@ -23,8 +24,9 @@
 // bridge. Load() may run on a worker thread before Opened(), as it reads the size of every photograph.
 class BurnSession {
 public:
+    // `pages` makes the photo index of each disc when one is wanted; without it the discs carry none.
     BurnSession(RecordingLibrary& recorder, MessageService& messages, const Clock& clock, BurnView& view,
-                BackupRun& run, const AppPaths& paths);
+                BackupRun& run, const AppPaths& paths, PhotoIndexPages* pages = nullptr);
 
     // The heavy half of opening, safe off the GUI thread: prepares the staging folders and loads the backup's
     // photographs (the new ones only for an only-new backup) with their sizes, the photo root and the
@@ -36,7 +38,7 @@ public:
     // "Create Disc Now", and every continuation to the next disc.
     void CreateDisc();
     // The thumbnail worker has made this disc's thumbnails.
-    void ThumbnailsMade();
+    void ThumbnailsMade(DiscThumbnails thumbnails);
 
     // The recording layer's events.
     void OnProcess(const ProcessInfo& progress);
@@ -51,6 +53,7 @@ public:
     int DiscsInSet() const;
     // Photographs of the disc in the making that could not be put into the project.
     const std::vector<std::string>& LeftOut() const { return leftOut_; }
+    const DiscThumbnails& Thumbnails() const { return thumbnails_; }
 
 private:
     bool UsesDiscImages() const;
@@ -72,6 +75,7 @@ private:
     BurnView& view_;
     BackupRun& run_;
     const AppPaths& paths_;
+    PhotoIndexPages* pages_;
     SettingsFile settings_;
 
     DiscSetPlanner planner_;
@@ -83,5 +87,6 @@ private:
     bool pagesBuilt_ = false;
     bool thumbnailsReady_ = false;
     std::vector<std::string> leftOut_;
+    DiscThumbnails thumbnails_;
     std::string lastImage_;
 };

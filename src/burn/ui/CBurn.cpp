@@ -2,6 +2,7 @@
 
 #include "burn/core/BurnTexts.h"
 #include "catalogue/core/SelectionTexts.h"
+#include "photoindex/core/ThumbnailMaker.h"
 #include "stepkit/Task.h"
 #include "stepkit/UiText.h"
 
@@ -15,8 +16,8 @@
 #include <QVBoxLayout>
 
 CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent)
-    : StepFrame(context, parent),
-      session_(recorder, context.messages, context.clock, *this, context.run, context.paths) {
+    : StepFrame(context, parent), pages_(context.paths),
+      session_(recorder, context.messages, context.clock, *this, context.run, context.paths, &pages_) {
     setObjectName(QStringLiteral("CBurn"));
     SetTitle(QString::fromUtf8(BurnTexts::kTitle));
     SetMessage(QString::fromUtf8(BurnTexts::kInstruction));
@@ -153,10 +154,21 @@ void CBurn::AddDetail(const std::string& line) {
 }
 
 void CBurn::StartThumbnails() {
-    // This disc's photo index thumbnails. The photo index site is not made yet, so there are none to make; the
-    // worker still runs so that the step goes on as it will with them.
-    thumbnails_ = std::make_unique<Task>([](std::stop_token, TaskProgress&) {});
-    connect(thumbnails_.get(), &Task::finished, this, [this] { session_.ThumbnailsMade(); });
+    // This disc's photo index thumbnails, off the GUI thread; the bar shows how many are made.
+    auto made = std::make_shared<ThumbnailSet>();
+    const std::vector<std::string> photos = DiscSetPlanner::PathsOf(session_.Planner().DiscPhotos());
+    const std::string folder = context_.paths.PhotoIndexFolder() + "/Thumbs";
+    thumbnails_ = std::make_unique<Task>([made, photos, folder](std::stop_token stop, TaskProgress& progress) {
+        *made = ThumbnailMaker::Make(photos, folder, stop, progress);
+    });
+    connect(thumbnails_.get(), &Task::progressed, this, [this](qint64 done, qint64 total) {
+        if (total > 0)
+            SetProgress(static_cast<int>(done * 100 / total));
+    });
+    connect(thumbnails_.get(), &Task::ended, this, [this, made](Task::Outcome) {
+        // A photograph without a thumbnail still goes onto the disc: its page shows no picture.
+        session_.ThumbnailsMade({made->names, made->widths, made->heights});
+    });
     thumbnails_->Start();
 }
 

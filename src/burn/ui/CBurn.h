@@ -4,6 +4,7 @@
 #include "burn/core/BurnView.h"
 #include "burn/core/RecordingLibrary.h"
 #include "burn/ui/RecordingEvents.h"
+#include "photoindex/core/StagedPhotoIndex.h"
 #include "stepkit/StepFrame.h"
 
 #include <memory>
@@ -50,6 +51,7 @@ protected:
     void Initialize() override;
 
 private:
+    StagedPhotoIndex pages_;
     BurnSession session_;
     std::unique_ptr<Task> thumbnails_;
     QLabel* requirement_ = nullptr;

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "base/AppPaths.h"
+#include "burn/core/PhotoIndexPages.h"
+
+// The burn step's photo index: the pages of each disc, made from the template the settings name, in the staging
+// site beside the other files Orvanel writes, with the start-up file in the Autorun folder.
+class StagedPhotoIndex : public PhotoIndexPages {
+public:
+    explicit StagedPhotoIndex(const AppPaths& paths) : paths_(paths) {}
+    std::vector<std::string> Build(const Disc& disc) override;
+
+private:
+    const AppPaths& paths_;
+};
