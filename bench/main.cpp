@@ -58,6 +58,7 @@ int BenchCount(const std::vector<std::string>& args);
 int BenchCommit(const std::vector<std::string>& args);
 int BenchIso(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
+int BenchThumbs(const std::vector<std::string>& args);
 
 namespace {
 
@@ -74,6 +75,7 @@ const std::map<std::string, Command>& Commands() {
         {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
+        {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
     };
     return commands;
 }
