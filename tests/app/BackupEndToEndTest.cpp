@@ -10,6 +10,8 @@
 #include "support/TempDir.h"
 #include "support/WizardWalker.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QRadioButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -24,6 +26,8 @@ namespace fs = std::filesystem;
 struct Backup {
     TempDir dir;
     AppPaths paths = AppPaths::InFolder(dir / "orvanel");
+    // With Orvanel's own photo index styles.
+    void UseOrvanelsStyles() { paths = AppPaths(dir / "orvanel", ORVANEL_RESOURCES, dir / "orvanel"); }
     ScriptedMessages messages;
     CountingLauncher launcher;
     ScriptedFolderBrowser folders;
@@ -42,6 +46,20 @@ struct Backup {
 
     // One run of the wizard from the welcome to the exit. `onlyNew` picks "only the new photographs" when the
     // backup-type step offers it. Returns the images written in this run, in order.
+    // A real photograph (a JPEG of w × h pixels), so that thumbnails can be made of it.
+    std::string AddJpeg(const std::string& name, int w = 640, int h = 480) {
+        QImage picture(w, h, QImage::Format_RGB32);
+        picture.fill(QColor::fromRgb(random() & 0xffffff));
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPEG");
+        const std::string contents = bytes.toStdString();
+        const std::string path = dir.Write("Pictures/" + name, contents);
+        photos[path] = contents;
+        return path;
+    }
+
     std::vector<std::string> Run(bool onlyNew, std::uint64_t capacity = 0) {
         DiscImageSettings images;
         images.folder = paths.DiscImageFolder();
@@ -148,6 +166,74 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
     for (const auto& [photo, contents] : b.photos)
         EXPECT_EQ(onDisc[b.DiscPath(photo)], contents) << photo;
     EXPECT_EQ(b.HistoryRecords(), 8u); // each photograph once
+}
+
+// Every href and src of a page that names a file of the disc, relative to the page's folder.
+std::vector<std::string> LinksOf(const std::string& page) {
+    std::vector<std::string> links;
+    for (const std::string attribute : {"href=\"", "src=\""}) {
+        for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
+            const std::size_t start = at + attribute.size();
+            const std::string link = page.substr(start, page.find('"', start) - start);
+            if (!link.empty() && link.find(':') == std::string::npos && link[0] != '#')
+                links.push_back(link);
+        }
+    }
+    return links;
+}
+
+std::string PercentDecoded(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// A disc with a photo index: the site at the disc root, a thumbnail per photograph, and every link and picture of
+// the master page and the view pages leads to a file of the disc, names with spaces and ampersands included.
+TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
+    for (const char* style : {"Simple", "Filmstrip"}) {
+        Backup b;
+        b.UseOrvanelsStyles();
+        b.AddJpeg("Tom & Jerry/a.jpg");
+        b.AddJpeg("Tom & Jerry/b.jpg", 480, 640);
+        b.AddJpeg("2026/c d.jpg");
+        b.folders.Answer(b.dir / "Pictures");
+        ASSERT_TRUE(b.paths.EnsureDataFolder());
+        const SettingsFile settings(b.paths.SettingsFile());
+        ASSERT_TRUE(settings.EnsureExists());
+        ASSERT_TRUE(settings.SetIndexTemplate(style));
+        const auto images = b.Run(false);
+        ASSERT_EQ(images.size(), 1u) << style;
+        EXPECT_EQ(settings.IndexTemplateRequired(), "1");
+        const auto disc = b.Read(images);
+        ASSERT_TRUE(disc.count("/default.htm")) << style;
+        EXPECT_TRUE(disc.count("/autorun.inf")) << style;
+        std::size_t thumbnails = 0;
+        std::size_t pages = 0;
+        for (const auto& [path, contents] : disc) {
+            thumbnails += path.rfind("/Thumbs/", 0) == 0;
+            if (path.size() > 4 && path.compare(path.size() - 4, 4, ".htm") == 0) {
+                ++pages;
+                const std::string folder = path.substr(0, path.rfind('/') + 1);
+                for (const auto& link : LinksOf(contents)) {
+                    const std::string target = PercentDecoded(link.substr(0, link.find_first_of("?#")));
+                    const bool found = disc.count(folder + target) > 0;
+                    EXPECT_TRUE(found) << style << ": " << path << " links to " << link;
+                }
+            }
+        }
+        EXPECT_EQ(thumbnails, 3u) << style;
+        EXPECT_GE(pages, 4u) << style; // the master page and one view page per photograph
+        for (const auto& [photo, contents] : b.photos)
+            EXPECT_EQ(disc.at(b.DiscPath(photo)), contents) << photo;
+    }
 }
 
 } // namespace
