@@ -50,6 +50,7 @@
     };
     center();
     window.addEventListener('load', center);
+    window.addEventListener('resize', center);
   }
 
   var play = $('#play'), timer = 0;
