@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QImage>
 #include <QRadioButton>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -233,6 +235,91 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         EXPECT_GE(pages, 4u) << style; // the master page and one view page per photograph
         for (const auto& [photo, contents] : b.photos)
             EXPECT_EQ(disc.at(b.DiscPath(photo)), contents) << photo;
+    }
+}
+
+// Runs headless Chromium with `arguments` and returns what it printed; "" when it is not installed.
+std::string Chromium(const std::string& arguments, const std::string& profile) {
+    if (!fs::exists("/usr/bin/chromium"))
+        return {};
+    const std::string command =
+        "/usr/bin/chromium --headless --no-sandbox --disable-gpu --disable-background-networking "
+        "--disable-component-update --disable-sync --no-first-run --user-data-dir='" +
+        profile + "' " + arguments + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
+
+// The disc in a real browser, from its files (file://, no server, no network): every picture of the master page
+// and of the view pages that is shown loads (a template keeps the neighbour places it does not need, hidden). A page
+// of our own opens each of them in a frame and looks at its pictures.
+TEST(BackupEndToEnd, PhotoIndexOpensInABrowserStraightFromTheDisc) {
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "Chromium is not installed (scripts/test installs it)";
+    for (const char* style : {"Simple", "Filmstrip"}) {
+        Backup b;
+        b.UseOrvanelsStyles();
+        b.AddJpeg("2025/Beach & Sun/a.jpg");
+        b.AddJpeg("2025/Beach & Sun/b.jpg", 480, 640);
+        b.AddJpeg("2025/Beach & Sun/c.jpg");
+        b.AddJpeg("2026/snow.jpg");
+        b.folders.Answer(b.dir / "Pictures");
+        ASSERT_TRUE(b.paths.EnsureDataFolder());
+        const SettingsFile settings(b.paths.SettingsFile());
+        ASSERT_TRUE(settings.EnsureExists());
+        ASSERT_TRUE(settings.SetIndexTemplate(style));
+        const auto images = b.Run(false);
+        ASSERT_EQ(images.size(), 1u);
+
+        // The disc's files, laid out as a computer shows the disc.
+        const std::string mount = b.dir / (std::string("disc-") + style);
+        std::vector<std::string> pages;
+        for (const auto& [path, contents] : b.Read(images)) {
+            b.dir.Write(std::string("disc-") + style + path, contents);
+            if (path.find("__VIEW__") != std::string::npos && pages.size() < 3)
+                pages.push_back("." + path);
+        }
+        pages.insert(pages.begin(), "./default.htm");
+        std::string list;
+        for (const auto& page : pages)
+            list += (list.empty() ? "\"" : ",\"") + page + "\"";
+        b.dir.Write(
+            std::string("disc-") + style + "/orvanel-check.htm",
+            "<!doctype html><html><body><iframe id=f style='width:1000px;height:700px'></iframe><script>\n"
+            "const pages=[" +
+                list +
+                "];let i=0;const bad=[];const f=document.getElementById('f');\n"
+                "function next(){if(i>=pages.length){const p=document.createElement('pre');p.id='result';\n"
+                "p.textContent=bad.length?bad.join('\\n'):'ALL PICTURES LOADED '+pages.length;\n"
+                "document.body.appendChild(p);return;}f.src=pages[i++];}\n"
+                "f.onload=()=>{const d=f.contentDocument;if(!d){bad.push('no access to '+f.src);next();return;}\n"
+                "const imgs=[...d.images];imgs.forEach(im=>im.loading='eager');let waited=0;\n"
+                "const check=()=>{if(imgs.every(im=>im.complete)||waited>3000){\n"
+                "imgs.forEach(im=>{if(im.getClientRects().length&&im.naturalWidth===0)bad.push(f.src+' "
+                "'+im.getAttribute('src'));});\n"
+                "next();}else{waited+=100;setTimeout(check,100);}};check();};next();\n"
+                "</script></body></html>\n");
+        const std::string out = Chromium("--allow-file-access-from-files --virtual-time-budget=20000 --dump-dom "
+                                         "'file://" +
+                                             mount + "/orvanel-check.htm'",
+                                         b.dir / "profile");
+        EXPECT_NE(out.find("ALL PICTURES LOADED " + std::to_string(pages.size())), std::string::npos)
+            << style << ":\n"
+            << out.substr(out.find("<pre"));
+
+        // What a person sees, for the README's pictures and for a look.
+        if (const char* shots = std::getenv("ORVANEL_SCREENSHOTS")) {
+            for (const auto& [name, page] : {std::pair{"master", pages[0]}, std::pair{"view", pages[1]}})
+                Chromium("--window-size=1024,768 --screenshot='" + std::string(shots) + "/photo-index-" + style + "-" +
+                             name + ".png' 'file://" + mount + "/" + page.substr(2) + "'",
+                         b.dir / "profile");
+        }
     }
 }
 
