@@ -197,8 +197,8 @@ std::string PercentDecoded(const std::string& text) {
     return out;
 }
 
-// A disc with a photo index: the site at the disc root, a thumbnail per photograph, and every link and picture of
-// the master page and the view pages leads to a file of the disc, names with spaces and ampersands included.
+// A disc with a photo index: the site in its folder at the disc root, a thumbnail per photograph, and every link and
+// picture of the master page and the view pages leads to a file of the disc, names with spaces and ampersands included.
 TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
     for (const char* style : {"Simple", "Filmstrip"}) {
         Backup b;
@@ -206,27 +206,28 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         b.AddJpeg("Tom & Jerry/a.jpg");
         b.AddJpeg("Tom & Jerry/b.jpg", 480, 640);
         b.AddJpeg("2026/c d.jpg");
-        b.folders.Answer(b.dir / "Pictures");
         ASSERT_TRUE(b.paths.EnsureDataFolder());
         const SettingsFile settings(b.paths.SettingsFile());
         ASSERT_TRUE(settings.EnsureExists());
+        ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures")); // designated before: no reset of the settings
         ASSERT_TRUE(settings.SetIndexTemplate(style));
         const auto images = b.Run(false);
         ASSERT_EQ(images.size(), 1u) << style;
         EXPECT_EQ(settings.IndexTemplateRequired(), "1");
+        EXPECT_EQ(settings.IndexTemplate(), style);
         const auto disc = b.Read(images);
-        ASSERT_TRUE(disc.count("/default.htm")) << style;
+        ASSERT_TRUE(disc.count("/Photo Index Files/default.htm")) << style;
         EXPECT_TRUE(disc.count("/autorun.inf")) << style;
         std::size_t thumbnails = 0;
         std::size_t pages = 0;
         for (const auto& [path, contents] : disc) {
-            thumbnails += path.rfind("/Thumbs/", 0) == 0;
+            thumbnails += path.rfind("/Photo Index Files/Thumbs/", 0) == 0;
             if (path.size() > 4 && path.compare(path.size() - 4, 4, ".htm") == 0) {
                 ++pages;
                 const std::string folder = path.substr(0, path.rfind('/') + 1);
                 for (const auto& link : LinksOf(contents)) {
                     const std::string target = PercentDecoded(link.substr(0, link.find_first_of("?#")));
-                    const bool found = disc.count(folder + target) > 0;
+                    const bool found = disc.count(fs::path(folder + target).lexically_normal().string()) > 0;
                     EXPECT_TRUE(found) << style << ": " << path << " links to " << link;
                 }
             }
@@ -269,10 +270,10 @@ TEST(BackupEndToEnd, PhotoIndexOpensInABrowserStraightFromTheDisc) {
         b.AddJpeg("2025/Beach & Sun/b.jpg", 480, 640);
         b.AddJpeg("2025/Beach & Sun/c.jpg");
         b.AddJpeg("2026/snow.jpg");
-        b.folders.Answer(b.dir / "Pictures");
         ASSERT_TRUE(b.paths.EnsureDataFolder());
         const SettingsFile settings(b.paths.SettingsFile());
         ASSERT_TRUE(settings.EnsureExists());
+        ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures")); // designated before: no reset of the settings
         ASSERT_TRUE(settings.SetIndexTemplate(style));
         const auto images = b.Run(false);
         ASSERT_EQ(images.size(), 1u);
@@ -285,7 +286,7 @@ TEST(BackupEndToEnd, PhotoIndexOpensInABrowserStraightFromTheDisc) {
             if (path.find("__VIEW__") != std::string::npos && pages.size() < 3)
                 pages.push_back("." + path);
         }
-        pages.insert(pages.begin(), "./default.htm");
+        pages.insert(pages.begin(), "./Photo Index Files/default.htm");
         std::string list;
         for (const auto& page : pages)
             list += (list.empty() ? "\"" : ",\"") + page + "\"";

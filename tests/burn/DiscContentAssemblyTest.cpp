@@ -155,13 +155,12 @@ TEST_F(DiscContentAssemblyTest, AnUnwritableListingDoesNotStopThePhotographs) {
     EXPECT_EQ(recorder_.Project().files.size(), 2u);
 }
 
-TEST_F(DiscContentAssemblyTest, IndexSiteAndStartUpFilesGoToTheDiscRoot) {
+TEST_F(DiscContentAssemblyTest, IndexSiteGoesToItsFolderAndStartUpFilesToTheDiscRoot) {
     const std::string site = dir_.Mkdir("Photo Index Files");
     dir_.Write("Photo Index Files/default.htm", "<html>");
     dir_.Write("Photo Index Files/Thumbs/t1.jpg", "t");
-    dir_.Write("Photo Index Files/autorun.inf", "stale");
     const std::string autorunInf = dir_.Mkdir("AutorunInf");
-    dir_.Write("AutorunInf/default.htm", "kept out: the site's page stays");
+    dir_.Write("AutorunInf/autorun.inf", "kept out: the start-up file of the Autorun folder wins");
     dir_.Write("AutorunInf/icon.ico", "i");
     const std::string autorun = dir_.Mkdir("Autorun");
     dir_.Write("Autorun/autorun.inf", "[autorun]");
@@ -169,11 +168,11 @@ TEST_F(DiscContentAssemblyTest, IndexSiteAndStartUpFilesGoToTheDiscRoot) {
 
     DiscContentAssembly(recorder_, logFolder_).AddIndexSite(site, autorunInf, autorun);
 
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"AddDir(" + site + " -> /, *.*, 63, 1, 2)",
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"AddDir(" + site + " -> /Photo Index Files, *.*, 63, 1, 2)",
                                                  "AddDir(" + autorunInf + " -> /, *.*, 63, 0, 0)",
                                                  "AddDir(" + autorun + " -> /, *.*, 63, 0, 2)"}));
-    EXPECT_EQ(recorder_.Project().files, (Files{{"/default.htm", site + "/default.htm"},
-                                                {"/Thumbs/t1.jpg", site + "/Thumbs/t1.jpg"},
+    EXPECT_EQ(recorder_.Project().files, (Files{{"/Photo Index Files/default.htm", site + "/default.htm"},
+                                                {"/Photo Index Files/Thumbs/t1.jpg", site + "/Thumbs/t1.jpg"},
                                                 {"/autorun.inf", autorun + "/autorun.inf"},
                                                 {"/AutoRunPro.exe", autorun + "/AutoRunPro.exe"},
                                                 {"/icon.ico", autorunInf + "/icon.ico"}}));
@@ -184,7 +183,7 @@ TEST_F(DiscContentAssemblyTest, MissingStartUpFolderChangesNothingElse) {
     dir_.Write("Photo Index Files/default.htm", "<html>");
     DiscContentAssembly(recorder_, logFolder_).AddIndexSite(site, dir_ / "AutorunInf", dir_ / "Autorun");
     EXPECT_EQ(recorder_.CallsOf("AddDir").size(), 3u);
-    EXPECT_EQ(recorder_.Project().files, (Files{{"/default.htm", site + "/default.htm"}}));
+    EXPECT_EQ(recorder_.Project().files, (Files{{"/Photo Index Files/default.htm", site + "/default.htm"}}));
 }
 
 struct FolderCase {

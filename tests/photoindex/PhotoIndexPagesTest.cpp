@@ -213,8 +213,8 @@ TEST_F(PhotoIndexPagesTest, PhotosOfOneFolderSeparatedBySubFolderPhotosStillForm
     ASSERT_TRUE(Build().complete);
     EXPECT_EQ(FieldsOf(Page("P__VIEW__0.htm")).at("VARIABLENEXTPAGE"), "P__VIEW__1.htm");
     EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLEPREVIOUSPAGE"), "P__VIEW__0.htm");
-    EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLESHOWIMAGE"), "P/T.JPG");
-    EXPECT_EQ(FieldsOf(Page("Sub__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "Sub/x.jpg");
+    EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLESHOWIMAGE"), "../P/T.JPG");
+    EXPECT_EQ(FieldsOf(Page("Sub__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "../Sub/x.jpg");
     EXPECT_FALSE(Exists("P__VIEW__2.htm"));
 }
 
@@ -274,7 +274,7 @@ TEST_F(PhotoIndexPagesTest, ScrollingPagesSizeThePhotoAndListEveryPhotoOfTheFold
     EXPECT_EQ(Page("default.htm").find("Scrollable"), std::string::npos);
     const std::string first = Page("B__VIEW__0.htm");
     EXPECT_EQ(first.find("@@@"), std::string::npos);
-    EXPECT_NE(first.find("<img src=\"B/b0.jpg\" width=\"337\" height=\"450\">"), std::string::npos);
+    EXPECT_NE(first.find("<img src=\"../B/b0.jpg\" width=\"337\" height=\"450\">"), std::string::npos);
     EXPECT_NE(Page("B__VIEW__1.htm").find("width=\"600\" height=\"450\""), std::string::npos);
 
     const Fields f0 = FieldsOf(first), f1 = FieldsOf(Page("B__VIEW__1.htm"));
@@ -330,7 +330,7 @@ TEST_F(PhotoIndexPagesTest, PhotosOfTheRootItselfGetTheRootsNameAndAFolderWithou
     EXPECT_NE(master.find("<a href=\"Pictures__VIEW__0.htm\">Pictures</a>"), std::string::npos);
     EXPECT_NE(master.find("<img src=\"Thumbs/\""), std::string::npos);
     EXPECT_EQ(Count(master, "<!--START-->"), 1u);
-    EXPECT_EQ(FieldsOf(Page("Pictures__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "Pictures/c.jpg");
+    EXPECT_EQ(FieldsOf(Page("Pictures__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "../Pictures/c.jpg");
 }
 
 // --- escaping -------------------------------------------------------------------------------------------------
@@ -357,19 +357,19 @@ TEST_F(PhotoIndexPagesTest, HostileFolderAndFileNamesNeitherBreakLinksNorInjectM
 
     // The photo list sorts b.jpg first, so it's "1".jpg is page 1.
     EXPECT_EQ(Page("Tom & Jerry #2__VIEW__0.htm"),
-              "<a href=\"Tom%20%26%20Jerry%20%232/b.jpg\">Tom &amp; Jerry #2</a>\r\n"
+              "<a href=\"../Tom%20%26%20Jerry%20%232/b.jpg\">Tom &amp; Jerry #2</a>\r\n"
               "<a href=\"Tom%20%26%20Jerry%20%232__VIEW__1.htm\" >next</a>\r\n\r\n");
-    EXPECT_NE(Page("Tom & Jerry #2__VIEW__1.htm").find("href=\"Tom%20%26%20Jerry%20%232/it%27s%20%221%22.jpg\""),
+    EXPECT_NE(Page("Tom & Jerry #2__VIEW__1.htm").find("href=\"../Tom%20%26%20Jerry%20%232/it%27s%20%221%22.jpg\""),
               std::string::npos);
-    EXPECT_NE(Page("<b>__VIEW__0.htm").find("<a href=\"%3Cb%3E/x%3F.jpg\">&lt;b&gt;</a>"), std::string::npos);
+    EXPECT_NE(Page("<b>__VIEW__0.htm").find("<a href=\"../%3Cb%3E/x%3F.jpg\">&lt;b&gt;</a>"), std::string::npos);
     EXPECT_NE(Page("[VARIABLETITLE]__VIEW__0.htm").find(">[VARIABLETITLE]</a>"), std::string::npos);
 }
 
 // --- disc paths -----------------------------------------------------------------------------------------------
 
-// The site's contents go to the disc's root and each photo folder to DiscFolderOf: every link of every page, read
-// from the disc, reaches a file that is there, and no page names a place on the computer.
-TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteRootAndReachThePhotosOnTheDisc) {
+// The site goes to the folder "Photo Index Files" at the disc's root and each photo folder to DiscFolderOf: every
+// link of every page, read from the disc, reaches a file that is there, and no page names a place on the computer.
+TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTheDisc) {
     Template(kMaster, "IMAGE=[VARIABLESHOWIMAGE]\nNEXT=[VARIABLENEXTPAGE]\nPREVIOUS=[VARIABLEPREVIOUSPAGE]\n"
                       "THUMB=[VARIABLENEXTIMAGE1]\n");
     // The root's name recurs below it: the whole root is cut off once, not every occurrence of its text.
@@ -383,7 +383,7 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteRootAndReachThePhotosOnTheD
     ASSERT_TRUE(Build().complete);
 
     const std::string disc = dir_.Mkdir("disc");
-    fs::copy(input_.siteFolder, disc, fs::copy_options::recursive);
+    fs::copy(input_.siteFolder, disc + DiscContentAssembly::kSiteFolderOnDisc, fs::copy_options::recursive);
     for (const std::string& photo : input_.discPhotos) {
         const std::string path = photo.substr(2);
         const std::string folder = disc + DiscContentAssembly::DiscFolderOf(path.substr(0, path.rfind('/')), root);
@@ -391,11 +391,12 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteRootAndReachThePhotosOnTheD
         fs::copy_file(path, folder + path.substr(path.rfind('/')));
     }
 
-    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("IMAGE"), "Trips/Photos/t1.jpg");
+    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("IMAGE"), "../Trips/Photos/t1.jpg");
     EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("THUMB"), "Thumbs/t1.jpg");
-    EXPECT_EQ(FieldsOf(Page("Photos__VIEW__0.htm")).at("IMAGE"), "Photos/a%20b.jpg");
+    EXPECT_EQ(FieldsOf(Page("Photos__VIEW__0.htm")).at("IMAGE"), "../Photos/a%20b.jpg");
     int links = 0;
-    for (const auto& entry : fs::directory_iterator(disc)) {
+    const std::string site = disc + DiscContentAssembly::kSiteFolderOnDisc;
+    for (const auto& entry : fs::directory_iterator(site)) {
         if (entry.path().filename().string().find("__VIEW__") == std::string::npos)
             continue;
         const std::string page = TempDir::Read(entry.path().string());
@@ -404,7 +405,7 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteRootAndReachThePhotosOnTheD
             if (link.empty())
                 continue;
             ++links;
-            EXPECT_TRUE(fs::is_regular_file(disc + "/" + PercentDecoded(link))) << entry.path() << ": " << link;
+            EXPECT_TRUE(fs::is_regular_file(site + "/" + PercentDecoded(link))) << entry.path() << ": " << link;
         }
     }
     EXPECT_EQ(links, 4 + 2 + 1); // four photographs, the next and previous pages, one neighbour thumbnail
@@ -439,7 +440,7 @@ TEST_F(PhotoIndexPagesTest, PagesAreWrittenWithCrLfLineEnds) {
     Template("<p>\r\n" + kMaster, "a\nb\r\n[VARIABLESHOWIMAGE]\n");
     Photos("/p", {"/p/A/a.jpg"});
     ASSERT_TRUE(Build().complete);
-    EXPECT_EQ(Page("A__VIEW__0.htm"), "a\r\nb\r\nA/a.jpg\r\n\r\n");
+    EXPECT_EQ(Page("A__VIEW__0.htm"), "a\r\nb\r\n../A/a.jpg\r\n\r\n");
     const std::string master = Page("default.htm");
     EXPECT_EQ(Count(master, "\n"), Count(master, "\r\n"));
     EXPECT_EQ(Count(master, "\r\r"), 0u);

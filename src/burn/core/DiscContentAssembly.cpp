@@ -40,17 +40,18 @@ DiscContentAssembly::DiscContentAssembly(RecordingLibrary& recorder, std::string
 
 void DiscContentAssembly::AddIndexSite(const std::string& stagingSite, const std::string& autorunInfFolder,
                                        const std::string& autorunFolder) {
-    const auto add = [this](const std::string& source, bool recurse, int mode) {
+    const auto add = [this](const std::string& source, bool recurse, int mode, const std::string& discPath = "/") {
         AddDirParams params;
         params.sourceFolder = source;
-        params.discPath = "/";
+        params.discPath = discPath;
         params.fileMask = kAllFiles;
         params.attributeMask = kAllAttributes;
         params.recurse = recurse;
         params.mode = mode;
         (void)recorder_.AddDir(params);
     };
-    add(stagingSite, true, AddDirParams::kReplaceExisting);
+    // The site is a folder of its own at the disc root, where the start-up file and its pages look for it.
+    add(stagingSite, true, AddDirParams::kReplaceExisting, kSiteFolderOnDisc);
     add(autorunInfFolder, false, AddDirParams::kKeepExisting);
     add(autorunFolder, false, AddDirParams::kReplaceExisting);
 }

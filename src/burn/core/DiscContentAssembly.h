@@ -16,11 +16,14 @@
 // folder keeps its whole path, and photographs that lie in "/" itself go to the disc's root.
 class DiscContentAssembly {
 public:
+    // Where the photo index site goes on the disc: a folder at the root, beside the photo folders.
+    static constexpr const char* kSiteFolderOnDisc = "/Photo Index Files";
     // `logFolder` ends with "/".
     DiscContentAssembly(RecordingLibrary& recorder, std::string logFolder);
 
-    // The photo index: the staging site with its sub-folders, then the files of the AutorunInf folder (what the
-    // project holds already stays) and of the Autorun folder (replacing what it holds), all at the disc's root.
+    // The photo index: the staging site with its sub-folders as the folder "Photo Index Files" at the disc root,
+    // then the files of the AutorunInf folder (what the project holds already stays) and of the Autorun folder
+    // (replacing what it holds) at the disc root itself.
     // The layer's answers change nothing: a missing AutorunInf folder is normal.
     void AddIndexSite(const std::string& stagingSite, const std::string& autorunInfFolder,
                       const std::string& autorunFolder);

@@ -13,5 +13,6 @@ std::string SiteTexts::ThumbnailLink(const std::string& thumbnailName) {
 
 std::string SiteTexts::PhotoLink(const std::string& discPath, const std::string& fileName) {
     const std::string name = UrlPath::Segment(fileName);
-    return discPath.empty() ? name : UrlPath::Of(discPath) + "/" + name;
+    // The site is the folder "Photo Index Files" at the disc root, beside the photo folders.
+    return "../" + (discPath.empty() ? name : UrlPath::Of(discPath) + "/" + name);
 }

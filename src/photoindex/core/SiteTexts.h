@@ -13,7 +13,8 @@ public:
     static PageTemplate::Values TitleValues();
     // Thumbs/<name> (percent-encoded); "Thumbs/" for a photograph without a thumbnail.
     static std::string ThumbnailLink(const std::string& thumbnailName);
-    // The photograph's place on the disc relative to the site's root (percent-encoded): <disc path>/<file name>.
+    // The photograph's place on the disc seen from the site's folder "Photo Index Files" at the disc root
+    // (percent-encoded): ../<disc path>/<file name>.
     static std::string PhotoLink(const std::string& discPath, const std::string& fileName);
 
     static constexpr const char* kThumbsFolder = "Thumbs";
