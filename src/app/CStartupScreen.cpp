@@ -4,6 +4,7 @@
 #include "burn/core/DriveSelection.h"
 #include "burn/ui/LayerRunner.h"
 #include "controls/ImageButton.h"
+#include "stepkit/LinkButton.h"
 #include "stepkit/WizardIcons.h"
 
 #include <QCloseEvent>
@@ -36,20 +37,9 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
                                     "\n\nClick 'Next' to continue."));
     layout->addWidget(welcome, 1);
 
-    QFont linkFont(QStringLiteral("Verdana"));
-    linkFont.setPixelSize(13);
-    linkFont.setUnderline(true);
-    auto* link = new ImageButton(QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)), this);
-    link->setObjectName(QStringLiteral("websiteLink"));
-    link->setFont(linkFont);
-    link->SetURL(QLatin1String(kApplicationUrl));
-    link->SetColor(ImageButton::NormalText, QColor(0, 0, 0xff));
-    link->SetColor(ImageButton::HoverText, QColor(0, 0, 0xff));
-    link->SetColor(ImageButton::FocusText, QColor(0, 0, 0xff));
-    link->SetTransparent(true);
-    link->SetFlatBorder(false);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAutoDefault(false);
+    auto* link = MakeLinkButton(this, QStringLiteral("websiteLink"),
+                                QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)),
+                                QLatin1String(kApplicationUrl));
     layout->addWidget(link, 0, Qt::AlignLeft);
 
     auto* row = new QHBoxLayout;

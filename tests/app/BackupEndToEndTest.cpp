@@ -48,6 +48,17 @@ struct Backup {
 
     // One run of the wizard from the welcome to the exit. `onlyNew` picks "only the new photographs" when the
     // backup-type step offers it. Returns the images written in this run, in order.
+    // A run of the wizard for the photo folder designated before (so the settings are not reset) with the photo
+    // index style `style`. Returns the images written.
+    std::vector<std::string> RunWithStyle(const std::string& style) {
+        const SettingsFile settings(paths.SettingsFile());
+        EXPECT_TRUE(paths.EnsureDataFolder());
+        EXPECT_TRUE(settings.EnsureExists());
+        EXPECT_TRUE(settings.SetImageFolder(dir / "Pictures"));
+        EXPECT_TRUE(settings.SetIndexTemplate(style));
+        return Run(false);
+    }
+
     // A real photograph (a JPEG of w × h pixels), so that thumbnails can be made of it.
     std::string AddJpeg(const std::string& name, int w = 640, int h = 480) {
         QImage picture(w, h, QImage::Format_RGB32);
@@ -206,12 +217,8 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         b.AddJpeg("Tom & Jerry/a.jpg");
         b.AddJpeg("Tom & Jerry/b.jpg", 480, 640);
         b.AddJpeg("2026/c d.jpg");
-        ASSERT_TRUE(b.paths.EnsureDataFolder());
         const SettingsFile settings(b.paths.SettingsFile());
-        ASSERT_TRUE(settings.EnsureExists());
-        ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures")); // designated before: no reset of the settings
-        ASSERT_TRUE(settings.SetIndexTemplate(style));
-        const auto images = b.Run(false);
+        const auto images = b.RunWithStyle(style);
         ASSERT_EQ(images.size(), 1u) << style;
         EXPECT_EQ(settings.IndexTemplateRequired(), "1");
         EXPECT_EQ(settings.IndexTemplate(), style);
@@ -270,12 +277,8 @@ TEST(BackupEndToEnd, PhotoIndexOpensInABrowserStraightFromTheDisc) {
         b.AddJpeg("2025/Beach & Sun/b.jpg", 480, 640);
         b.AddJpeg("2025/Beach & Sun/c.jpg");
         b.AddJpeg("2026/snow.jpg");
-        ASSERT_TRUE(b.paths.EnsureDataFolder());
         const SettingsFile settings(b.paths.SettingsFile());
-        ASSERT_TRUE(settings.EnsureExists());
-        ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures")); // designated before: no reset of the settings
-        ASSERT_TRUE(settings.SetIndexTemplate(style));
-        const auto images = b.Run(false);
+        const auto images = b.RunWithStyle(style);
         ASSERT_EQ(images.size(), 1u);
 
         // The disc's files, laid out as a computer shows the disc.

@@ -1,6 +1,7 @@
 #include "burn/core/BurnSession.h"
 
 #include "base/EmptyFolder.h"
+#include "base/ListedLines.h"
 #include "base/TextReplace.h"
 #include "base/Vendor.h"
 #include "burn/core/BurnTexts.h"
@@ -15,16 +16,6 @@ namespace {
 
 // A medium of a type Orvanel has no name for (a Blu-ray, a DVD-RAM) is taken by its size.
 constexpr double kLargestCd = 1'000'000'000.0;
-
-std::string ListOf(const std::vector<std::string>& paths) {
-    std::string text;
-    const std::size_t shown = std::min<std::size_t>(paths.size(), 10);
-    for (std::size_t i = 0; i < shown; ++i)
-        text += "\n" + paths[i];
-    if (paths.size() > shown)
-        text += "\n(and " + std::to_string(paths.size() - shown) + " more)";
-    return text;
-}
 
 } // namespace
 
@@ -245,7 +236,7 @@ void BurnSession::CreateDisc() {
                 Detail(problem);
             if (!problems.empty())
                 Warn("The photo index of disc " + std::to_string(disc_ + 1) +
-                     " is incomplete; your photographs are all on the disc all the same." + ListOf(problems));
+                     " is incomplete; your photographs are all on the disc all the same." + ListedLines(problems, 10));
         }
         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(), paths_.AutorunFolder());
     }
@@ -352,7 +343,7 @@ void BurnSession::OnBurnDone(const std::string& error) {
     run_.burnedThumbnails.insert(run_.burnedThumbnails.end(), thumbnails_.names.begin(), thumbnails_.names.end());
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
-             ", so they are not backed up and will count as new next time:" + ListOf(leftOut_));
+             ", so they are not backed up and will count as new next time:" + ListedLines(leftOut_, 10));
 
     ++disc_;
     pagesBuilt_ = false;

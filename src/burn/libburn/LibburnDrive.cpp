@@ -1,6 +1,7 @@
 #include "burn/libburn/LibburnDrive.h"
 
 #include "burn/libburn/LibraryMessages.h"
+#include "burn/libburn/TrimmedText.h"
 
 #include <stdint.h>
 
@@ -20,14 +21,6 @@ constexpr auto kScanPatience = std::chrono::seconds(20);
 // How long a drive thread of an earlier operation may take to let go before a new one is given up.
 constexpr auto kStartPatience = std::chrono::seconds(10);
 constexpr auto kRetryInterval = std::chrono::milliseconds(5);
-
-std::string Trimmed(const char* text) {
-    std::string s = text;
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 bool CopyAddress(const std::string& address, char (&buffer)[BURN_DRIVE_ADR_LEN]) {
     if (address.size() >= BURN_DRIVE_ADR_LEN)
@@ -188,8 +181,8 @@ int LibburnDrive::Scan(std::vector<DeviceEntry>& writers, std::string& detail) {
         char address[BURN_DRIVE_ADR_LEN] = "";
         if (!IsWriter(infos[i]) || burn::burn_drive_d_get_adr(infos[i].drive, address) <= 0)
             continue;
-        std::string text = Trimmed(infos[i].vendor);
-        const std::string product = Trimmed(infos[i].product);
+        std::string text = TrimmedText(infos[i].vendor);
+        const std::string product = TrimmedText(infos[i].product);
         text += (text.empty() || product.empty() ? "" : " ") + product;
         text += (text.empty() ? "(" : " (") + std::string(address) + ")";
         writers.push_back({text, address});

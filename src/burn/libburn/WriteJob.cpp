@@ -2,6 +2,7 @@
 
 #include "burn/libburn/DiscImageDrive.h"
 #include "burn/libburn/LibraryMessages.h"
+#include "burn/libburn/TrimmedText.h"
 #include "burn/libburn/WriteFailure.h"
 
 #include <stdint.h>
@@ -28,14 +29,6 @@ constexpr auto kProducerEndPatience = std::chrono::seconds(1);
 // holds a writer back when too much is pending). Forcing it to the disk as it goes would make the write as slow
 // as the disk and the wizard no safer; it is flushed once, when whole, before it gets its final name.
 constexpr int kImageSyncBlocks = -1;
-
-std::string Trimmed(const char* text) {
-    std::string s = text;
-    const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
 
 // After a failed or cancelled write libburn reports its drive idle and only then, up to half a second later, lets
 // its write thread end; the write is over when the thread's last message has come.
@@ -131,7 +124,7 @@ int WriteJob::Prepare(const ProjectOptions& options, int speed, std::string& det
     burn::burn_drive_set_speed(drive, 0, speed);
     char reasons[BURN_REASONS_LEN] = "";
     if (burn::burn_write_opts_auto_write_type(opts_, disc_, reasons, 0) == burn::BURN_WRITE_NONE) {
-        detail = Trimmed(reasons);
+        detail = TrimmedText(reasons);
         return RecordingLibrary::kWriteNotStarted;
     }
     if (image_.Empty()) {

@@ -1,24 +1,11 @@
 #include "catalogue/ui/PendingListTask.h"
 
+#include "base/ListedLines.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/PendingListBuilder.h"
 #include "catalogue/core/SelectionTexts.h"
 #include "stepkit/Task.h"
 #include "stepkit/UiText.h"
-
-namespace {
-
-std::string ListOf(const std::vector<std::string>& paths) {
-    std::string text;
-    const std::size_t shown = std::min<std::size_t>(paths.size(), 5);
-    for (std::size_t i = 0; i < shown; ++i)
-        text += "\n" + paths[i];
-    if (paths.size() > shown)
-        text += "\n(and " + std::to_string(paths.size() - shown) + " more)";
-    return text;
-}
-
-} // namespace
 
 PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& context, bool countNew) {
     PendingListBuilder builder(context.paths.SettingsFile(), context.paths.LogFolder());
@@ -53,12 +40,12 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     if (!scan.UnreadableFolders().empty())
         context.messages.Show("Orvanel could not read these folders, so the photographs in them will not be "
                               "backed up:" +
-                                  ListOf(scan.UnreadableFolders()),
+                                  ListedLines(scan.UnreadableFolders(), 5),
                               MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
     if (!scan.UnstorablePaths().empty())
         context.messages.Show("These photographs have names that Orvanel cannot keep in its backup history, so "
                               "they will not be backed up. Please rename them:" +
-                                  ListOf(scan.UnstorablePaths()),
+                                  ListedLines(scan.UnstorablePaths(), 5),
                               MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
     return result;
 }

@@ -3,6 +3,7 @@
 #include "controls/ImageButton.h"
 #include "controls/PicturePreview.h"
 #include "photoindex/core/TemplateCatalogue.h"
+#include "stepkit/LinkButton.h"
 #include "stepkit/UiText.h"
 
 #include <QCheckBox>
@@ -34,20 +35,8 @@ CCreatePhotoIndex::CCreatePhotoIndex(WizardContext& context, QWidget* parent) : 
     noIndex_ = new QCheckBox(QStringLiteral("I do not want a photo index on my disc (Faster)."), this);
     noIndex_->setObjectName(QStringLiteral("noIndexBox"));
 
-    QFont linkFont(QStringLiteral("Verdana"));
-    linkFont.setPixelSize(13);
-    linkFont.setUnderline(true);
-    auto* link = new ImageButton(QStringLiteral("More styles on our website"), this);
-    link->setObjectName(QStringLiteral("templatesLink"));
-    link->setFont(linkFont);
-    link->SetURL(QLatin1String(kTemplatesPage));
-    link->SetColor(ImageButton::NormalText, QColor(0, 0, 0xff));
-    link->SetColor(ImageButton::HoverText, QColor(0, 0, 0xff));
-    link->SetColor(ImageButton::FocusText, QColor(0, 0, 0xff));
-    link->SetTransparent(true);
-    link->SetFlatBorder(false);
-    link->setCursor(Qt::PointingHandCursor);
-    link->setAutoDefault(false);
+    auto* link = MakeLinkButton(this, QStringLiteral("templatesLink"), QStringLiteral("More styles on our website"),
+                                QLatin1String(kTemplatesPage));
 
     // The list beside the preview and the link under it, then the choice not to have an index: the page keeps to
     // the wizard's size.
