@@ -12,6 +12,8 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QRadioButton>
 #include <cstdio>
 #include <cstdlib>
@@ -62,7 +64,15 @@ struct Backup {
     // A real photograph (a JPEG of w × h pixels), so that thumbnails can be made of it.
     std::string AddJpeg(const std::string& name, int w = 640, int h = 480) {
         QImage picture(w, h, QImage::Format_RGB32);
-        picture.fill(QColor::fromRgb(random() & 0xffffff));
+        QPainter painter(&picture);
+        QLinearGradient gradient(0, 0, w, h);
+        gradient.setColorAt(0, QColor::fromRgb(random() & 0xffffff));
+        gradient.setColorAt(1, QColor::fromRgb(random() & 0xffffff));
+        painter.fillRect(picture.rect(), gradient);
+        painter.setBrush(QColor::fromRgb(random() & 0xffffff));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(w * 2 / 3, h / 3), w / 8, w / 8); // a sun, so that pictures differ
+        painter.end();
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
