@@ -1,7 +1,325 @@
 #include "covers/ui/CCreateCovers.h"
 
-CCreateCovers::CCreateCovers(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
+#include "covers/core/CoverLayout.h"
+#include "covers/ui/CCDCover.h"
+#include "covers/ui/CDVDCover.h"
+#include "covers/ui/CSlimlineCover.h"
+#include "covers/ui/QtCoverPrinter.h"
+#include "stepkit/UiText.h"
+#include "stepkit/WizardIcons.h"
+
+#include <QButtonGroup>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kPreviewHeight = 134;
+
+bool IsDvd(CaseType kind) {
+    return kind == CaseType::DvdCase || kind == CaseType::SlimDvdCase;
+}
+
+// The font height of `points` on a screen of `dpi`, as the controls hold it.
+int FontHeight(int points, int dpi) {
+    return -((points * dpi + 36) / 72);
+}
+
+} // namespace
+
+CCreateCovers::CCreateCovers(WizardContext& context, QWidget* parent)
+    : StepFrame(context, parent), ownPrinter_(std::make_unique<QtCoverPrinter>()), printer_(*ownPrinter_) {
+    Build();
+}
+
+CCreateCovers::CCreateCovers(WizardContext& context, CoverPrinter& printer, QWidget* parent)
+    : StepFrame(context, parent), printer_(printer) {
+    Build();
+}
+
+CCreateCovers::~CCreateCovers() = default;
+
+void CCreateCovers::Build() {
     setObjectName(QStringLiteral("CCreateCovers"));
     SetTitle(QStringLiteral("Step [X].\n\nPrint a photo index for your cd or dvd case(s)."));
-    SetMessage(QStringLiteral("Print an insert for your disc case, then click Next to finish."));
+    SetMessage(QStringLiteral("Printing an index for your case is easy - simply select either cd or dvd. Then press "
+                              "the print button."));
+
+    // The kinds of case, in CaseType order. The slimline kinds are not offered, but the step handles them.
+    static const char* const names[4] = {"cdCaseChoice", "slimCdCaseChoice", "dvdCaseChoice", "slimDvdCaseChoice"};
+    static const char* const texts[4] = {"Print a CD Case", "Slimline CD Case", "Print a DVD Case",
+                                         "Slimline DVD Case"};
+    auto* group = new QButtonGroup(this);
+    auto* choices = new QVBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        choices_[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
+        choices_[i]->setObjectName(QString::fromLatin1(names[i]));
+        group->addButton(choices_[i], i);
+    }
+    for (int i : {0, 2, 3, 1})
+        choices->addWidget(choices_[i]);
+    choices_[static_cast<int>(CaseType::SlimCdCase)]->hide();
+    choices_[static_cast<int>(CaseType::SlimDvdCase)]->hide();
+    choices->addStretch(1);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) { ChooseKind(static_cast<CaseType>(id)); });
+
+    auto* titleLabel = new QLabel(QStringLiteral("You can change the title that appears on your cover here:"), this);
+    titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleEdit_ = new QLineEdit(this);
+    titleEdit_->setObjectName(QStringLiteral("coverTitleEdit"));
+    connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { SetCoverTitle(text); });
+    auto* previewLabel = new QLabel(QStringLiteral("Preview:"), this);
+    previewLabel->setObjectName(QStringLiteral("previewLabel"));
+
+    auto make = [this](auto* control, const char* name, const CoverLayout& layout, bool front) {
+        control->setObjectName(QString::fromLatin1(name));
+        const double width = front ? layout.frontWidth : layout.mainWidth;
+        const double height = front ? layout.frontHeight : layout.mainHeight;
+        control->setFixedSize(static_cast<int>(kPreviewHeight * width / height), kPreviewHeight);
+        return control;
+    };
+    cdBack_ = make(new CCDCover(this), "cdBackPreview", GetCoverLayout(CaseType::CdCase), false);
+    cdFront_ = make(new CCDCover(this), "cdFrontPreview", GetCoverLayout(CaseType::CdCase), true);
+    dvd_ = make(new CDVDCover(this), "dvdPreview", GetCoverLayout(CaseType::DvdCase), false);
+    slimDvd_ = make(new CDVDCover(this), "slimDvdPreview", GetCoverLayout(CaseType::SlimDvdCase), false);
+    slimCd_ = make(new CSlimlineCover(this), "slimCdPreview", GetCoverLayout(CaseType::SlimCdCase), false);
+    auto* previews = new QHBoxLayout;
+    previews->setSpacing(6);
+    for (QWidget* preview : std::initializer_list<QWidget*>{cdBack_, cdFront_, dvd_, slimDvd_, slimCd_})
+        previews->addWidget(preview, 0, Qt::AlignTop);
+    previews->addStretch(1);
+
+    auto* right = new QVBoxLayout;
+    right->setSpacing(4);
+    right->addWidget(titleLabel);
+    right->addWidget(titleEdit_);
+    right->addSpacing(4);
+    right->addWidget(previewLabel);
+    right->addLayout(previews);
+    right->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addLayout(choices);
+    row->addLayout(right, 1);
+    Body()->addLayout(row, 1);
+
+    // Help, Print and Exit; there is no way back from here but Escape.
+    BackButton()->hide();
+    NextButton()->setText(QStringLiteral("E&xit"));
+    SetNavigationIcon(NextButton(), WizardIcon::Exit);
+    print_ = MakeNavigationButton(this, QStringLiteral("printButton"), QStringLiteral("&Print"), WizardIcon::Print);
+    print_->setAutoDefault(false);
+    // The button row is one of the frame's own layouts: Print goes just before Exit.
+    for (int i = 0; i < layout()->count(); ++i) {
+        auto* buttons = qobject_cast<QBoxLayout*>(layout()->itemAt(i)->layout());
+        if (buttons && buttons->indexOf(NextButton()) >= 0) {
+            buttons->insertWidget(buttons->indexOf(NextButton()), print_);
+            break;
+        }
+    }
+    connect(print_, &QPushButton::clicked, this, [this] { Print(); });
+
+    SetDefaults();
+    ChooseKind(CaseType::CdCase);
+}
+
+void CCreateCovers::Initialize() {
+    SetDefaults();
+    PrepareMontages();
+    const std::string saved = context_.settings.CoverText();
+    QString title = Qs(saved);
+    if (title.isEmpty()) {
+        const CalendarDate today = context_.clock.Today();
+        title = QString::fromLatin1(kDefaultTitle) + QLatin1Char(' ') +
+                QLocale().toString(QDate(today.year, today.month, today.day), QLocale::LongFormat);
+    }
+    titleEdit_->setText(title);
+    SetCoverTitle(title);
+    ChooseKind(CaseType::CdCase);
+}
+
+QString CCreateCovers::CoverFile(CaseType kind) const {
+    return QPath(context_.paths.CoverFolder()) +
+           (IsDvd(kind) ? QStringLiteral("/dvd.jpg") : QStringLiteral("/front.jpg"));
+}
+
+void CCreateCovers::SetDefaults() {
+    const int dpi = logicalDpiY();
+    CoverControl* all[] = {cdBack_, cdFront_, dvd_, slimDvd_, slimCd_};
+    for (CoverControl* control : all) {
+        control->backColor = Qt::white;
+        control->textColor = Qt::black;
+        control->drawOutline = true;
+        control->drawFoldLines = true;
+        control->fontFace = QStringLiteral("Arial");
+        control->fontHeight = FontHeight(18, dpi);
+        control->designDpi = dpi;
+    }
+    cdFront_->fontHeight = FontHeight(14, dpi);
+    cdFront_->textMarginY = 0.1;
+    cdFront_->columnsMode = false;
+    cdBack_->columnsMode = true;
+    dvd_->frontMarginY = dvd_->backMarginY = 0.5;
+    cdFront_->imagePath = cdBack_->imagePath = slimCd_->imagePath = CoverFile(CaseType::CdCase);
+    dvd_->imagePath = slimDvd_->imagePath = CoverFile(CaseType::DvdCase);
+    dvd_->reloadImages = slimDvd_->reloadImages = true;
+}
+
+void CCreateCovers::PrepareMontages() {
+    // With a photo index the wizard skips the montage step, and the montages from an earlier backup would show
+    // other photographs: those inserts are printed without a picture.
+    if (context_.settings.IndexTemplateRequired() != "1")
+        return;
+    for (CoverControl* control : std::initializer_list<CoverControl*>{cdBack_, cdFront_, dvd_, slimDvd_, slimCd_})
+        control->imagePath.clear();
+}
+
+QString CCreateCovers::CoverTitle() const {
+    return titleEdit_->text();
+}
+
+void CCreateCovers::SetCoverTitle(const QString& text) {
+    cdFront_->title = text;
+    cdFront_->spineText.clear();
+    cdFront_->bodyText.clear();
+    cdBack_->title.clear();
+    cdBack_->spineText = text;
+    cdBack_->bodyText = text;
+    slimCd_->title = text;
+    slimCd_->spineText = text;
+    for (CDVDCover* dvd : {dvd_, slimDvd_}) {
+        dvd->title = text;
+        dvd->frontText = text;
+        dvd->backText = text;
+        dvd->spineText = text;
+    }
+    UpdatePreview();
+}
+
+void CCreateCovers::ChooseKind(CaseType kind) {
+    kind_ = kind;
+    cdBack_->setVisible(kind == CaseType::CdCase);
+    cdFront_->setVisible(kind == CaseType::CdCase);
+    slimCd_->setVisible(kind == CaseType::SlimCdCase);
+    dvd_->setVisible(kind == CaseType::DvdCase);
+    slimDvd_->setVisible(kind == CaseType::SlimDvdCase);
+    for (int i = 0; i < 4; ++i)
+        choices_[i]->setChecked(i == static_cast<int>(kind));
+    UpdatePreview();
+}
+
+void CCreateCovers::Lay(CoverControl& control, double width, double height, double spine, int dpi,
+                        const QSize& target) const {
+    control.pageWidth = static_cast<int>(dpi * width);
+    control.pageHeight = static_cast<int>(dpi * height);
+    control.spineWidth = static_cast<int>(dpi * spine);
+    control.scaleX = control.pageWidth > 0 ? double(target.width()) / control.pageWidth : 1.0;
+    control.scaleY = control.pageHeight > 0 ? double(target.height()) / control.pageHeight : 1.0;
+}
+
+void CCreateCovers::UpdatePreview() {
+    const int dpi = logicalDpiX();
+    const CoverLayout l = GetCoverLayout(kind_);
+    switch (kind_) {
+    case CaseType::CdCase:
+        Lay(*cdFront_, l.frontWidth, l.frontHeight, l.frontSpineWidth, dpi, cdFront_->size());
+        Lay(*cdBack_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, cdBack_->size());
+        cdFront_->textMarginY = 0.1;
+        cdFront_->columnsMode = false;
+        cdFront_->update();
+        cdBack_->update();
+        break;
+    case CaseType::SlimCdCase:
+        Lay(*slimCd_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, slimCd_->size());
+        slimCd_->spineOffset = static_cast<int>(dpi * l.slimSpineOffset);
+        slimCd_->notchWidth = static_cast<int>(dpi * kSlimNotchWidth * slimCd_->scaleX);
+        slimCd_->notchHeight = static_cast<int>(dpi * kSlimNotchHeight * slimCd_->scaleY * 2);
+        slimCd_->update();
+        break;
+    case CaseType::DvdCase:
+        Lay(*dvd_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, dvd_->size());
+        dvd_->frontMarginY = dvd_->backMarginY = 0.5;
+        dvd_->update();
+        break;
+    case CaseType::SlimDvdCase:
+        Lay(*slimDvd_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, slimDvd_->size());
+        slimDvd_->update();
+        break;
+    }
+}
+
+bool CCreateCovers::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(IsDvd(kind_) ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setDocName(QStringLiteral("Orvanel case insert"));
+    if (!printer_.Choose(printer, this))
+        return false;
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        printed = PrintOn(painter, printer);
+        printed = painter.end() && printed;
+    }
+    UpdatePreview();
+    if (!printed)
+        context_.messages.Stop(kPrintFailed);
+    return printed;
+}
+
+bool CCreateCovers::PrintOn(QPainter& painter, QPrinter& printer) {
+    const CoverLayout l = GetCoverLayout(kind_);
+    const int k = printer.logicalDpiX();
+    // The painter's origin is the printable area's corner: the distances from the paper's edges lose the
+    // printer's margins, and an insert that would start in the margin starts at its edge.
+    const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
+    const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
+    const int offX = page.left() - paper.left();
+    const int offY = page.top() - paper.top();
+    const QRect front(std::max(0, static_cast<int>(k * l.frontLeft) - offX),
+                      std::max(0, static_cast<int>(k * l.frontTop) - offY), static_cast<int>(k * l.frontWidth),
+                      static_cast<int>(k * l.frontHeight));
+    const QRect main(std::max(0, static_cast<int>(k * l.mainLeft) - offX),
+                     std::max(0, static_cast<int>(k * l.mainTop) - offY), static_cast<int>(k * l.mainWidth),
+                     static_cast<int>(k * l.mainHeight));
+    const int screenDpi = logicalDpiY();
+    auto atFullSize = [&](CoverControl& control, const QRect& rect, double spine) {
+        control.scaleX = control.scaleY = 1.0;
+        control.pageWidth = rect.width();
+        control.pageHeight = rect.height();
+        control.spineWidth = static_cast<int>(k * spine);
+    };
+    switch (kind_) {
+    case CaseType::SlimCdCase:
+        atFullSize(*slimCd_, main, l.mainSpineWidth);
+        slimCd_->spineOffset = static_cast<int>(k * l.slimSpineOffset);
+        slimCd_->notchWidth = static_cast<int>(k * kSlimNotchWidth);
+        slimCd_->notchHeight = static_cast<int>(k * kSlimNotchHeight);
+        slimCd_->RenderAt(painter, main, screenDpi);
+        break;
+    case CaseType::DvdCase:
+    case CaseType::SlimDvdCase: {
+        CDVDCover& dvd = kind_ == CaseType::DvdCase ? *dvd_ : *slimDvd_;
+        atFullSize(dvd, main, l.mainSpineWidth);
+        dvd.RenderAt(painter, main, screenDpi);
+        break;
+    }
+    case CaseType::CdCase:
+        atFullSize(*cdFront_, front, l.frontSpineWidth);
+        cdFront_->columnsMode = false;
+        cdFront_->RenderAt(painter, front, screenDpi);
+        atFullSize(*cdBack_, main, l.mainSpineWidth);
+        cdBack_->columnsMode = true;
+        cdBack_->RenderAt(painter, main, screenDpi);
+        break;
+    }
+    return painter.isActive();
 }
