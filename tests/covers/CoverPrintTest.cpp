@@ -344,4 +344,29 @@ TEST_F(CoverPrintTest, ChoosingAKindShowsItsPreviewsOnly) {
     step.hide();
 }
 
+TEST_F(CoverPrintTest, WithAPhotoIndexTheStepMakesTheMontagesFromItsThumbnails) {
+    wizard.Set(SettingsFile::kIndexTemplateRequired, "1");
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString thumbs = QString::fromStdString(wizard.paths.PhotoIndexFolder() + "/Thumbs");
+    ASSERT_TRUE(QDir().mkpath(thumbs));
+    ASSERT_TRUE(red.save(thumbs + QStringLiteral("/t1.jpg")));
+    QTimer::singleShot(0, &step, [&] { step.accept(); });
+    ASSERT_EQ(step.RunStep("5"), StepResult::Ok);
+    for (const char* file : {"/front.jpg", "/dvd.jpg"}) {
+        const QImage montage(QString::fromStdString(wizard.paths.CoverFolder() + file));
+        ASSERT_FALSE(montage.isNull()) << file;
+        EXPECT_GT(QColor(montage.pixel(75, 75)).red(), 200) << file;
+    }
+    EXPECT_FALSE(step.findChild<CCDCover*>(QStringLiteral("cdFrontPreview"))->imagePath.isEmpty());
+}
+
+TEST_F(CoverPrintTest, WithAPhotoIndexButNoThumbnailsTheInsertsHaveNoPicture) {
+    wizard.Set(SettingsFile::kIndexTemplateRequired, "1");
+    QTimer::singleShot(0, &step, [&] { step.accept(); });
+    ASSERT_EQ(step.RunStep("5"), StepResult::Ok);
+    for (const char* name : {"cdFrontPreview", "cdBackPreview", "dvdPreview", "slimDvdPreview", "slimCdPreview"})
+        EXPECT_TRUE(step.findChild<CoverControl*>(QString::fromLatin1(name))->imagePath.isEmpty()) << name;
+}
+
 } // namespace

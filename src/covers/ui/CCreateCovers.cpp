@@ -1,6 +1,7 @@
 #include "covers/ui/CCreateCovers.h"
 
 #include "covers/core/CoverLayout.h"
+#include "covers/core/CoverMontage.h"
 #include "covers/ui/CCDCover.h"
 #include "covers/ui/CDVDCover.h"
 #include "covers/ui/CSlimlineCover.h"
@@ -20,6 +21,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -174,12 +178,38 @@ void CCreateCovers::SetDefaults() {
 }
 
 void CCreateCovers::PrepareMontages() {
-    // With a photo index the wizard skips the montage step, and the montages from an earlier backup would show
-    // other photographs: those inserts are printed without a picture.
+    // With a photo index the wizard skips the montage step: the montages are made here from the index's
+    // thumbnails, one picture of the disc's photographs for the CD inserts and another for the DVD inserts.
     if (context_.settings.IndexTemplateRequired() != "1")
         return;
-    for (CoverControl* control : std::initializer_list<CoverControl*>{cdBack_, cdFront_, dvd_, slimDvd_, slimCd_})
-        control->imagePath.clear();
+    std::vector<std::string> thumbnails;
+    std::error_code error;
+    const std::filesystem::path thumbs = std::filesystem::path(context_.paths.PhotoIndexFolder()) / "Thumbs";
+    for (auto it = std::filesystem::directory_iterator(thumbs, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        if (!it->is_directory(error))
+            thumbnails.push_back(it->path().string());
+    std::sort(thumbnails.begin(), thumbnails.end());
+    std::filesystem::create_directories(context_.paths.CoverFolder(), error);
+
+    std::random_device entropy;
+    TaskProgress progress;
+    const bool cd = !thumbnails.empty() &&
+                    BuildCoverMontage(thumbnails, context_.paths.CoverFolder() + "/" + CoverMontage::kFrontFile,
+                                      entropy(), {}, progress);
+    const bool dvd = !thumbnails.empty() &&
+                     BuildCoverMontage(thumbnails, context_.paths.CoverFolder() + "/" + CoverMontage::kDvdFile,
+                                       entropy(), {}, progress);
+    // A montage with nothing on it leaves its inserts without a picture.
+    if (!cd) {
+        cdFront_->imagePath.clear();
+        cdBack_->imagePath.clear();
+        slimCd_->imagePath.clear();
+    }
+    if (!dvd) {
+        dvd_->imagePath.clear();
+        slimDvd_->imagePath.clear();
+    }
 }
 
 QString CCreateCovers::CoverTitle() const {
