@@ -1,3 +1,4 @@
+#include "app/CoverReprint.h"
 #include "app/OrvanelApp.h"
 #include "base/AppPaths.h"
 #include "base/SystemClock.h"
@@ -10,9 +11,19 @@
 #include "stepkit/UiText.h"
 
 #include <QApplication>
+#include <cstdlib>
+#include <cstring>
 
 int main(int argc, char** argv) {
+    bool reprint = false;
+    for (int i = 1; i < argc; ++i)
+        reprint = reprint || std::strcmp(argv[i], "--print-cover") == 0;
+    // Reprinting a case insert needs no screen.
+    if (reprint && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    if (reprint)
+        return ReprintCover(QApplication::arguments(), RawPath(QCoreApplication::applicationFilePath()));
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
     // The wizard shows one modal step after another; between two of them no window is open.
     QApplication::setQuitOnLastWindowClosed(false);

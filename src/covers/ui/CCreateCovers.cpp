@@ -286,6 +286,13 @@ void CCreateCovers::UpdatePreview() {
     }
 }
 
+void CCreateCovers::Prepare(CaseType kind, const QString& title) {
+    SetDefaults();
+    titleEdit_->setText(title);
+    SetCoverTitle(title);
+    ChooseKind(kind);
+}
+
 bool CCreateCovers::Print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));

@@ -33,6 +33,9 @@ public:
     QString CoverTitle() const;
     // Asks for the printer and prints the insert of the chosen kind; false when it was not printed.
     bool Print();
+    // Readies the insert of `kind` with `title` without showing the step (reprinting from the command line); the
+    // pictures are the montages already in the cover folder.
+    void Prepare(CaseType kind, const QString& title);
 
     static constexpr const char* kDefaultTitle = "Photographs";
     static constexpr const char* kPrintFailed =

@@ -6,7 +6,7 @@
 bool QtCoverPrinter::Choose(QPrinter& printer, QWidget* parent) {
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("coverPrintDialog"));
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true); // "Print to file (PDF)" beside the printers
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setPrintRange(QAbstractPrintDialog::AllPages);
