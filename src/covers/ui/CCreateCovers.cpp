@@ -78,6 +78,7 @@ void CCreateCovers::Build() {
 
     auto* titleLabel = new QLabel(QStringLiteral("You can change the title that appears on your cover here:"), this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    titleLabel->setWordWrap(true); // never cut at the page's edge
     titleEdit_ = new QLineEdit(this);
     titleEdit_->setObjectName(QStringLiteral("coverTitleEdit"));
     connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { SetCoverTitle(text); });
