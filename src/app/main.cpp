@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/CoverReprint.h"
 #include "app/OrvanelApp.h"
 #include "base/AppPaths.h"
@@ -11,6 +12,7 @@
 #include "stepkit/UiText.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -25,10 +27,15 @@ int main(int argc, char** argv) {
     if (reprint)
         return ReprintCover(QApplication::arguments(), RawPath(QCoreApplication::applicationFilePath()));
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
+    const CommandLine commandLine = CommandLine::Parse(QApplication::arguments());
+    if (!commandLine.RunWizard()) {
+        std::fputs(Utf8(commandLine.Output()).c_str(), commandLine.IsError() ? stderr : stdout);
+        return commandLine.ExitCode();
+    }
     // The wizard shows one modal step after another; between two of them no window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const AppPaths paths = AppPaths::ForExecutable(RawPath(QCoreApplication::applicationFilePath()));
+    const AppPaths paths = commandLine.Paths(RawPath(QCoreApplication::applicationFilePath()));
     QtMessageService messages;
     QtDesktopLauncher launcher(paths.HelpFile());
     // The links on the steps open through the same launcher as the help page.
