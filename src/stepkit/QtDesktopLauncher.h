@@ -2,13 +2,12 @@
 
 #include "base/DesktopLauncher.h"
 
+#include <QMessageBox>
 #include <QPointer>
+#include <QTextBrowser>
 #include <QUrl>
 #include <functional>
 #include <string>
-
-class QMessageBox;
-class QTextBrowser;
 
 // Opens the help page and links with the desktop's own handlers (the web browser, for pages and addresses). When
 // the desktop cannot, Orvanel answers itself: the help page in a window of its own, a web address or file in a
