@@ -72,6 +72,44 @@ void ImageButton::Init() {
     setMouseTracking(true);
     connect(this, &QAbstractButton::clicked, this, &ImageButton::OnClicked);
     connect(this, &QAbstractButton::toggled, this, &ImageButton::OnToggled);
+    UpdateAccessibleName();
+}
+
+// ---- text and accessible name ----
+
+void ImageButton::setText(const QString& text) {
+    QPushButton::setText(text);
+    UpdateAccessibleName();
+}
+
+QString ImageButton::AccessibleNameFor(const QString& text) {
+    QString name;
+    name.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // "&&" stands for one "&"; a single "&" only marks the next letter.
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&'))
+                name += text[++i];
+            continue;
+        }
+        name += text[i];
+    }
+    return name;
+}
+
+void ImageButton::UpdateAccessibleName() {
+    // A name set from outside stays; one derived from an earlier text follows the text.
+    if (!accessibleName().isEmpty() && accessibleName() != autoAccessibleName_)
+        return;
+    autoAccessibleName_ = AccessibleNameFor(text());
+    setAccessibleName(autoAccessibleName_);
+}
+
+bool ImageButton::event(QEvent* event) {
+    // The text may have been set through QAbstractButton itself.
+    if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
+        UpdateAccessibleName();
+    return QPushButton::event(event);
 }
 
 // ---- pictures ----
@@ -396,6 +434,24 @@ void ImageButton::mouseMoveEvent(QMouseEvent* event) {
     QPushButton::mouseMoveEvent(event);
 }
 
+void ImageButton::focusInEvent(QFocusEvent* event) {
+    // A click gives the focus without the mark; the keyboard and the program (a step's first button) give it
+    // with the mark. Coming back to the window keeps what there was.
+    switch (event->reason()) {
+    case Qt::MouseFocusReason:
+        keyboardFocus_ = false;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break;
+    default:
+        keyboardFocus_ = true;
+        break;
+    }
+    update();
+    QPushButton::focusInEvent(event);
+}
+
 void ImageButton::focusOutEvent(QFocusEvent* event) {
     SetHover(false);
     QPushButton::focusOutEvent(event);
@@ -537,6 +593,15 @@ void ImageButton::paintEvent(QPaintEvent* /*event*/) {
             painter.setPen(pal.color(QPalette::Dark));
             painter.drawText(textRect, TextFlags(), caption);
         }
+    }
+
+    // Focus mark of a flat button: a dotted rectangle inside its edge, in the text's colour, while the focus came
+    // from the keyboard.
+    if (flat && focused && keyboardFocus_) {
+        const QRect focusRect = whole.adjusted(2, 2, -2, -2);
+        painter.setPen(QPen(textColor, 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(focusRect.adjusted(0, 0, -1, -1));
     }
 
     // Focus rectangle of a raised button.

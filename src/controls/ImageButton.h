@@ -136,6 +136,13 @@ public:
     static QImage GreyImage(const QImage& image);
     static QImage DarkenedImage(const QImage& image, double factor);
 
+    // Sets the text and the accessible name that goes with it (the text without its "&" mnemonic marks).
+    void setText(const QString& text);
+    // The accessible name of a button whose text is `text`: the text without its mnemonic marks.
+    static QString AccessibleNameFor(const QString& text);
+    // Whether the focus came from the keyboard (or the program), not the mouse: then the focus mark is drawn.
+    bool ShowsFocusMark() const { return hasFocus() && keyboardFocus_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -144,13 +151,16 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     void nextCheckState() override;
 
 private:
     void Init();
+    void UpdateAccessibleName();
     void OnClicked();
     void OnToggled(bool checked);
     void SetHover(bool on);
@@ -180,4 +190,6 @@ private:
     QPointer<QMenu> menu_;
     bool checkMode_ = false;
     bool radioMode_ = false;
+    bool keyboardFocus_ = true;
+    QString autoAccessibleName_;
 };

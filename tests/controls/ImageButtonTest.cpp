@@ -661,3 +661,113 @@ TEST(ImageButtonLook, NavigationButtonsOverAPicture) {
 }
 
 } // namespace
+
+// ---- keyboard ----
+
+namespace {
+
+// The pixels of the ring `inset` pixels inside the image's edge.
+std::vector<QRgb> Ring(const QImage& image, int inset) {
+    std::vector<QRgb> ring;
+    const int left = inset, top = inset, right = image.width() - 1 - inset, bottom = image.height() - 1 - inset;
+    for (int x = left; x <= right; ++x) {
+        ring.push_back(image.pixel(x, top));
+        ring.push_back(image.pixel(x, bottom));
+    }
+    for (int y = top + 1; y < bottom; ++y) {
+        ring.push_back(image.pixel(left, y));
+        ring.push_back(image.pixel(right, y));
+    }
+    return ring;
+}
+
+int Differences(const std::vector<QRgb>& a, const std::vector<QRgb>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+} // namespace
+
+struct FocusMarkCase {
+    const char* name;
+    bool transparent;
+    Qt::FocusReason reason;
+    bool marked;
+};
+
+class ImageButtonFocusMark : public ::testing::TestWithParam<FocusMarkCase> {};
+
+// A keyboard user sees which flat button Enter or Space will press: a mark runs inside its edge.
+TEST_P(ImageButtonFocusMark, DrawnInsideTheEdgeWhenTheKeyboardGaveTheFocus) {
+    const FocusMarkCase& c = GetParam();
+    Scene scene(QStringLiteral("&Next"));
+    ImageButton* b = scene.button;
+    b->SetTransparent(c.transparent);
+    auto* other = new ImageButton(QStringLiteral("Other"), &scene.parent);
+    other->setObjectName(QStringLiteral("otherButton"));
+    other->setGeometry(0, 0, 5, 5);
+    scene.parent.show();
+    scene.parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.parent));
+    other->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(b->hasFocus());
+    const QImage unfocused = scene.Grab();
+
+    b->setFocus(c.reason);
+    ASSERT_TRUE(b->hasFocus());
+    EXPECT_EQ(b->ShowsFocusMark(), c.marked);
+    const QImage focused = scene.Grab();
+
+    const std::vector<QRgb> ring = Ring(focused, 2);
+    const int changed = Differences(Ring(unfocused, 2), ring);
+    if (c.marked)
+        EXPECT_GE(changed, static_cast<int>(ring.size()) / 4) << "a dotted mark runs all round";
+    else
+        EXPECT_EQ(changed, 0);
+    // The mark stays inside: the edge itself is untouched.
+    EXPECT_EQ(Differences(Ring(unfocused, 0), Ring(focused, 0)), 0);
+    // Leaving the button takes the mark away.
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Differences(Ring(unfocused, 2), Ring(scene.Grab(), 2)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reasons, ImageButtonFocusMark,
+                         ::testing::Values(FocusMarkCase{"Tab", false, Qt::TabFocusReason, true},
+                                           FocusMarkCase{"Backtab", false, Qt::BacktabFocusReason, true},
+                                           FocusMarkCase{"Shortcut", false, Qt::ShortcutFocusReason, true},
+                                           FocusMarkCase{"FirstButtonOfAStep", false, Qt::OtherFocusReason, true},
+                                           FocusMarkCase{"TabOverAPicture", true, Qt::TabFocusReason, true},
+                                           FocusMarkCase{"Click", false, Qt::MouseFocusReason, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AccessibleNameCase {
+    const char* text;
+    const char* name;
+};
+
+class ImageButtonAccessibleName : public ::testing::TestWithParam<AccessibleNameCase> {};
+
+// A screen reader reads the button's words, not its mnemonic marks.
+TEST_P(ImageButtonAccessibleName, IsTheTextWithoutMnemonicMarks) {
+    const AccessibleNameCase& c = GetParam();
+    EXPECT_EQ(ImageButton(QString::fromUtf8(c.text)).accessibleName(), QString::fromUtf8(c.name));
+    ImageButton later;
+    later.setText(QString::fromUtf8(c.text));
+    EXPECT_EQ(later.accessibleName(), QString::fromUtf8(c.name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ImageButtonAccessibleName,
+                         ::testing::Values(AccessibleNameCase{"&Next", "Next"}, AccessibleNameCase{"E&xit", "Exit"},
+                                           AccessibleNameCase{"Save && E&xit", "Save & Exit"},
+                                           AccessibleNameCase{"Help", "Help"}, AccessibleNameCase{"", ""}));
+
+TEST(ImageButtonAccessibleNameUpdates, FollowsTheTextButKeepsANameSetFromOutside) {
+    ImageButton button(QStringLiteral("&Back"));
+    button.setText(QStringLiteral("&Finish"));
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Finish"));
+    button.setAccessibleName(QStringLiteral("Finish the backup"));
+    button.setText(QStringLiteral("&Next"));
+    EXPECT_EQ(button.accessibleName(), QStringLiteral("Finish the backup"));
+}
