@@ -19,6 +19,11 @@
 #include "stepkit/WizardIcons.h"
 #include "wizard/WizardDriver.h"
 
+#include <QApplication>
+#include <QIcon>
+
+#include <string>
+
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
                        FolderBrowser& folders, const Clock& clock, RecordingLibrary& recorder)
     : paths_(paths), messages_(messages), folders_(folders), recorder_(recorder),
@@ -29,6 +34,12 @@ OrvanelApp::~OrvanelApp() {
 }
 
 bool OrvanelApp::InitInstance() {
+    // The application's icon, in each of its sizes, on every window.
+    QIcon appIcon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        appIcon.addFile(QPath(paths_.Resource("desktop/icons/orvanel-" + std::to_string(size) + ".png")));
+    QApplication::setWindowIcon(appIcon);
+
     // 1. The image library, for as long as the wizard runs.
     ImageLibrary imageLibrary;
     SetWizardIconFolder(QPath(paths_.Resource("icons")));
