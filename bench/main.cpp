@@ -59,6 +59,7 @@ int BenchCommit(const std::vector<std::string>& args);
 int BenchIso(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
 int BenchThumbs(const std::vector<std::string>& args);
+int BenchVerify(const std::vector<std::string>& args);
 
 namespace {
 
@@ -76,6 +77,7 @@ const std::map<std::string, Command>& Commands() {
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
+        {"verify", {BenchVerify, "verify IMAGE.iso   check an image against its checksum list, beside sha256sum"}},
     };
     return commands;
 }

@@ -11,7 +11,9 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <stop_token>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A recording library for tests: a drive whose medium, capabilities and outcomes are scripted, and a project that
@@ -26,7 +28,11 @@
 //   InsertAfterEject(medium): the disc that is in the drive after the next EjectDevice (queued, one per eject);
 //   SetCapabilities(flags); FailNextWrite(text), FailNextErase(text);
 //   QueueResult("Burn", 21): the next call of that operation answers 21 and does nothing else;
-//   HoldWrites(true): a write stops at 50% until ReleaseWrite(), so a test can look at the state mid-write.
+//   HoldWrites(true): a write stops at 50% until ReleaseWrite(), so a test can look at the state mid-write;
+//   FailNextVerify({paths}): the next read-back check finds those files (disc paths without the leading "/") not
+//   matching; UnreadableNextVerify(text): the next check cannot read the disc at all; HoldVerify(true): a check
+//   waits until ReleaseVerify() or its stop.
+// A check reads the disc written last: every file on it counts, and matches unless scripted otherwise.
 // After a good write the medium holds data; after a good erase it is blank again. Erasing follows the real layer:
 // a rewritable disc can be erased (a blank one has nothing to erase, and the erase succeeds at once), any other
 // disc answers kNotErasable, blank or not.
@@ -103,6 +109,25 @@ public:
         changed_.notify_all();
     }
     void ReleaseWrite() { HoldWrites(false); }
+    void FailNextVerify(std::vector<std::string> paths) {
+        Locked([&] { verifyMismatches_.push_back(std::move(paths)); });
+    }
+    void UnreadableNextVerify(std::string text) {
+        Locked([&] { verifyUnreadable_ = std::move(text); });
+    }
+    void HoldVerify(bool hold) {
+        Locked([&] { holdVerify_ = hold; });
+        changed_.notify_all();
+    }
+    void ReleaseVerify() { HoldVerify(false); }
+    // Waits until a check held by HoldVerify has begun.
+    void WaitUntilVerifyHeld() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return verifyHeld_; });
+    }
+    int VerifyCount() const {
+        return Locked([&] { return verifies_; });
+    }
 
     // ---- inspection
 
@@ -354,6 +379,54 @@ public:
             return int(kOk);
         });
     }
+    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
+        check = DiscCheck{};
+        int result = kOk;
+        if (!Begin("VerifyDisc()", result))
+            return result;
+        std::vector<std::string> paths;
+        std::vector<std::string> failing;
+        std::string unreadable;
+        {
+            std::unique_lock lock(mutex_);
+            ++verifies_;
+            if (device_.empty())
+                return kNoDevice;
+            if (written_.empty())
+                return kNoDisc;
+            for (const auto& [path, source] : written_.back().files)
+                paths.push_back(path.substr(1));
+            if (!verifyMismatches_.empty()) {
+                failing = std::move(verifyMismatches_.front());
+                verifyMismatches_.pop_front();
+            }
+            unreadable = std::exchange(verifyUnreadable_, std::string());
+            verifyHeld_ = holdVerify_;
+            changed_.notify_all();
+            std::stop_callback wake(request.stop, [this] { changed_.notify_all(); });
+            changed_.wait(lock, [&] { return !holdVerify_ || request.stop.stop_requested(); });
+            verifyHeld_ = false;
+        }
+        if (request.stop.stop_requested())
+            return kVerifyCancelled;
+        if (!unreadable.empty()) {
+            check.error = unreadable;
+            return kDiscUnreadable;
+        }
+        auto isPhoto = [&](const std::string& path) { return !request.isPhotograph || request.isPhotograph(path); };
+        check.files = static_cast<std::int64_t>(paths.size());
+        check.photographs = std::count_if(paths.begin(), paths.end(), isPhoto);
+        std::int64_t done = 0;
+        for (const std::string& path : paths) {
+            if (!isPhoto(path))
+                continue;
+            if (request.progress)
+                request.progress(++done, check.photographs);
+        }
+        for (const std::string& path : failing)
+            check.mismatches.push_back({path, "its contents differ from the checksum list", isPhoto(path)});
+        return kOk;
+    }
     std::string LastImagePath() const override {
         return Locked([&] { return lastImagePath_; });
     }
@@ -588,6 +661,11 @@ private:
     std::map<std::string, std::deque<int>> scripted_;
     double imageSize_ = 0.0;
     std::string lastImagePath_;
+    std::deque<std::vector<std::string>> verifyMismatches_;
+    std::string verifyUnreadable_;
+    bool holdVerify_ = false;
+    bool verifyHeld_ = false;
+    int verifies_ = 0;
 
     bool hasProject_ = false;
     Disc project_;

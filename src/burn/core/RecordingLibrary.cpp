@@ -50,6 +50,10 @@ std::string RecordingLibrary::ResultText(int result) {
         return "No disc is being written.";
     case kNoDisc:
         return "There is no disc in the drive.";
+    case kVerifyCancelled:
+        return "The check of the disc was cancelled.";
+    case kDiscUnreadable:
+        return "The disc could not be read back.";
     default:
         return "Unknown recording error " + std::to_string(result) + ".";
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,41 @@ struct ProcessInfo {
     double bytesWritten = 0.0;
 };
 
+// What a read-back check of a written disc asks for.
+struct VerifyRequest {
+    // Which files of the disc count as photographs in the progress and in DiscCheck::photos (paths from the disc
+    // root with "/", as the checksum list names them). Without it every file counts.
+    std::function<bool(const std::string& path)> isPhotograph;
+    // Photographs checked so far and in all; called from the checking thread, now and then.
+    std::function<void(std::int64_t done, std::int64_t total)> progress;
+    // Stops the check early: VerifyDisc then answers kVerifyCancelled.
+    std::stop_token stop;
+};
+
+// What the read-back check found: every file the disc's checksum list names was read from the disc and its
+// SHA-256 compared with the list, and the image's own MD5 checksum of the session, where it has one, too.
+struct DiscCheck {
+    struct Mismatch {
+        // From the disc root: "2005/June/a.jpg".
+        std::string path;
+        // What was wrong, in plain words: "its contents differ from the checksum list", "it is missing", ...
+        std::string reason;
+        bool photograph = false;
+    };
+
+    // Files the checksum list names, and of them the photographs.
+    std::int64_t files = 0;
+    std::int64_t photographs = 0;
+    std::vector<Mismatch> mismatches;
+    // The image records an MD5 checksum of its session, and it was compared.
+    bool sessionChecked = false;
+    bool sessionMatches = true;
+    // The disc could not be read, or holds no checksum list: nothing could be compared. Empty when it could.
+    std::string error;
+
+    bool Passed() const { return error.empty() && mismatches.empty() && sessionMatches; }
+};
+
 // The operations Orvanel records discs with. Every call returns a result code: kOk for success (Initialize:
 // kInitialized), kMediumNotWritable and kNoDisc where the caller's flow depends on them, and codes of the layer's
 // own otherwise; GetText turns any code into a sentence that callers log as "error: %s".
@@ -124,6 +160,8 @@ public:
         kMediumNotWritable = 21,
         kNotBurning = 22,
         kNoDisc = 23,
+        kVerifyCancelled = 24,
+        kDiscUnreadable = 25,
     };
 
     // The only project type: a data disc.
@@ -175,6 +213,12 @@ public:
     // the user (a full disk, a photo that changed or could not be read, naming it), with what the recording
     // libraries said after it as "\n\nDetails: ...".
     virtual int Burn() = 0;
+    // Reads the disc written last back and compares every file with the checksum list on it ("SHA256SUMS" at its
+    // root) and the image with its own session checksum: the medium in the writer, or the disc-image drive's
+    // last image file. Blocks until done, so it is called off the GUI thread; no write or erase may run. kOk when
+    // the check was made (whether the disc passed is in `check`), kDiscUnreadable when the disc could not be read
+    // or holds no checksum list (the reason in `check.error`), kVerifyCancelled when the request's stop came.
+    virtual int VerifyDisc(const VerifyRequest& request, DiscCheck& check) = 0;
     // Stops a running write; its burn-done event then carries an error text. kNotBurning when none runs.
     virtual int CancelBurn() = 0;
     // The image file the disc-image drive wrote last (empty before its first write): set before the burn-done

@@ -450,3 +450,9 @@ void LibburnRecordingLibrary::SetFinalizeEventCallback(FinalizeCallback callback
     std::lock_guard lock(mutex_);
     finalize_ = std::move(callback);
 }
+
+int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest&, DiscCheck& check) {
+    check = DiscCheck{};
+    check.error = "not built yet";
+    return kDiscUnreadable;
+}

@@ -67,6 +67,7 @@ public:
     int EjectDevice() override;
     int Erase(bool fast) override;
     int Burn() override;
+    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override;
     int CancelBurn() override;
     std::string LastImagePath() const override;
     std::string GetText(int result) const override;

@@ -1,0 +1,1 @@
+#include "burn/libburn/DigestBook.h"
