@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOption>
@@ -115,13 +116,29 @@ bool ImageButton::event(QEvent* event) {
 // ---- pictures ----
 
 bool ImageButton::SetIcon(const QIcon& icon, Derived hover) {
-    const QPixmap image = IconPixmap(icon, devicePixelRatioF());
-    return SetPictures(image, Derive(image, hover));
+    return SetIcons(icon, QIcon(), hover);
 }
 
 bool ImageButton::SetIcon(const QIcon& icon, const QIcon& hoverIcon) {
-    const QPixmap hover = IconPixmap(hoverIcon, devicePixelRatioF());
-    return SetPictures(IconPixmap(icon, devicePixelRatioF()), hover) && !hover.isNull();
+    return SetIcons(icon, hoverIcon, Derived::None) && !hoverImage_.isNull();
+}
+
+bool ImageButton::SetIcons(const QIcon& icon, const QIcon& hoverIcon, Derived hover) {
+    iconSource_ = IconSource{icon, hoverIcon, hover, devicePixelRatioF()};
+    const QPixmap image = IconPixmap(icon, iconSource_->ratio);
+    const QPixmap hoverImage = hoverIcon.isNull() ? Derive(image, hover) : IconPixmap(hoverIcon, iconSource_->ratio);
+    if (image.isNull())
+        iconSource_.reset();
+    return SetPictures(image, hoverImage);
+}
+
+void ImageButton::DrawIconsFor(qreal ratio) {
+    if (!iconSource_ || qFuzzyCompare(iconSource_->ratio, ratio))
+        return;
+    iconSource_->ratio = ratio;
+    image_ = IconPixmap(iconSource_->icon, ratio);
+    hoverImage_ = iconSource_->hoverIcon.isNull() ? Derive(image_, iconSource_->hover)
+                                                  : IconPixmap(iconSource_->hoverIcon, ratio);
 }
 
 bool ImageButton::SetIcon(const QString& file, Derived hover) {
@@ -135,6 +152,7 @@ bool ImageButton::SetIcon(const QString& file, const QString& hoverFile) {
 }
 
 bool ImageButton::SetBitmaps(const QImage& bitmap, const QColor& transparent, Derived hover) {
+    iconSource_.reset();
     if (bitmap.isNull())
         return SetPictures({}, {});
     const QPixmap image = QPixmap::fromImage(Masked(bitmap, transparent));
@@ -143,6 +161,7 @@ bool ImageButton::SetBitmaps(const QImage& bitmap, const QColor& transparent, De
 
 bool ImageButton::SetBitmaps(const QImage& bitmap, const QColor& transparent, const QImage& hoverBitmap,
                              const QColor& hoverTransparent) {
+    iconSource_.reset();
     if (bitmap.isNull())
         return SetPictures({}, {});
     const QPixmap hover = hoverBitmap.isNull() ? QPixmap() : QPixmap::fromImage(Masked(hoverBitmap, hoverTransparent));
@@ -161,6 +180,7 @@ bool ImageButton::SetBitmaps(const QString& file, const QColor& transparent, con
 }
 
 void ImageButton::ClearImage() {
+    iconSource_.reset();
     SetPictures({}, {});
 }
 
@@ -564,7 +584,10 @@ void ImageButton::paintEvent(QPaintEvent* /*event*/) {
 
     const QPoint offset = pressed ? pressOffset_ : QPoint(0, 0);
 
-    // Icon or bitmap.
+    // Icon or bitmap; an icon in the pixels of the surface painted on (the screen's, or a grab's).
+    DrawIconsFor(painter.paintEngine() && painter.paintEngine()->paintDevice()
+                     ? painter.paintEngine()->paintDevice()->devicePixelRatioF()
+                     : devicePixelRatioF());
     if (!image_.isNull()) {
         QPixmap picture = image_;
         if (!enabled) {

@@ -51,7 +51,9 @@ public:
     ~ImageButton() override;
 
     // The icon, and the one shown while hovered or pressed. The size is the icon's own (the size nearest to 32 × 32
-    // for an icon that has several). False, and no icon, when the icon is null or its file cannot be read.
+    // for an icon that has several). False, and no icon, when the icon is null or its file cannot be read. The icon
+    // is drawn from its pixmap for the density of the screen it is painted on (an icon with a 64 × 64 variant of a
+    // 32 × 32 picture stays sharp at twice the density), and again when the button moves to another screen.
     bool SetIcon(const QIcon& icon, Derived hover = Derived::None);
     bool SetIcon(const QIcon& icon, const QIcon& hoverIcon);
     bool SetIcon(const QString& file, Derived hover = Derived::None);
@@ -66,7 +68,7 @@ public:
                     const QColor& hoverTransparent);
     // Drops the icon or bitmap.
     void ClearImage();
-    // The pictures as drawn (null when there is none).
+    // The pictures as last drawn (null when there is none).
     QPixmap Image() const { return image_; }
     QPixmap HoverImage() const { return hoverImage_; }
     QSize ImageSize() const { return image_.isNull() ? QSize(0, 0) : image_.deviceIndependentSize().toSize(); }
@@ -166,6 +168,8 @@ private:
     void SetHover(bool on);
     void Redraw(bool redraw);
     bool SetPictures(const QPixmap& image, const QPixmap& hoverImage);
+    bool SetIcons(const QIcon& icon, const QIcon& hoverIcon, Derived hover);
+    void DrawIconsFor(qreal ratio);
     static QPixmap Derive(const QPixmap& image, Derived how);
     static QImage Masked(const QImage& bitmap, const QColor& transparent);
     bool Pressed() const;
@@ -184,6 +188,14 @@ private:
     std::array<std::optional<QColor>, kColorCount> colors_;
     QPixmap image_;
     QPixmap hoverImage_;
+    // What SetIcon was given, to draw the pictures again for another pixel density; empty after SetBitmaps.
+    struct IconSource {
+        QIcon icon;
+        QIcon hoverIcon;
+        Derived hover = Derived::None;
+        qreal ratio = 1.0; // the density image_ and hoverImage_ were drawn for
+    };
+    std::optional<IconSource> iconSource_;
     bool transparent_ = false;
     QString url_;
     bool maximized_ = false;

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
@@ -19,8 +20,17 @@ QString& IconFolder() {
 
 QIcon LoadWizardIcon(WizardIcon icon) {
     const QString file = IconFolder() + QLatin1Char('/') + WizardIconFile(icon);
-    if (!IconFolder().isEmpty() && QFileInfo::exists(file))
-        return QIcon(file);
+    if (!IconFolder().isEmpty() && QFileInfo::exists(file)) {
+        // Each file has a twice as large NAME@2x.png beside it for dense screens. QIcon(file) looks for it only
+        // when the primary screen is dense, so a dense second screen would get the small one scaled up: both are
+        // added here whatever the screens are (a pixmap read from an "@2x" file is of device pixel ratio 2).
+        QIcon both;
+        both.addPixmap(QPixmap(file));
+        const QString dense = WizardIconFile(icon, 2);
+        if (QFileInfo::exists(IconFolder() + QLatin1Char('/') + dense))
+            both.addPixmap(QPixmap(IconFolder() + QLatin1Char('/') + dense));
+        return both;
+    }
     // Without our own files, the style's symbols stand in.
     QStyle* style = QApplication::style();
     switch (icon) {
@@ -40,20 +50,21 @@ QIcon LoadWizardIcon(WizardIcon icon) {
     return {};
 }
 
-QString WizardIconFile(WizardIcon icon) {
+QString WizardIconFile(WizardIcon icon, int scale) {
+    const QString suffix = scale > 1 ? QStringLiteral("@%1x.png").arg(scale) : QStringLiteral(".png");
     switch (icon) {
     case WizardIcon::Help:
-        return QStringLiteral("help.png");
+        return QStringLiteral("help") + suffix;
     case WizardIcon::Back:
-        return QStringLiteral("back.png");
+        return QStringLiteral("back") + suffix;
     case WizardIcon::Next:
-        return QStringLiteral("next.png");
+        return QStringLiteral("next") + suffix;
     case WizardIcon::Exit:
-        return QStringLiteral("exit.png");
+        return QStringLiteral("exit") + suffix;
     case WizardIcon::Print:
-        return QStringLiteral("print.png");
+        return QStringLiteral("print") + suffix;
     case WizardIcon::Folder:
-        return QStringLiteral("folder.png");
+        return QStringLiteral("folder") + suffix;
     }
     return {};
 }

@@ -9,9 +9,10 @@ class QWidget;
 // The icons of the wizard's buttons.
 enum class WizardIcon { Help, Back, Next, Exit, Print, Folder };
 
-// The file name of an icon inside the resource folder's "icons" folder.
-QString WizardIconFile(WizardIcon icon);
-// The icon: our own file from the icon folder, or the style's symbol when it is missing.
+// The file name of an icon inside the resource folder's "icons" folder: NAME.png, 32 × 32 pixels, or for `scale` 2
+// NAME@2x.png, the same picture in 64 × 64 pixels for screens at twice the density.
+QString WizardIconFile(WizardIcon icon, int scale = 1);
+// The icon: our own files from the icon folder (both densities), or the style's symbol when they are missing.
 QIcon LoadWizardIcon(WizardIcon icon);
 // Sets the folder the icons are read from (the resource folder's "icons" folder).
 void SetWizardIconFolder(const QString& folder);

@@ -10,7 +10,10 @@
 #include "support/TempDir.h"
 #include "support/TestWizard.h"
 
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -150,6 +153,30 @@ TEST(CShowProgress, ShowsItsTextAtOnce) {
     Screenshot(&box, "please-wait");
     box.SetText(QStringLiteral("Found 12 photographs"));
     EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("pleaseWaitText"))->text(), QStringLiteral("Found 12 photographs"));
+}
+
+// Each icon of the wizard's buttons comes with its 64 × 64 picture for screens at twice the density, drawn as it is
+// there rather than the 32 × 32 one scaled up, whatever the density of the primary screen (these tests run at 1:
+// Qt alone would look for NAME@2x.png only on a dense primary screen).
+TEST(WizardIcons, EachHasItsOwnPictureForEachDensity) {
+    const QString folder = QStringLiteral(ORVANEL_RESOURCES "/icons/");
+    SetWizardIconFolder(folder);
+    for (const WizardIcon which : {WizardIcon::Help, WizardIcon::Back, WizardIcon::Next, WizardIcon::Exit,
+                                   WizardIcon::Print, WizardIcon::Folder}) {
+        SCOPED_TRACE(WizardIconFile(which).toStdString());
+        const QIcon icon = LoadWizardIcon(which);
+        for (const int ratio : {1, 2}) {
+            const QPixmap pixmap = icon.pixmap(QSize(32, 32), ratio);
+            EXPECT_EQ(pixmap.devicePixelRatio(), ratio);
+            EXPECT_EQ(pixmap.size(), QSize(32, 32) * ratio);
+            const QImage file(folder + WizardIconFile(which, ratio));
+            ASSERT_FALSE(file.isNull()) << ratio;
+            // Compared as the pixmap keeps them, with premultiplied alpha.
+            EXPECT_EQ(pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                      file.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                << ratio;
+        }
+    }
 }
 
 } // namespace

@@ -571,6 +571,49 @@ TEST(ImageButtonDrawing, BitmapPixelsOfTheTransparentColourAreNotDrawn) {
     }
 }
 
+// An icon with a picture for each density (a 32 × 32 one and a 64 × 64 one of ratio 2) is drawn from the one that
+// fits the surface: a screen or grab of twice the density gets the large picture, pixel for pixel, and its hover
+// picture is derived from the large one; a plain surface again gets the small one. The button keeps its size.
+TEST(ImageButtonDrawing, IconFollowsTheDensityOfTheSurface) {
+    const QColor small(200, 100, 40);
+    const QColor large(40, 100, 200);
+    QIcon icon;
+    icon.addPixmap(Solid(small, 32));
+    QPixmap dense = Solid(large, 64);
+    dense.setDevicePixelRatio(2);
+    icon.addPixmap(dense);
+
+    Scene scene{QString()};
+    ImageButton* b = scene.button;
+    ASSERT_TRUE(b->SetIcon(icon, ImageButton::Derived::Darkened));
+    const QSize hint = b->sizeHint();
+    const struct {
+        int ratio;
+        bool hovered;
+        QColor shown;
+    } cases[] = {
+        {1, false, small}, {2, false, large}, {2, true, QColor(30, 75, 150)}, {1, true, QColor(150, 75, 30)},
+        {1, false, small},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << (c.hovered ? ", hovered" : ""));
+        if (c.hovered) {
+            Move(b, QPoint(5, 5));
+        } else {
+            QEvent leave(QEvent::Leave);
+            Send(b, leave);
+        }
+        QPixmap canvas(b->size() * c.ratio);
+        canvas.setDevicePixelRatio(c.ratio);
+        canvas.fill(Qt::white);
+        b->render(&canvas);
+        // 32 × 32 centred in 100 × 60, in the surface's pixels.
+        EXPECT_EQ(Find(canvas.toImage(), c.shown), QRect(34 * c.ratio, 14 * c.ratio, 32 * c.ratio, 32 * c.ratio));
+        EXPECT_EQ(b->ImageSize(), QSize(32, 32));
+        EXPECT_EQ(b->sizeHint(), hint);
+    }
+}
+
 // ---- derived pictures ----
 
 struct PixelCase {
