@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/OrvanelApp.h"
 #include "stepkit/StepFrame.h"
 #include "wizard/WizardDriver.h"
@@ -10,8 +11,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QIcon>
 #include <QPushButton>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -130,6 +133,63 @@ TEST(WizardRun, OversizedSettingsFileIsNamedOnceAndEndsTheRun) {
     EXPECT_EQ(run.messages.shown[0].icon, MessageService::Icon::Stop);
     EXPECT_TRUE(TempDir::Read(run.paths.SettingsFile()) == settings);
     EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
+}
+
+// An installed copy started with --data-dir: the wizard reads its resources from <prefix>/share/orvanel and writes
+// everything (settings, history, the photo index staging folder) into the folder given, nothing into the user's
+// usual data folder. Every window carries the application's icon, with a picture for each size it comes in.
+TEST(WizardRun, DataDirFromTheCommandLineHoldsEverythingTheWizardWrites) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "usr/share");
+    std::filesystem::create_directory_symlink(ORVANEL_RESOURCES, dir / "usr/share/orvanel");
+    const std::string usual = dir / "xdg";
+    const char* savedXdg = std::getenv("XDG_DATA_HOME");
+    const std::string xdgBefore = savedXdg ? savedXdg : "";
+    setenv("XDG_DATA_HOME", usual.c_str(), 1);
+    const CommandLine line = CommandLine::Parse(
+        {QStringLiteral("orvanel"), QStringLiteral("--data-dir"), QString::fromStdString(dir / "profile")});
+    ASSERT_TRUE(line.RunWizard());
+    const AppPaths paths = line.Paths(dir / "usr/bin/orvanel");
+
+    Session run;
+    run.dir.Write("photos/a.jpg", "x");
+    run.folders.Answer(run.dir / "photos");
+    QApplication::setWindowIcon(QIcon());
+    OrvanelApp app(paths, run.messages, run.help, run.folders, run.clock, run.recorder);
+    std::vector<std::string> withoutIcon;
+    Walker walker([&](QWidget* w) {
+        if (w->windowIcon().isNull())
+            withoutIcon.push_back(w->objectName().toStdString());
+        if (w->objectName() == "CChooseFiles" && w->property("chosen").isNull()) {
+            w->setProperty("chosen", true);
+            Button(w, "changeFolderButton")->click();
+        }
+        if (w->objectName() == "CBurn") {
+            Button(w, "createDiscButton")->click();
+            return;
+        }
+        Button(w, w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+    });
+    app.InitInstance();
+    if (savedXdg)
+        setenv("XDG_DATA_HOME", xdgBefore.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+
+    EXPECT_EQ(walker.steps.back(), "CBurnAnother");
+    EXPECT_EQ(paths.ResourceFolder(), dir / "usr/share/orvanel");
+    for (const std::string written : {"ORV.INI", "LOG/db.txt", "LOG/dbTemp.txt", "Photo Index Files"})
+        EXPECT_TRUE(std::filesystem::exists(dir / "profile/" + written)) << written;
+    EXPECT_NE(TempDir::Read(dir / "profile/ORV.INI").find("ImageFolder=" + run.dir / "photos"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(usual));
+    EXPECT_FALSE(std::filesystem::exists(dir / "usr/bin"));
+
+    EXPECT_EQ(withoutIcon, std::vector<std::string>{});
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+    EXPECT_EQ(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(64, 64)); // sharp at twice the density
 }
 
 } // namespace
