@@ -7,6 +7,7 @@
 #include "burn/libburn/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
+#include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,12 @@ void ExpectSameFiles(const std::map<std::string, std::string>& actual,
             EXPECT_TRUE(found->second == contents) << tree << ": " << path << " differs";
         }
     }
+}
+
+// The files of a disc without its checksum list, which the tests look at on its own.
+std::map<std::string, std::string> WithoutChecksumList(std::map<std::string, std::string> files) {
+    files.erase("/SHA256SUMS");
+    return files;
 }
 
 class RecordingLayerTest : public ::testing::Test {
@@ -206,7 +213,7 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
     EXPECT_TRUE(rockRidge.hasRockRidge);
     EXPECT_TRUE(rockRidge.hasJoliet);
     EXPECT_EQ(rockRidge.volumeId, kToday);
-    ExpectSameFiles(rockRidge.files, expected, "Rock Ridge");
+    ExpectSameFiles(WithoutChecksumList(rockRidge.files), expected, "Rock Ridge");
     EXPECT_TRUE(rockRidge.folders.count("/2005/June"));
     for (const auto& [path, mode] : rockRidge.modes) {
         EXPECT_EQ(mode & 0444, 0444u) << path << " must be readable by everybody";
@@ -215,7 +222,64 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
 
     const IsoImageContents joliet = IsoImageReader::Read(image, IsoImageReader::Tree::Joliet);
     ASSERT_TRUE(joliet.read) << joliet.error;
-    ExpectSameFiles(joliet.files, expected, "Joliet");
+    ExpectSameFiles(WithoutChecksumList(joliet.files), expected, "Joliet");
+
+    // The checksum list names every other file once, in the order of the disc's folders (the same file under
+    // three names, written once, has its digest three times), and standard tools accept it and the MD5 records.
+    ASSERT_TRUE(rockRidge.files.count("/SHA256SUMS"));
+    const std::string list = rockRidge.files.at("/SHA256SUMS");
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), static_cast<long>(expected.size()));
+    EXPECT_EQ(list.find("\r"), std::string::npos);
+    EXPECT_LT(list.find("  2005/June/renamed.jpg\n"), list.find("  Folder With Spaces/photo 1.JPG\n"));
+    EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, temp / "extracted"), "");
+    EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
+}
+
+TEST_F(RecordingLayerTest, ChecksumListWritesAwkwardNamesAsSha256sumReadsThem) {
+    // Names that sha256sum writes escaped, and a folder name that sorts differently from a plain string sort.
+    const std::string root = temp.Mkdir("photos");
+    temp.Write("photos/back\\slash.jpg", "one");
+    temp.Write("photos/line\nbreak.jpg", "two");
+    temp.Write("photos/a b/x.jpg", "three");
+    temp.Write("photos/a/x.jpg", "four");
+    AddDirParams folder;
+    folder.sourceFolder = root;
+    folder.recurse = true;
+    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
+    ASSERT_EQ(BurnAndWait(), "");
+    const std::string image = library->LastImagePath();
+    const IsoImageContents disc = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
+    ASSERT_TRUE(disc.read) << disc.error;
+    const std::string list = disc.files.at("/SHA256SUMS");
+    EXPECT_NE(list.find("  a/x.jpg\n"), std::string::npos) << list;
+    EXPECT_LT(list.find("  a/x.jpg\n"), list.find("  a b/x.jpg\n")) << list;
+    EXPECT_NE(list.find("  back\\\\slash.jpg\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("  line\\nbreak.jpg\n"), std::string::npos) << list;
+    EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, temp / "extracted"), "");
+}
+
+TEST_F(RecordingLayerTest, ChecksumListMatchesWhatIsOnTheDiscWhenAPhotoChangesBeforeTheWrite) {
+    // The photo is rewritten in place (same size, as an editor saving over it would) after it was listed and the
+    // image laid out, while the image is being produced: the disc gets the old bytes, the new ones or a mixture,
+    // and the digest in the list is always that of what the disc holds.
+    const std::string photo = temp.Write("photos/p.jpg", Bytes(300'000, 11));
+    AddFile(photo, "/2025");
+    ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
+    {
+        std::fstream rewrite(photo, std::ios::in | std::ios::out | std::ios::binary);
+        rewrite << Bytes(300'000, 12);
+    }
+    ASSERT_EQ(BurnAndWait(), "");
+    const std::string image = library->LastImagePath();
+    EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, temp / "extracted"), "");
+    EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
+}
+
+TEST_F(RecordingLayerTest, AFileNamedLikeTheChecksumListIsRefused) {
+    const std::string file = temp.Write("SHA256SUMS", "not ours");
+    AddFile(file, "/");
+    EXPECT_EQ(library->Prepare(), RecordingLibrary::kNameInUse);
+    EXPECT_NE(library->GetText(RecordingLibrary::kNameInUse).find("SHA256SUMS"), std::string::npos);
 }
 
 TEST_F(RecordingLayerTest, AddDirTakesMaskHiddenRecursionAndModes) {
@@ -245,7 +309,7 @@ TEST_F(RecordingLayerTest, AddDirTakesMaskHiddenRecursionAndModes) {
         {"/replace/x.jpg", "from b"}, {"/replace/y.txt", "text of a"},        {"/replace/.secret.jpg", "hidden"},
         {"/replace/z.JPG", "z of b"},
     };
-    EXPECT_EQ(disc.files, expected);
+    EXPECT_EQ(WithoutChecksumList(disc.files), expected);
 }
 
 TEST_F(RecordingLayerTest, ProjectCallsRefuseWhatTheImageCannotHold) {

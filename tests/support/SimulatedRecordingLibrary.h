@@ -10,8 +10,8 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <string>
 #include <stop_token>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>

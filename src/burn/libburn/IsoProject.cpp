@@ -1,5 +1,7 @@
 #include "burn/libburn/IsoProject.h"
 
+#include "burn/core/DiscManifest.h"
+#include "burn/libburn/ManifestStream.h"
 #include "burn/libburn/SourceFileStream.h"
 
 // The ISO library's header wants the fixed-width integer types declared before it, and shows its copy of the
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -92,6 +95,37 @@ std::string PrimaryLabel(const std::string& label) {
     while (end > 0 && (static_cast<unsigned char>(label[end]) & 0xC0) == 0x80)
         --end;
     return label.substr(0, end);
+}
+
+// The files of `dir` and its folders, with their paths from the disc root; false when a file's contents do not
+// come through a stream that takes their digest.
+bool CollectFiles(IsoDir* dir, const std::string& prefix, std::vector<ManifestStream::File>& files,
+                  std::string& error) {
+    IsoDirIter* iter = nullptr;
+    if (iso_dir_get_children(dir, &iter) < 0) {
+        error = "out of memory";
+        return false;
+    }
+    bool ok = true;
+    IsoNode* node = nullptr;
+    while (ok && iso_dir_iter_next(iter, &node) == 1) {
+        const std::string path = prefix + iso_node_get_name(node);
+        if (ISO_NODE_IS_DIR(node)) {
+            ok = CollectFiles(reinterpret_cast<IsoDir*>(node), path + "/", files, error);
+        } else if (ISO_NODE_IS_FILE(node)) {
+            IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
+            if (ManifestStream::IsManifest(stream))
+                continue;
+            if (!SourceFileStream::IsWatched(stream)) {
+                error = path + " cannot be given a checksum";
+                ok = false;
+                break;
+            }
+            files.push_back({path, SourceFileStream::KeyOf(stream), SourceFileStream::BytesOf(stream)});
+        }
+    }
+    iso_dir_iter_free(iter);
+    return ok;
 }
 
 int AddResult(int isoResult) {
@@ -346,7 +380,7 @@ int IsoProject::Watch(IsoNode* node, const std::string& path) {
     const time_t ctime = iso_node_get_ctime(node);
     const int hidden = iso_node_get_hidden(node);
     IsoStream* inner = iso_file_get_stream(file);
-    IsoStream* watched = SourceFileStream::Make(inner, path, iso_stream_get_size(inner), report_);
+    IsoStream* watched = SourceFileStream::Make(inner, path, iso_stream_get_size(inner), report_, digests_);
     iso_node_remove(node);
     if (!watched)
         return static_cast<int>(ISO_OUT_OF_MEM);
@@ -367,6 +401,43 @@ int IsoProject::Watch(IsoNode* node, const std::string& path) {
     return result;
 }
 
+int IsoProject::AddManifest(std::string& error) {
+    IsoDir* root = iso_image_get_root(image_);
+    IsoNode* existing = nullptr;
+    if (iso_image_dir_get_node(image_, root, DiscManifest::kFileName, &existing, 0) == 1) {
+        const bool ours = ISO_NODE_IS_FILE(existing) &&
+                          ManifestStream::IsManifest(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
+        if (!ours) {
+            error = std::string("the disc would hold another file named ") + DiscManifest::kFileName + " at its root";
+            return RecordingLibrary::kNameInUse;
+        }
+        iso_node_remove(existing);
+    }
+    std::vector<ManifestStream::File> files;
+    if (!CollectFiles(root, "", files, error))
+        return RecordingLibrary::kImageFailed;
+    IsoStream* list = ManifestStream::Make(std::move(files), digests_, report_);
+    if (!list) {
+        error = "out of memory";
+        return RecordingLibrary::kImageFailed;
+    }
+    IsoFile* made = nullptr;
+    if (const int result = iso_tree_add_new_file(root, DiscManifest::kFileName, list, &made); result < 0) {
+        iso_stream_unref(list);
+        error = iso_error_to_msg(result);
+        return RecordingLibrary::kImageFailed;
+    }
+    auto* node = reinterpret_cast<IsoNode*>(made);
+    const time_t now = std::time(nullptr);
+    iso_node_set_permissions(node, 0444);
+    iso_node_set_mtime(node, now);
+    iso_node_set_atime(node, now);
+    iso_node_set_ctime(node, now);
+    // Written after every other file: its contents are their digests, taken as they were written.
+    iso_node_set_sort_weight(node, -1);
+    return RecordingLibrary::kOk;
+}
+
 int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error) {
     source = nullptr;
     bytes = 0;
@@ -374,6 +445,10 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
         error = "no image";
         return RecordingLibrary::kImageFailed;
     }
+    // A new image, new digests.
+    digests_->Clear();
+    if (const int result = AddManifest(error); result != RecordingLibrary::kOk)
+        return result;
     IsoWriteOpts* opts = nullptr;
     if (iso_write_opts_new(&opts, 0) < 0) {
         error = "out of memory";
@@ -394,6 +469,14 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     iso_write_opts_set_dir_rec_mtime(opts, 3);
     iso_write_opts_set_relaxed_vol_atts(opts, 1);
     iso_write_opts_set_tail_blocks(opts, kTailBlocks);
+    // MD5 checksums of the session and of each file, which `xorriso -check_md5` and Orvanel's own check read.
+    iso_write_opts_set_record_md5(opts, 1, 1);
+    // Readers find the MD5 records through an extended attribute of the root folder, which needs the Rock Ridge
+    // attribute extension; readers that do not know it pass over it.
+    if (options_.rockRidge)
+        iso_write_opts_set_aaip(opts, 1);
+    // The checksum list last.
+    iso_write_opts_set_sort_files(opts, 1);
 
     iso_image_set_volume_id(image_, PrimaryLabel(options_.label).c_str());
     iso_image_set_application_id(image_, "ORVANEL");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "burn/core/RecordingLibrary.h"
+#include "burn/libburn/DigestBook.h"
 #include "burn/libburn/SourceFileReport.h"
 
 #include <cstdint>
@@ -23,6 +24,10 @@ struct Iso_Node;
 // The image is ISO 9660 level 3 (files over 4 GiB work), with Rock Ridge and Joliet as the options say; Joliet
 // takes long names and long paths, so Windows sees every file. Files and folders are read-only for everybody on
 // the disc and keep their modification times, in the Joliet tree too.
+//
+// Every image closes with a checksum list at its root ("SHA256SUMS", DiscManifest's format) of every other file on
+// it, its digests taken from the bytes written; and it records libisofs's MD5 checksums of the session and of
+// each file, which standard tools check.
 class IsoProject {
 public:
     IsoProject();
@@ -60,9 +65,12 @@ private:
                           std::vector<FolderId>& ancestors);
 
     int Watch(Iso_Node* node, const std::string& path);
+    // Puts the checksum list of the files the tree holds now at the root, in place of an earlier one.
+    int AddManifest(std::string& error);
 
     Iso_Image* image_ = nullptr;
     const std::shared_ptr<SourceFileReport> report_ = std::make_shared<SourceFileReport>();
+    const std::shared_ptr<DigestBook> digests_ = std::make_shared<DigestBook>();
     ProjectOptions options_;
     std::uint64_t generation_ = 0;
     std::vector<std::string> leftOut_;

@@ -1,5 +1,7 @@
 #include "burn/libburn/SourceFileStream.h"
 
+#include "burn/core/Sha256.h"
+
 #include <stdint.h>
 #define LIBISOFS_WITHOUT_LIBBURN 1
 
@@ -29,8 +31,12 @@ struct Watched {
     std::string path;
     std::int64_t bytes;
     std::shared_ptr<SourceFileReport> report;
+    std::shared_ptr<DigestBook> digests;
     std::int64_t read = 0;
     bool atEnd = false;
+    bool failed = false;
+    // The digest of what was read since the stream was opened.
+    std::unique_ptr<Sha256> digest;
 };
 
 Watched& Data(IsoStream* stream) {
@@ -57,29 +63,53 @@ void NoteChanged(Watched& file, std::int64_t now) {
                           (now < file.bytes ? "" : " or more") + " when it was read");
 }
 
+DigestBook::Key Key(IsoStream* stream) {
+    DigestBook::Key key;
+    iso_stream_get_id(stream, &key.fileSystem, &key.device, &key.inode);
+    return key;
+}
+
 int Open(IsoStream* stream) {
     Watched& file = Data(stream);
     file.read = 0;
     file.atEnd = false;
+    file.failed = false;
+    try {
+        if (!file.digest)
+            file.digest = std::make_unique<Sha256>();
+        file.digest->Reset();
+    } catch (const std::bad_alloc&) {
+        return static_cast<int>(ISO_OUT_OF_MEM);
+    }
     // A pipe or a device in the photo's place would block the open, or never end.
     struct stat info {};
     if (::stat(file.path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        file.failed = true;
         file.report->Note(SourceFileReport::Problem::kUnreadable, file.path, "it is no longer a file");
         return static_cast<int>(ISO_FILE_ERROR);
     }
     const int result = iso_stream_open(file.inner);
     if (result < 0) {
+        file.failed = true;
         file.report->Note(SourceFileReport::Problem::kUnreadable, file.path, Unreadable(file.path, result));
         return result;
     }
     // 2: the file grew since it was added, 3: it shrank. libisofs then gives the write up.
-    if (result > 1)
+    if (result > 1) {
+        file.failed = true;
         NoteChanged(file, S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : -1);
+    }
     return result;
 }
 
 int Close(IsoStream* stream) {
-    return iso_stream_close(Data(stream).inner);
+    Watched& file = Data(stream);
+    // Only a file read whole and without a fault has a digest: what the disc holds of it is exactly what was
+    // hashed.
+    if (!file.failed && file.read == file.bytes && file.digest)
+        file.digests->Record(Key(stream), file.digest->HexDigest());
+    file.digest.reset();
+    return iso_stream_close(file.inner);
 }
 
 off_t Size(IsoStream* stream) {
@@ -90,17 +120,20 @@ int Read(IsoStream* stream, void* buffer, size_t count) {
     Watched& file = Data(stream);
     const int got = iso_stream_read(file.inner, buffer, count);
     if (got < 0) {
+        file.failed = true;
         file.report->Note(SourceFileReport::Problem::kUnreadable, file.path, Unreadable(file.path, got));
         return got;
     }
     file.read += got;
     if (got == 0 && file.read < file.bytes) {
+        file.failed = true;
         NoteChanged(file, file.read);
         return static_cast<int>(ISO_FILE_READ_ERROR);
     }
     // libisofs asks for whole blocks, so it would take what a grown file has beyond its laid-out size; and at
     // exactly that size a byte more says whether the file ends there.
     if (file.read > file.bytes) {
+        file.failed = true;
         NoteChanged(file, file.read);
         return static_cast<int>(ISO_FILE_READ_ERROR);
     }
@@ -108,10 +141,13 @@ int Read(IsoStream* stream, void* buffer, size_t count) {
         file.atEnd = true;
         char more = 0;
         if (iso_stream_read(file.inner, &more, 1) > 0) {
+            file.failed = true;
             NoteChanged(file, file.read + 1);
             return static_cast<int>(ISO_FILE_READ_ERROR);
         }
     }
+    if (file.digest)
+        file.digest->Update(buffer, static_cast<std::size_t>(got));
     return got;
 }
 
@@ -136,11 +172,12 @@ IsoStreamIface gInterface = {
 } // namespace
 
 iso_stream* SourceFileStream::Make(iso_stream* inner, const std::string& path, std::int64_t bytes,
-                                   std::shared_ptr<SourceFileReport> report) {
+                                   std::shared_ptr<SourceFileReport> report, std::shared_ptr<DigestBook> digests) {
     auto* stream = static_cast<IsoStream*>(std::malloc(sizeof(IsoStream)));
     if (!stream)
         return nullptr;
-    auto* file = new (std::nothrow) Watched{inner, path, bytes, std::move(report)};
+    auto* file =
+        new (std::nothrow) Watched{inner, path, bytes, std::move(report), std::move(digests), 0, false, false, {}};
     if (!file) {
         std::free(stream);
         return nullptr;
@@ -150,4 +187,16 @@ iso_stream* SourceFileStream::Make(iso_stream* inner, const std::string& path, s
     stream->refcount = 1;
     stream->data = file;
     return stream;
+}
+
+bool SourceFileStream::IsWatched(iso_stream* stream) {
+    return stream && stream->iface == &gInterface;
+}
+
+DigestBook::Key SourceFileStream::KeyOf(iso_stream* stream) {
+    return Key(stream);
+}
+
+std::int64_t SourceFileStream::BytesOf(iso_stream* stream) {
+    return Data(stream).bytes;
 }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+// Standard tools on Orvanel's disc images, as someone would check a disc years from now: the files extracted with
+// osirrox and checked with `sha256sum -c SHA256SUMS`, and the image's MD5 records checked with
+// `xorriso -check_md5`.
+namespace StandardDiscTools {
+
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Runs `command` through the shell; its exit status, and what it printed (both streams) in `output`.
+inline int Run(const std::string& command, std::string& output) {
+    output.clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// "" when sha256sum accepts the checksum list of `image` (extracted into `scratch`, a folder that does not exist
+// yet), else what went wrong.
+inline std::string Sha256sumVerdict(const std::string& image, const std::string& scratch) {
+    std::string output;
+    if (Run("osirrox -indev " + Quoted(image) + " -extract / " + Quoted(scratch), output) != 0)
+        return "osirrox could not extract the image: " + output;
+    if (Run("cd " + Quoted(scratch) + " && sha256sum --strict -c SHA256SUMS", output) != 0)
+        return "sha256sum -c refused the list: " + output;
+    return "";
+}
+
+// "" when xorriso finds the image's session MD5 and every file's MD5 recorded and matching, else what it said.
+inline std::string XorrisoMd5Verdict(const std::string& image) {
+    std::string output;
+    const int status = Run("xorriso -abort_on NEVER -md5 on -indev " + Quoted(image) +
+                               " -check_md5 FAILURE -- -check_md5_r FAILURE / --",
+                           output);
+    if (status != 0 || output.find("MISMATCH") != std::string::npos ||
+        output.find("Ok, session data match recorded md5.") == std::string::npos ||
+        output.find("File contents and their MD5 checksums match.") == std::string::npos)
+        return "xorriso -check_md5 did not report a match: " + output;
+    return "";
+}
+
+} // namespace StandardDiscTools
