@@ -1,6 +1,9 @@
 #include "burn/libburn/LibburnRecordingLibrary.h"
 
+#include "burn/libburn/DiscVerifier.h"
+#include "burn/libburn/DriveBlockSource.h"
 #include "burn/libburn/EraseJob.h"
+#include "burn/libburn/ImageFileBlockSource.h"
 #include "burn/libburn/ImageSource.h"
 #include "burn/libburn/IsoProject.h"
 #include "burn/libburn/LibburnDrive.h"
@@ -451,8 +454,46 @@ void LibburnRecordingLibrary::SetFinalizeEventCallback(FinalizeCallback callback
     finalize_ = std::move(callback);
 }
 
-int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest&, DiscCheck& check) {
+int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck& check) {
     check = DiscCheck{};
-    check.error = "not built yet";
-    return kDiscUnreadable;
+    return InTurn(Need::kDevice, [&] {
+        // A layer going away stops the check as it stops a write.
+        auto closing = [this] {
+            std::lock_guard lock(mutex_);
+            return closing_;
+        };
+        if (UsesDiscImage()) {
+            const std::string path = LastImagePath();
+            if (path.empty())
+                return int(kNoDisc);
+            ImageFileBlockSource source(path);
+            std::string error;
+            if (!source.Open(error)) {
+                check.error = "The disc image " + path + " could not be opened: " + error + ".";
+                return Fail(kDiscUnreadable, check.error);
+            }
+            return CheckedDisc(source, request, check, closing);
+        }
+        LibburnDrive drive;
+        std::string detail;
+        if (const int result = drive.Open(address_, true, detail); result != kOk)
+            return Fail(result, detail);
+        const LibburnDrive::Medium medium = drive.ReadMedium();
+        if (!medium.present)
+            return int(kNoDisc);
+        if (!medium.holdsData) {
+            check.error = "The disc in " + address_ + " is blank.";
+            return Fail(kDiscUnreadable, check.error);
+        }
+        DriveBlockSource source(drive.Handle(), address_);
+        return CheckedDisc(source, request, check, closing);
+    });
+}
+
+int LibburnRecordingLibrary::CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
+                                         std::function<bool()> closing) {
+    DiscVerifier verifier(source, request);
+    verifier.SetAbandoned(std::move(closing));
+    const int result = verifier.Run(check);
+    return result == kDiscUnreadable ? Fail(result, check.error) : result;
 }

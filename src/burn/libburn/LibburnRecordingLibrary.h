@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class DiscBlockSource;
 class EraseJob;
 class ImageSource;
 class IsoProject;
@@ -91,6 +92,9 @@ private:
     int ScanWriters();
     int PrepareImage();
     int StartWrite();
+    // Reads the disc back from `source` and checks it; `closing` tells when the layer is going away. In a turn.
+    int CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
+                    std::function<bool()> closing);
 
     // Marks the layer busy and runs `run` on a thread of its own; in a turn.
     int StartJob(bool write, std::function<void()> run);

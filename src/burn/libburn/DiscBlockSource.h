@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Where a written disc is read back from, in blocks of 2048 bytes: an image file, or the medium in a drive.
+class DiscBlockSource {
+public:
+    static constexpr std::size_t kBlockBytes = 2048;
+
+    virtual ~DiscBlockSource() = default;
+
+    // Reads `count` blocks from block `first` on into `buffer` (count * kBlockBytes bytes). False when any of them
+    // could not be read, with the reason in plain words in `error`.
+    virtual bool Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) = 0;
+    // What the source is, for messages, starting with a small letter: "the disc image /home/ann/x.iso", "the disc
+    // in /dev/sr0".
+    virtual std::string Name() const = 0;
+};

@@ -1,0 +1,27 @@
+#include "burn/libburn/DriveBlockSource.h"
+
+#include "burn/libburn/LibraryMessages.h"
+
+#include <stdint.h>
+
+#include <libisofs/libisofs.h>
+
+#include <libburn/libburn.h>
+
+bool DriveBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) {
+    const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(kBlockBytes);
+    off_t got = 0;
+    LibraryMessages::DiscardDrive();
+    // bit1: the failure is told here, not as a message of its own. libburn tries a failed read again block by
+    // block, so `got` counts the blocks before the bad one.
+    if (burn::burn_read_data(drive_, static_cast<off_t>(first) * static_cast<off_t>(kBlockBytes),
+                             static_cast<char*>(buffer), bytes, &got, 2) > 0 &&
+        got == bytes)
+        return true;
+    LibraryMessages messages;
+    messages.ReadDrive();
+    const std::string reason = messages.Reason();
+    error = "block " + std::to_string(first + static_cast<std::uint32_t>(got / static_cast<off_t>(kBlockBytes))) +
+            " could not be read" + (reason.empty() ? "" : " (" + reason + ")");
+    return false;
+}
