@@ -32,9 +32,9 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
     auto* another = LargeButton(this, QStringLiteral("anotherCopyButton"), QStringLiteral("Create &another copy"),
                                 WizardIcon::Next);
     auto* print = LargeButton(this, QStringLiteral("printCoverButton"),
-                              QStringLiteral("Print a photo index for my disc case."), WizardIcon::Print);
+                              QStringLiteral("&Print a photo index for my disc case."), WizardIcon::Print);
     auto* exit =
-        LargeButton(this, QStringLiteral("exitButton"), QStringLiteral("Exit the application."), WizardIcon::Exit);
+        LargeButton(this, QStringLiteral("exitButton"), QStringLiteral("E&xit the application."), WizardIcon::Exit);
     Body()->addWidget(another);
     Body()->addWidget(print);
     Body()->addWidget(exit);

@@ -46,7 +46,7 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
     auto* version = new QLabel(QStringLiteral("Version %1 Orvanel photo backup").arg(QLatin1String(kVersion)), this);
     version->setObjectName(QStringLiteral("versionText"));
     row->addWidget(version, 1, Qt::AlignBottom);
-    next_ = MakeNavigationButton(this, QStringLiteral("nextButton"), QStringLiteral("Next"), WizardIcon::Next);
+    next_ = MakeNavigationButton(this, QStringLiteral("nextButton"), QStringLiteral("&Next"), WizardIcon::Next);
     QFont buttonFont(QStringLiteral("Verdana"));
     buttonFont.setPixelSize(13);
     buttonFont.setBold(true);

@@ -5,6 +5,7 @@
 #include "base/SystemClock.h"
 #include "burn/core/DiscImageSettings.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "controls/FocusMarkStyle.h"
 #include "controls/ImageButton.h"
 #include "stepkit/QtDesktopLauncher.h"
 #include "stepkit/QtFolderBrowser.h"
@@ -32,6 +33,8 @@ int main(int argc, char** argv) {
         std::fputs(Utf8(commandLine.Output()).c_str(), commandLine.IsError() ? stderr : stdout);
         return commandLine.ExitCode();
     }
+    // The keyboard focus plain to see on every kind of control.
+    QApplication::setStyle(new FocusMarkStyle);
     // The wizard shows one modal step after another; between two of them no window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -33,7 +33,7 @@ CShowProgress::CShowProgress(QWidget* owner)
     progress_->hide();
     layout->addWidget(progress_);
 
-    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_ = new QPushButton(tr("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setAutoDefault(false);
     cancel_->hide();

@@ -64,7 +64,7 @@ StepFrame::StepFrame(WizardContext& context, QWidget* parent) : QDialog(parent),
     outer->addLayout(middle, 1);
     outer->addWidget(EtchedLine(this));
 
-    auto* row = new QHBoxLayout;
+    auto* row = buttonRow_ = new QHBoxLayout;
     row->setContentsMargins(10, 6, 10, 8);
     help_ = MakeNavigationButton(this, QStringLiteral("helpButton"), QStringLiteral("&Help"), WizardIcon::Help);
     back_ = MakeNavigationButton(this, QStringLiteral("backButton"), QStringLiteral("&Back"), WizardIcon::Back);
@@ -90,7 +90,22 @@ StepResult StepFrame::RunStep(const std::string& stepNumber) {
     Initialize();
     if (immediateResult_)
         return *immediateResult_;
+    OrderButtonRow();
     return exec() == QDialog::Accepted ? StepResult::Ok : StepResult::Cancel;
+}
+
+void StepFrame::OrderButtonRow() {
+    // The row's buttons were made before the step's own controls, and a step may have put one of its own between
+    // them: Tab would reach them first, or out of their order on the screen.
+    QWidget* previous = nullptr;
+    for (int i = 0; i < buttonRow_->count(); ++i) {
+        QWidget* button = buttonRow_->itemAt(i)->widget();
+        if (!button)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 void StepFrame::SetTitle(const QString& title) {

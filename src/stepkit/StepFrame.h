@@ -8,12 +8,15 @@
 #include <optional>
 #include <string>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
 // The frame every wizard step shares: a white title band with the step title, the explanation text between
-// etched lines, and Help / Back / Next at the bottom. Escape is Back (Cancel) and F1 opens the help page.
+// etched lines, and Help / Back / Next at the bottom. Escape is Back (Cancel) and F1 opens the help page. Tab goes
+// through the step's own controls in the order they were made, then along the button row from left to right
+// (with any button a step put into the row in its place).
 // A step object is made once and shown as often as the user comes back to it, so its members survive.
 class StepFrame : public QDialog, public WizardStep {
     Q_OBJECT
@@ -52,6 +55,7 @@ protected:
 
 private:
     void UpdateTitle();
+    void OrderButtonRow();
 
     std::string stepNumber_;
     std::optional<StepResult> immediateResult_;
@@ -59,6 +63,7 @@ private:
     QLabel* titleLabel_ = nullptr;
     QLabel* message_ = nullptr;
     QVBoxLayout* body_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
     QPushButton* help_ = nullptr;
     QPushButton* back_ = nullptr;
     QPushButton* next_ = nullptr;

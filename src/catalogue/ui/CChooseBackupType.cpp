@@ -11,9 +11,9 @@
 CChooseBackupType::CChooseBackupType(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
     setObjectName(QStringLiteral("CChooseBackupType"));
     SetTitle(QStringLiteral("Step [X].\n\nWhich files would you like to include in this backup?"));
-    all_ = new QRadioButton(QStringLiteral("Backup all my digital photographs - including all new ones."), this);
+    all_ = new QRadioButton(QStringLiteral("Backup &all my digital photographs - including all new ones."), this);
     all_->setObjectName(QStringLiteral("allFilesChoice"));
-    onlyNew_ = new QRadioButton(QStringLiteral("Only backup the new photograph(s)."), this);
+    onlyNew_ = new QRadioButton(QStringLiteral("&Only backup the new photograph(s)."), this);
     onlyNew_->setObjectName(QStringLiteral("onlyNewChoice"));
     Body()->addSpacing(8);
     Body()->addWidget(all_);

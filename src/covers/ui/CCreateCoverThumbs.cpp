@@ -33,7 +33,7 @@ CCreateCoverThumbs::CCreateCoverThumbs(WizardContext& context, QWidget* parent, 
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("progressBar"));
     progress_->setRange(0, 100);
-    cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("cancelButton"));
     cancel_->setAutoDefault(false);
     auto* row = new QHBoxLayout;

@@ -60,8 +60,8 @@ void CCreateCovers::Build() {
 
     // The kinds of case, in CaseType order. The slimline kinds are not offered, but the step handles them.
     static const char* const names[4] = {"cdCaseChoice", "slimCdCaseChoice", "dvdCaseChoice", "slimDvdCaseChoice"};
-    static const char* const texts[4] = {"Print a CD Case", "Slimline CD Case", "Print a DVD Case",
-                                         "Slimline DVD Case"};
+    static const char* const texts[4] = {"Print a &CD Case", "&Slimline CD Case", "Print a &DVD Case",
+                                         "Sli&mline DVD Case"};
     auto* group = new QButtonGroup(this);
     auto* choices = new QVBoxLayout;
     for (int i = 0; i < 4; ++i) {
@@ -76,11 +76,12 @@ void CCreateCovers::Build() {
     choices->addStretch(1);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { ChooseKind(static_cast<CaseType>(id)); });
 
-    auto* titleLabel = new QLabel(QStringLiteral("You can change the title that appears on your cover here:"), this);
+    auto* titleLabel = new QLabel(QStringLiteral("You can change the &title that appears on your cover here:"), this);
     titleLabel->setObjectName(QStringLiteral("titleLabel"));
     titleLabel->setWordWrap(true); // never cut at the page's edge
     titleEdit_ = new QLineEdit(this);
     titleEdit_->setObjectName(QStringLiteral("coverTitleEdit"));
+    titleLabel->setBuddy(titleEdit_);
     connect(titleEdit_, &QLineEdit::textChanged, this, [this](const QString& text) { SetCoverTitle(text); });
     auto* previewLabel = new QLabel(QStringLiteral("Preview:"), this);
     previewLabel->setObjectName(QStringLiteral("previewLabel"));

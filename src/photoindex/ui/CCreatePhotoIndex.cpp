@@ -32,11 +32,12 @@ CCreatePhotoIndex::CCreatePhotoIndex(WizardContext& context, QWidget* parent) : 
     preview_ = new PicturePreview(this);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setMinimumSize(110, 70);
-    noIndex_ = new QCheckBox(QStringLiteral("I do not want a photo index on my disc (Faster)."), this);
+    noIndex_ = new QCheckBox(QStringLiteral("I &do not want a photo index on my disc (Faster)."), this);
     noIndex_->setObjectName(QStringLiteral("noIndexBox"));
 
     auto* link = MakeLinkButton(this, QStringLiteral("templatesLink"), QStringLiteral("More styles on our website"),
                                 QLatin1String(kTemplatesPage));
+    setTabOrder(link, noIndex_); // the link is above the box on the page
 
     // The list beside the preview and the link under it, then the choice not to have an index: the page keeps to
     // the wizard's size.
