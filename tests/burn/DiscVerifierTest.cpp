@@ -131,12 +131,14 @@ protected:
         dir.Write("tree/SHA256SUMS", text);
     }
 
-    // An image of the tree: xorriso's own format with an MD5 of the session, or mkisofs's without.
-    std::string WriteImage(bool sessionMd5, const std::string& name = "disc.iso") {
+    // An image of the tree: xorriso's own format with an MD5 of the session, or mkisofs's without. xorriso puts
+    // the files of the root last; `listFirst` puts the checksum list before every other file.
+    std::string WriteImage(bool sessionMd5, const std::string& name = "disc.iso", bool listFirst = false) {
         const std::string image = dir / name;
         const std::string tree = dir / "tree";
+        const std::string first = listFirst ? " -find /SHA256SUMS -exec sort_weight 1000 --" : "";
         const bool written =
-            sessionMd5 ? RunQuietly("xorriso -md5 on -outdev " + Quoted(image) + " -map " + Quoted(tree) + " /")
+            sessionMd5 ? RunQuietly("xorriso -md5 on -outdev " + Quoted(image) + " -map " + Quoted(tree) + " /" + first)
                        : RunQuietly("xorriso -as mkisofs -R -J -o " + Quoted(image) + " " + Quoted(tree));
         EXPECT_TRUE(written) << image;
         return image;
@@ -228,6 +230,31 @@ TEST_F(DiscVerifierTest, AChangedByteOutsideTheFilesBreaksOnlyTheSession) {
     const Result result = Verify(image);
     ASSERT_EQ(result.code, RecordingLibrary::kOk) << result.check.error;
     EXPECT_EQ(Paths(result.check), std::vector<std::string>{});
+    EXPECT_TRUE(result.check.sessionChecked);
+    EXPECT_FALSE(result.check.sessionMatches);
+    EXPECT_FALSE(result.check.Passed());
+}
+
+TEST_F(DiscVerifierTest, AnImageCutShortNamesTheFilesItLost) {
+    const auto photos = Photos();
+    MakeTree(photos);
+    const std::string image = WriteImage(true, "cut.iso", true);
+    // Two blocks into the large photo: the read that fails holds the photos before it too, which must still pass.
+    const std::uint64_t cut = DataAddress(image, "/2005/June/big.jpg") + 2 * kBlock;
+    std::filesystem::resize_file(image, cut);
+    std::vector<std::string> lost;
+    for (const auto& [path, contents] : photos)
+        if (!contents.empty() && DataAddress(image, "/" + path) + contents.size() > cut)
+            lost.push_back(path);
+    DiscManifest::Sort(lost);
+    ASSERT_NE(std::find(lost.begin(), lost.end(), "2005/June/big.jpg"), lost.end());
+
+    const Result result = Verify(image);
+    ASSERT_EQ(result.code, RecordingLibrary::kOk) << result.check.error;
+    EXPECT_EQ(Paths(result.check), lost);
+    for (const auto& mismatch : result.check.mismatches)
+        EXPECT_EQ(mismatch.reason.rfind("it could not be read: ", 0), 0u) << mismatch.path << ": " << mismatch.reason;
+    // The recorded checksums lay at the end, with the rest of the session.
     EXPECT_TRUE(result.check.sessionChecked);
     EXPECT_FALSE(result.check.sessionMatches);
     EXPECT_FALSE(result.check.Passed());
@@ -349,23 +376,41 @@ TEST_F(DiscVerifierTest, TheStopTokenEndsTheCheck) {
 
 TEST_F(DiscVerifierTest, ALibburnDriveReadsTheSameAsTheImageFile) {
     MakeTree(Photos());
-    const std::string image = WriteImage(true);
-    FlipByte(image, DataAddress(image, "/2005/June/a.jpg") + 5);
-    const Result fromFile = Verify(image);
-
-    LibburnDrive drive;
-    std::string detail;
-    ASSERT_EQ(drive.Open("stdio:" + image, false, detail), RecordingLibrary::kOk) << detail;
-    DriveBlockSource source(drive.Handle(), "stdio:" + image);
-    VerifyRequest request;
-    DiscVerifier verifier(source, request);
-    DiscCheck fromDrive;
-    ASSERT_EQ(verifier.Run(fromDrive), RecordingLibrary::kOk) << fromDrive.error;
-    EXPECT_EQ(Paths(fromDrive), Paths(fromFile.check));
-    EXPECT_EQ(Paths(fromDrive), std::vector<std::string>{"2005/June/a.jpg"});
-    EXPECT_EQ(fromDrive.files, fromFile.check.files);
-    EXPECT_TRUE(fromDrive.sessionChecked);
-    EXPECT_FALSE(fromDrive.sessionMatches);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& image)> damage;
+    };
+    const Case cases[] = {
+        {"a changed byte",
+         [](const std::string& image) { FlipByte(image, DataAddress(image, "/2005/June/a.jpg") + 5); }},
+        {"cut short",
+         [](const std::string& image) {
+             std::filesystem::resize_file(image, DataAddress(image, "/2005/June/big.jpg") + 2 * kBlock);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string image = WriteImage(true, "drive.iso", true);
+        c.damage(image);
+        const Result fromFile = Verify(image);
+        ASSERT_EQ(fromFile.code, RecordingLibrary::kOk) << fromFile.check.error;
+        {
+            LibburnDrive drive;
+            std::string detail;
+            ASSERT_EQ(drive.Open("stdio:" + image, false, detail), RecordingLibrary::kOk) << detail;
+            DriveBlockSource source(drive.Handle(), "stdio:" + image);
+            VerifyRequest request;
+            DiscVerifier verifier(source, request);
+            DiscCheck fromDrive;
+            ASSERT_EQ(verifier.Run(fromDrive), RecordingLibrary::kOk) << fromDrive.error;
+            EXPECT_FALSE(fromDrive.mismatches.empty());
+            EXPECT_EQ(Paths(fromDrive), Paths(fromFile.check));
+            EXPECT_EQ(fromDrive.files, fromFile.check.files);
+            EXPECT_TRUE(fromDrive.sessionChecked);
+            EXPECT_FALSE(fromDrive.sessionMatches);
+        }
+        std::filesystem::remove(image);
+    }
 }
 
 TEST_F(DiscVerifierTest, TheRecordingLayerAnswersBeforeItCanCheck) {

@@ -11,9 +11,10 @@ public:
 
     virtual ~DiscBlockSource() = default;
 
-    // Reads `count` blocks from block `first` on into `buffer` (count * kBlockBytes bytes). False when any of them
-    // could not be read, with the reason in plain words in `error`.
-    virtual bool Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) = 0;
+    // Reads `count` blocks from block `first` on into `buffer` (count * kBlockBytes bytes). Returns how many blocks
+    // from `first` on were read: `count`, or fewer when the next one could not be read (the reason in plain words
+    // in `error`).
+    virtual std::uint32_t Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) = 0;
     // What the source is, for messages, starting with a small letter: "the disc image /home/ann/x.iso", "the disc
     // in /dev/sr0".
     virtual std::string Name() const = 0;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -27,8 +28,6 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr std::uint64_t kBlockBytes = DiscBlockSource::kBlockBytes;
 // Blocks read ahead while libisofs reads the file system one block at a time.
 constexpr std::uint32_t kFileSystemReadAhead = 32;
-// A read that failed is tried again in pieces this small, so that only the files on the bad blocks are lost.
-constexpr std::uint32_t kRetryBlocks = 16;
 // A gap between files shorter than this is read through rather than skipped: a drive reads on faster than it seeks.
 constexpr std::uint32_t kGapBlocks = 512;
 // Buffers of kReadBlocks in flight between the reading and the MD5 thread.
@@ -70,12 +69,9 @@ int ReadSourceBlock(IsoDataSource* source, uint32_t lba, uint8_t* buffer) {
     if (lba < ahead->first || lba - ahead->first >= ahead->count) {
         std::string error;
         ahead->count = 0;
-        if (ahead->source->Read(lba, kFileSystemReadAhead, ahead->data.data(), error)) {
-            ahead->count = kFileSystemReadAhead;
-        } else if (ahead->source->Read(lba, 1, ahead->data.data(), error)) {
-            // Near the end of the disc the read-ahead goes past it.
-            ahead->count = 1;
-        } else {
+        // Near the end of the disc the read-ahead goes past it.
+        ahead->count = ahead->source->Read(lba, kFileSystemReadAhead, ahead->data.data(), error);
+        if (ahead->count == 0) {
             ahead->error = error;
             return ISO_DATA_SOURCE_MISHAP;
         }
@@ -435,16 +431,34 @@ int DiscVerifier::Run(DiscCheck& check) {
         ~CountRead() { self.bytesRead_ += ahead.bytesRead; }
     } countRead{*this, ahead};
 
-    if (iso_read_opts_new(&imported.options, 0) < 0 || iso_image_new("", &imported.image) < 0)
-        return unreadable(Capitalised(name) + " could not be read: the ISO library has no memory left.");
-    // The MD5 checksums are read, and their tags not checked: a damaged session shows as a session mismatch.
+    // Reads the file system anew; `noMd5` as iso_read_opts_set_no_md5 takes it.
+    auto import = [&](int noMd5) {
+        if (imported.features)
+            iso_read_image_features_destroy(imported.features);
+        imported.features = nullptr;
+        if (imported.image)
+            iso_image_unref(imported.image);
+        imported.image = nullptr;
+        ahead.error.clear();
+        if (iso_image_new("", &imported.image) < 0)
+            throw std::bad_alloc();
+        iso_read_opts_set_no_md5(imported.options, noMd5);
+        return iso_image_import(imported.image, imported.source, imported.options, &imported.features);
+    };
+    if (iso_read_opts_new(&imported.options, 0) < 0)
+        throw std::bad_alloc();
     iso_read_opts_set_no_aaip(imported.options, 0);
-    iso_read_opts_set_no_md5(imported.options, 2);
-    if (const int result = iso_image_import(imported.image, imported.source, imported.options, &imported.features);
-        result < 0) {
-        if (!ahead.error.empty())
-            return unreadable(Capitalised(name) + " could not be read: " + ahead.error + ".");
-        return unreadable(Capitalised(name) + " holds no readable disc file system (" + IsoText(result) + ").");
+    // The MD5 checksums are read, and their tags not checked: a damaged session shows as a session mismatch. When
+    // the checksums themselves cannot be read (they lie at the end, which a disc cut short loses first), the files
+    // are checked all the same, and the session counts as not matching.
+    bool checksumsLost = false;
+    if (int result = import(2); result < 0) {
+        const std::string readError = ahead.error;
+        checksumsLost = (result = import(1)) >= 0;
+        if (!checksumsLost && !readError.empty())
+            return unreadable(Capitalised(name) + " could not be read: " + readError + ".");
+        if (!checksumsLost)
+            return unreadable(Capitalised(name) + " holds no readable disc file system (" + IsoText(result) + ").");
     }
 
     // The checksum list.
@@ -537,37 +551,31 @@ int DiscVerifier::Run(DiscCheck& check) {
                 return cancelled();
             const auto blocks = static_cast<std::uint32_t>(std::min<std::uint64_t>(kReadBlocks, range.end - block));
             char* buffer = session.Take();
-            bool whole = source_.Read(static_cast<std::uint32_t>(block), blocks, buffer, error);
-            if (whole) {
-                bytesRead_ += blocks * kBlockBytes;
-                pass.Take(block, blocks, buffer, "");
-            } else {
-                // Again in small pieces: what lies on the good ones is still checked.
-                for (std::uint32_t done = 0; done < blocks; done += kRetryBlocks) {
-                    const std::uint32_t piece = std::min(kRetryBlocks, blocks - done);
-                    char* data = buffer + done * kBlockBytes;
-                    if (source_.Read(static_cast<std::uint32_t>(block + done), piece, data, error)) {
-                        bytesRead_ += piece * kBlockBytes;
-                        pass.Take(block + done, piece, data, "");
-                    } else {
-                        pass.Take(block + done, piece, nullptr, error);
-                        if (block + done < sessionEnd && block + done + piece > sessionStart)
-                            session.Fail();
-                    }
-                }
+            const std::uint32_t good = source_.Read(static_cast<std::uint32_t>(block), blocks, buffer, error);
+            bytesRead_ += good * kBlockBytes;
+            pass.Take(block, good, buffer, "");
+            // A block that cannot be read loses what lies on it alone: the reading goes on after it.
+            const std::uint32_t taken = good < blocks ? good + 1 : blocks;
+            if (good < blocks) {
+                pass.Take(block + good, 1, nullptr, error);
+                if (block + good >= sessionStart && block + good < sessionEnd)
+                    session.Fail();
             }
             // The part of the session in this read.
             const std::uint64_t from = std::max<std::uint64_t>(block, sessionStart);
-            const std::uint64_t to = std::min<std::uint64_t>(block + blocks, sessionEnd);
+            const std::uint64_t to = std::min<std::uint64_t>(block + good, sessionEnd);
             if (check.sessionChecked && from < to)
                 session.Give(buffer, (from - block) * kBlockBytes, (to - from) * kBlockBytes);
             else
                 session.Give(buffer, 0, 0);
-            block += blocks;
+            block += taken;
             report(false);
         }
     }
-    if (check.sessionChecked) {
+    if (checksumsLost) {
+        check.sessionChecked = true;
+        check.sessionMatches = false;
+    } else if (check.sessionChecked) {
         char computed[16];
         check.sessionMatches = session.Finish(computed) && iso_md5_match(computed, recorded) == 1;
     }

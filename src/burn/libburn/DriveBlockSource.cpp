@@ -8,7 +8,9 @@
 
 #include <libburn/libburn.h>
 
-bool DriveBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) {
+#include <algorithm>
+
+std::uint32_t DriveBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) {
     const off_t bytes = static_cast<off_t>(count) * static_cast<off_t>(kBlockBytes);
     off_t got = 0;
     LibraryMessages::DiscardDrive();
@@ -17,11 +19,12 @@ bool DriveBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buff
     if (burn::burn_read_data(drive_, static_cast<off_t>(first) * static_cast<off_t>(kBlockBytes),
                              static_cast<char*>(buffer), bytes, &got, 2) > 0 &&
         got == bytes)
-        return true;
+        return count;
+    const auto blocks = static_cast<std::uint32_t>(std::min(got, bytes) / static_cast<off_t>(kBlockBytes));
     LibraryMessages messages;
     messages.ReadDrive();
     const std::string reason = messages.Reason();
-    error = "block " + std::to_string(first + static_cast<std::uint32_t>(got / static_cast<off_t>(kBlockBytes))) +
-            " could not be read" + (reason.empty() ? "" : " (" + reason + ")");
-    return false;
+    error =
+        "block " + std::to_string(first + blocks) + " could not be read" + (reason.empty() ? "" : " (" + reason + ")");
+    return blocks;
 }

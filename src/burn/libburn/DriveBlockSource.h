@@ -15,7 +15,7 @@ public:
     // `address` names the drive in messages.
     DriveBlockSource(burn::burn_drive* drive, std::string address) : drive_(drive), address_(std::move(address)) {}
 
-    bool Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
+    std::uint32_t Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
     std::string Name() const override { return "the disc in " + address_; }
 
 private:

@@ -23,27 +23,25 @@ bool ImageFileBlockSource::Open(std::string& error) {
     return true;
 }
 
-bool ImageFileBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) {
+std::uint32_t ImageFileBlockSource::Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) {
     if (fd_ < 0 && !Open(error))
-        return false;
+        return 0;
     auto* out = static_cast<char*>(buffer);
-    std::size_t left = static_cast<std::size_t>(count) * kBlockBytes;
-    off_t offset = static_cast<off_t>(first) * static_cast<off_t>(kBlockBytes);
-    while (left > 0) {
-        const ssize_t got = ::pread(fd_, out, left, offset);
+    const std::size_t bytes = static_cast<std::size_t>(count) * kBlockBytes;
+    const off_t start = static_cast<off_t>(first) * static_cast<off_t>(kBlockBytes);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(fd_, out + done, bytes - done, start + static_cast<off_t>(done));
         if (got < 0 && errno == EINTR)
             continue;
-        if (got < 0) {
-            error = std::strerror(errno);
-            return false;
+        if (got <= 0) {
+            const std::uint32_t blocks = static_cast<std::uint32_t>(done / kBlockBytes);
+            error = got < 0 ? "block " + std::to_string(first + blocks) + " could not be read (" +
+                                  std::strerror(errno) + ")"
+                            : "the image ends before block " + std::to_string(first + blocks);
+            return blocks;
         }
-        if (got == 0) {
-            error = "the image ends before block " + std::to_string(offset / static_cast<off_t>(kBlockBytes));
-            return false;
-        }
-        out += got;
-        left -= static_cast<std::size_t>(got);
-        offset += got;
+        done += static_cast<std::size_t>(got);
     }
-    return true;
+    return count;
 }

@@ -16,7 +16,7 @@ public:
     // Opens the file for reading; false with the reason in `error`. Read opens it too when needed.
     bool Open(std::string& error);
 
-    bool Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
+    std::uint32_t Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
     std::string Name() const override { return "the disc image " + path_; }
 
 private:
