@@ -13,12 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -413,20 +422,94 @@ TEST_F(DiscVerifierTest, ALibburnDriveReadsTheSameAsTheImageFile) {
     }
 }
 
-TEST_F(DiscVerifierTest, TheRecordingLayerAnswersBeforeItCanCheck) {
+// The recording layer over the disc-image drive, before it can check and once it has written an image.
+class LayerCheckTest : public DiscVerifierTest {
+protected:
+    void SetUp() override {
+        DiscVerifierTest::SetUp();
+        DiscImageSettings settings;
+        settings.folder = dir.Mkdir("images");
+        settings.mediumType = "DVD+R";
+        settings.clock = &clock;
+        library = std::make_unique<LibburnRecordingLibrary>(settings);
+    }
+
+    // Writes the tree through the disc-image drive; the image's path.
+    std::string Burn(const std::map<std::string, std::string>& files) {
+        for (const auto& [path, contents] : files)
+            dir.Write("photos/" + path, contents);
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::optional<std::string> done;
+        library->SetBurnDoneEventCallback([&](const std::string& error) {
+            std::lock_guard lock(mutex);
+            done = error;
+            changed.notify_all();
+        });
+        AddDirParams tree;
+        tree.sourceFolder = dir / "photos";
+        tree.recurse = true;
+        EXPECT_EQ(library->CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+        EXPECT_EQ(library->AddDir(tree), RecordingLibrary::kOk);
+        EXPECT_EQ(library->Burn(), RecordingLibrary::kOk);
+        {
+            // A write that never ends fails the test after a minute instead of hanging it.
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::minutes(1), [&] { return done.has_value(); }));
+            EXPECT_EQ(done.value_or("<no end event>"), "");
+        }
+        library->SetBurnDoneEventCallback(nullptr);
+        return library->LastImagePath();
+    }
+
     const FixedClock clock{{1, 2, 2025}};
-    DiscImageSettings settings;
-    settings.folder = dir.Mkdir("images");
-    settings.mediumType = "DVD+R";
-    settings.clock = &clock;
-    LibburnRecordingLibrary library(settings);
+    std::unique_ptr<LibburnRecordingLibrary> library;
+};
+
+TEST_F(LayerCheckTest, AnswersBeforeItCanCheck) {
     DiscCheck check;
-    EXPECT_EQ(library.VerifyDisc({}, check), RecordingLibrary::kNotInitialized);
-    ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
-    EXPECT_EQ(library.VerifyDisc({}, check), RecordingLibrary::kNoDevice);
-    ASSERT_EQ(library.SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
+    EXPECT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kNotInitialized);
+    ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
+    EXPECT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kNoDevice);
+    ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
     // The disc-image drive has written no image yet.
-    EXPECT_EQ(library.VerifyDisc({}, check), RecordingLibrary::kNoDisc);
+    EXPECT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kNoDisc);
+}
+
+TEST_F(LayerCheckTest, ChecksTheLastImageWithoutHoldingOtherCallers) {
+    ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
+    ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
+    const std::string image = Burn({{"2005/a.jpg", RandomBytes(100000, 7)}, {"b.jpg", RandomBytes(3000, 8)}});
+    ASSERT_FALSE(image.empty());
+
+    // Another thread asks for the last image while the check runs; the check waits for its answer (with a limit
+    // for safety only), which would never come if the check held the layer.
+    std::string seenImage;
+    VerifyRequest request;
+    request.progress = [&](std::int64_t, std::int64_t) {
+        if (!seenImage.empty())
+            return;
+        auto answer = std::make_shared<std::promise<std::string>>();
+        std::thread([this, answer] { answer->set_value(library->LastImagePath()); }).detach();
+        auto future = answer->get_future();
+        if (future.wait_for(std::chrono::seconds(30)) == std::future_status::ready)
+            seenImage = future.get();
+    };
+    DiscCheck check;
+    ASSERT_EQ(library->VerifyDisc(request, check), RecordingLibrary::kOk) << check.error;
+    EXPECT_TRUE(check.Passed());
+    EXPECT_EQ(check.files, 2);
+    EXPECT_TRUE(check.sessionChecked);
+    EXPECT_EQ(seenImage, image);
+
+    FlipByte(image, DataAddress(image, "/b.jpg"));
+    ASSERT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kOk) << check.error;
+    EXPECT_EQ(Paths(check), std::vector<std::string>{"b.jpg"});
+
+    std::filesystem::remove(image);
+    EXPECT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kDiscUnreadable);
+    EXPECT_NE(check.error.find(image), std::string::npos) << check.error;
+    EXPECT_NE(library->GetText(RecordingLibrary::kDiscUnreadable).find(image), std::string::npos);
 }
 
 } // namespace
