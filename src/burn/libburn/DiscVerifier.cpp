@@ -19,6 +19,7 @@
 #include <new>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -485,7 +486,7 @@ int DiscVerifier::Run(DiscCheck& check) {
         return !request_.isPhotograph || request_.isPhotograph(path);
     };
     std::vector<Task> tasks(entries.size());
-    std::unordered_map<std::string, bool> listed;
+    std::unordered_set<std::string> listed;
     std::int64_t photosTotal = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Task& task = tasks[i];
@@ -493,7 +494,7 @@ int DiscVerifier::Run(DiscCheck& check) {
         task.expected = std::move(entries[i].digest);
         task.photograph = isPhotograph(task.path);
         photosTotal += task.photograph ? 1 : 0;
-        listed[task.path] = true;
+        listed.insert(task.path);
         const auto found = discFiles.find(task.path);
         if (found != discFiles.end()) {
             task.file = found->second;
