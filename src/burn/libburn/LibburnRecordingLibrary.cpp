@@ -479,10 +479,9 @@ int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck&
         if (const int result = drive.Open(address_, true, detail); result != kOk)
             return Fail(result, detail);
         const LibburnDrive::Medium medium = drive.ReadMedium();
-        if (!medium.present)
-            return int(kNoDisc);
-        if (!medium.holdsData) {
-            check.error = "The disc in " + address_ + " is blank.";
+        if (!medium.present || !medium.holdsData) {
+            check.error =
+                medium.present ? "The disc in " + address_ + " is blank." : "There is no disc in " + address_ + ".";
             return Fail(kDiscUnreadable, check.error);
         }
         DriveBlockSource source(drive.Handle(), address_);
