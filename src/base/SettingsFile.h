@@ -22,6 +22,8 @@ public:
     // The disc-image drive's medium: its type ("DVD+R", "CD-R", ...) and a capacity in bytes that overrides it.
     static constexpr const char* kDiscImageType = "DiscImageType";
     static constexpr const char* kDiscImageCapacity = "DiscImageCapacity";
+    // "0" turns off reading each disc back after it was written; anything else (or nothing) leaves it on.
+    static constexpr const char* kVerifyDiscs = "VerifyDiscs";
 
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
@@ -63,6 +65,7 @@ public:
     std::string CoverText() const { return Get(kCoverText); }
     std::string DiscImageType() const { return Get(kDiscImageType); }
     std::string DiscImageCapacity() const { return Get(kDiscImageCapacity); }
+    bool VerifyDiscs() const { return Get(kVerifyDiscs) != "0"; }
 
 private:
     std::string path_;

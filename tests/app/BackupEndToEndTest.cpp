@@ -7,6 +7,7 @@
 #include "burn/IsoImageReader.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMessages.h"
+#include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
 #include "support/WizardWalker.h"
 
@@ -15,11 +16,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadioButton>
+#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -83,12 +88,17 @@ struct Backup {
         return path;
     }
 
+    // The drive the wizard writes with; a test may put a drive of its own making in its place.
+    std::function<std::unique_ptr<LibburnRecordingLibrary>(const DiscImageSettings&)> makeDrive =
+        [](const DiscImageSettings& images) { return std::make_unique<LibburnRecordingLibrary>(images); };
+
     std::vector<std::string> Run(bool onlyNew, std::uint64_t capacity = 0) {
         DiscImageSettings images;
         images.folder = paths.DiscImageFolder();
         images.capacity = capacity;
         images.clock = &clock;
-        LibburnRecordingLibrary recorder(images);
+        const auto drive = makeDrive(images);
+        LibburnRecordingLibrary& recorder = *drive;
         const auto before = ImageFiles();
         OrvanelApp app(paths, messages, launcher, folders, clock, recorder);
         Walker walker([&](QWidget* w) {
@@ -98,7 +108,14 @@ struct Backup {
             if (name == "CChooseBackupType" && onlyNew)
                 w->findChild<QRadioButton*>(QStringLiteral("onlyNewChoice"))->click();
             if (name == "CBurn") {
-                Button(w, "createDiscButton")->click(); // the step closes by itself after the last image
+                // "Create Disc Now" whenever it can be clicked: at first, and again after an image that failed
+                // its check. The step closes by itself after the last image.
+                auto* again = new QTimer(w);
+                QObject::connect(again, &QTimer::timeout, w, [w] {
+                    if (Button(w, "createDiscButton")->isEnabled())
+                        Button(w, "createDiscButton")->click();
+                });
+                again->start(20);
                 return;
             }
             Button(w, name == "CBurnAnother" ? "exitButton" : "nextButton")->click();
@@ -129,8 +146,15 @@ struct Backup {
         for (const auto& image : images) {
             const auto contents = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
             EXPECT_TRUE(contents.read) << image << ": " << contents.error;
+            // Each image can be checked with standard tools, on its own.
+            EXPECT_TRUE(contents.files.count("/SHA256SUMS")) << image;
+            EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, dir / ("extracted " + std::to_string(++extracted))),
+                      "");
+            EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
             for (const auto& [discPath, data] : contents.files) {
-                EXPECT_TRUE(all.emplace(discPath, data).second) << discPath << " is on two images";
+                if (discPath != "/SHA256SUMS") {
+                    EXPECT_TRUE(all.emplace(discPath, data).second) << discPath << " is on two images";
+                }
             }
         }
         return all;
@@ -142,6 +166,7 @@ struct Backup {
         const std::string below = photo.substr(root.size());
         return below.find('/') == std::string::npos ? "/Pictures/" + below : "/" + below;
     }
+    int extracted = 0;
     std::size_t HistoryRecords() const { return FileRecord::Paths(TempDir::Read(paths.LogFolder() + "db.txt")).size(); }
 };
 
@@ -189,6 +214,60 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
     for (const auto& [photo, contents] : b.photos)
         EXPECT_EQ(onDisc[b.DiscPath(photo)], contents) << photo;
     EXPECT_EQ(b.HistoryRecords(), 8u); // each photograph once
+}
+
+// The disc-image drive, with an image that goes bad between its write and its check: one byte of a photograph
+// changes in the first image only.
+class DriveThatDamagesItsFirstImage : public LibburnRecordingLibrary {
+public:
+    DriveThatDamagesItsFirstImage(const DiscImageSettings& settings, std::string photoBytes)
+        : LibburnRecordingLibrary(settings), photoBytes_(std::move(photoBytes)) {}
+    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
+        if (!damaged_) {
+            damaged_ = true;
+            std::string image = TempDir::Read(LastImagePath());
+            const std::size_t at = image.find(photoBytes_);
+            EXPECT_NE(at, std::string::npos);
+            if (at != std::string::npos) {
+                image[at + 1000] = static_cast<char>(image[at + 1000] ^ 0x20);
+                std::ofstream(LastImagePath(), std::ios::binary) << image;
+            }
+        }
+        return LibburnRecordingLibrary::VerifyDisc(request, check);
+    }
+
+private:
+    std::string photoBytes_;
+    bool damaged_ = false;
+};
+
+TEST(BackupEndToEnd, ADamagedImageIsCaughtSetAsideAndMadeAgainBeforeTheHistoryCountsIt) {
+    Backup b;
+    b.AddPhoto("2025/a.jpg");
+    const std::string damagedPhoto = b.AddPhoto("2025/b.jpg");
+    b.AddPhoto("2026/c.jpg");
+    b.folders.Answer(b.dir / "Pictures");
+    b.makeDrive = [&](const DiscImageSettings& images) {
+        return std::make_unique<DriveThatDamagesItsFirstImage>(images, b.photos.at(damagedPhoto));
+    };
+
+    const auto images = b.Run(false);
+
+    // The damaged image is set aside; the one made again takes its place and number, and holds every photograph.
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(fs::path(images[0]).filename(), "Orvanel 07122026 disc 1.iso");
+    EXPECT_EQ(fs::path(images[1]).filename(), "Orvanel 07122026 disc 1.iso.damaged");
+    const auto onDisc = b.Read({images[0]});
+    for (const auto& [photo, contents] : b.photos)
+        EXPECT_EQ(onDisc.at(b.DiscPath(photo)), contents) << photo;
+    std::string said;
+    for (const auto& shown : b.messages.shown)
+        said += shown.text + "\n";
+    EXPECT_NE(said.find("Disc image 1 did not pass its check after writing: 1 of its 3 photographs does not match "
+                        "the original."),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(b.HistoryRecords(), 3u);
 }
 
 // Every href and src of a page that names a file of the disc, relative to the page's folder.

@@ -31,8 +31,17 @@ public:
     void SetRequirement(const std::string& text) override { requirement = text; }
     void AddDetail(const std::string& line) override { details.push_back(line); }
     void StartThumbnails() override { ++thumbnailRuns; }
+    void StartCheck(VerifyRequest request) override {
+        checkActivity = activity;
+        checkRequest = request;
+        if (startCheck)
+            startCheck(std::move(request));
+    }
     void FinishSoon() override { finished = true; }
 
+    std::function<void(VerifyRequest)> startCheck;
+    std::string checkActivity;
+    VerifyRequest checkRequest;
     std::string activity;
     int progress = 0;
     bool create = false;
@@ -85,6 +94,21 @@ struct Burn {
             [=, this](const std::string& e) { queue([=, this] { session.OnBurnDone(e); }); });
         recorder.SetEraseDoneEventCallback(
             [=, this](const std::string& e) { queue([=, this] { session.OnEraseDone(e); }); });
+        // The check runs as the step runs it, on its own, and ends as an event; `stopCheck` stops it first.
+        view.startCheck = [=, this](VerifyRequest request) {
+            queue([=, this]() mutable {
+                std::stop_source stop;
+                if (stopCheck)
+                    stop.request_stop();
+                request.stop = stop.get_token();
+                request.progress = [this](std::int64_t done, std::int64_t total) {
+                    session.OnCheckProgress(done, total);
+                };
+                DiscCheck check;
+                const int result = recorder.VerifyDisc(request, check);
+                session.OnCheckDone(stopCheck ? int(RecordingLibrary::kVerifyCancelled) : result, check);
+            });
+        };
         run.burnBackupType = "1";
     }
 
@@ -127,6 +151,7 @@ struct Burn {
     std::string Setting(const char* key) const { return SettingsFile(paths.SettingsFile()).Get(key); }
 
     std::string pending;
+    bool stopCheck = false;
 };
 
 TEST(BurnSession, SingleDiscNeedsNoPromptAndCompletesTheSet) {
@@ -150,7 +175,8 @@ TEST(BurnSession, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_EQ(b.Setting("LastBackup"), "1");
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
     EXPECT_EQ(b.session.DiscNumber(), 1);
-    EXPECT_EQ(b.view.details.back(), "Burn Done");
+    const std::vector<std::string> tail(b.view.details.end() - 3, b.view.details.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"Burn Done", "Check Disc", "Check Done: 2 files match their checksums"}));
 }
 
 TEST(BurnSession, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
@@ -335,3 +361,105 @@ TEST(BurnSession, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
 }
 
 } // namespace
+
+// ---- reading each disc back
+
+TEST(BurnSession, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
+    Burn b;
+    b.Photo("2005/a.jpg");
+    b.Photo("2006/June/c.jpg");
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.recorder.VerifyCount(), 1);
+    EXPECT_EQ(b.view.checkActivity, "Checking the disc: 0 of 2 photographs");
+    // The photographs are known by their place on the disc, as its checksum list names them.
+    ASSERT_TRUE(b.view.checkRequest.isPhotograph);
+    EXPECT_TRUE(b.view.checkRequest.isPhotograph("2005/a.jpg"));
+    EXPECT_TRUE(b.view.checkRequest.isPhotograph("2006/June/c.jpg"));
+    EXPECT_FALSE(b.view.checkRequest.isPhotograph("Photo Index Files/index.htm"));
+    EXPECT_EQ(b.view.progress, 100);
+}
+
+TEST(BurnSession, CheckingTextGroupsThousands) {
+    EXPECT_EQ(BurnSession::CheckingText(1234, 2000), "Checking the disc: 1,234 of 2,000 photographs");
+    EXPECT_EQ(BurnSession::CheckingText(999, 1234567), "Checking the disc: 999 of 1,234,567 photographs");
+}
+
+TEST(BurnSession, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    const std::string a = b.Photo("2005/a.jpg", 400'000'000);
+    const std::string c = b.Photo("2006/b.jpg", 400'000'000);
+    b.Open();
+    b.recorder.FailNextVerify({}); // disc 1 passes
+    b.recorder.FailNextVerify({"2006/b.jpg"});
+    b.CreateDisc();
+
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 2u);
+    EXPECT_EQ(b.session.DiscNumber(), 1); // still disc 2
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
+    EXPECT_EQ(b.recorder.EjectCount(), 2); // between the discs, and the bad disc
+    const std::string failed = b.Texts().back();
+    EXPECT_EQ(failed.rfind("Disc 2 did not pass its check after writing: 1 of its 1 photograph does not match the "
+                           "original. Its photographs are not backed up yet.",
+                           0),
+              0u)
+        << failed;
+    EXPECT_NE(failed.find("to make disc 2 again"), std::string::npos) << failed;
+    EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(),
+                        "does not match: 2006/b.jpg (its contents differ from the checksum list)"),
+              b.view.details.end());
+    EXPECT_TRUE(b.view.create);
+    EXPECT_TRUE(b.view.next); // disc 1 is safe
+    EXPECT_FALSE(b.view.finished);
+    EXPECT_EQ(b.Setting("LastBackupDate"), "");
+
+    b.CreateDisc(); // disc 2 again: no prompt for a disc 3
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 3u);
+    EXPECT_EQ(b.recorder.WrittenDiscs().back().files.size(), 1u);
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
+    EXPECT_TRUE(b.view.finished);
+    EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
+}
+
+TEST(BurnSession, AFailedOrStoppedCheckLeavesTheDiscUncounted) {
+    struct Case {
+        const char* what;
+        std::function<void(Burn&)> script;
+        const char* message;
+        int ejects;
+    };
+    const Case cases[] = {
+        {"unreadable", [](Burn& b) { b.recorder.UnreadableNextVerify("The disc holds no checksum list."); },
+         "Disc 1 could not be read back after writing", 1},
+        {"stopped", [](Burn& b) { b.stopCheck = true; }, "The check of disc 1 was stopped", 0},
+        {"session checksum", [](Burn& b) { b.recorder.FailNextVerify({"SHA256SUMS"}); },
+         "Disc 1 did not pass its check after writing: 1 of its files does not match the checksum list", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Burn b;
+        b.Photo("a.jpg");
+        b.Open();
+        c.script(b);
+        b.CreateDisc();
+        EXPECT_EQ(b.session.DiscNumber(), 0);
+        EXPECT_TRUE(b.run.writtenPhotos.empty());
+        EXPECT_FALSE(b.view.next);
+        EXPECT_TRUE(b.view.create);
+        EXPECT_EQ(b.recorder.EjectCount(), c.ejects);
+        ASSERT_FALSE(b.messages.shown.empty());
+        EXPECT_EQ(b.Texts().back().rfind(c.message, 0), 0u) << b.Texts().back();
+    }
+}
+
+TEST(BurnSession, WithChecksOffNoDiscIsReadBack) {
+    Burn b;
+    const std::string a = b.Photo("a.jpg");
+    ASSERT_TRUE(SettingsFile(b.paths.SettingsFile()).Set("VerifyDiscs", "0"));
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.recorder.VerifyCount(), 0);
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
+    EXPECT_TRUE(b.view.finished);
+}

@@ -86,4 +86,37 @@ TEST(CBurn, FailedWriteIsToldAndTheDetailsOpen) {
     EXPECT_TRUE(s.run.writtenPhotos.empty());
 }
 
+// The check after the write shows its own activity and can be stopped; a stopped check leaves the disc uncounted.
+TEST(CBurn, CheckShowsItsProgressAndCanBeStopped) {
+    BurnStep s;
+    s.Photo("2025/a.jpg");
+    s.Photo("2025/b.jpg");
+    s.recorder.HoldVerify(true);
+    CBurn step(s.context, s.recorder, s.events);
+    QString shown;
+    bool stopVisible = false;
+    const auto result =
+        RunModal([&] { return step.RunStep("4"); },
+                 [&](QWidget* d) {
+                     step.CreateDiscButton()->click();
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return step.StopCheckButton()->isVisible(); }, 5000));
+                     shown = step.ActivityText();
+                     stopVisible = step.StopCheckButton()->isVisible() && step.StopCheckButton()->hasFocus() &&
+                                   !step.CreateDiscButton()->isEnabled() && !step.NextButton()->isEnabled() &&
+                                   !step.BackButton()->isEnabled();
+                     Screenshot(d, "burn-step-checking");
+                     QTest::keyClick(step.StopCheckButton(), Qt::Key_Space);
+                     EXPECT_TRUE(QTest::qWaitFor([&] { return step.CreateDiscButton()->isEnabled(); }, 5000));
+                     EXPECT_FALSE(step.StopCheckButton()->isVisible());
+                     ClickChild<QPushButton>(d, "backButton");
+                 });
+    EXPECT_EQ(result, StepResult::Cancel);
+    EXPECT_EQ(shown, QStringLiteral("Checking the disc: 0 of 2 photographs"));
+    EXPECT_TRUE(stopVisible);
+    EXPECT_TRUE(s.run.writtenPhotos.empty());
+    ASSERT_FALSE(s.messages.shown.empty());
+    EXPECT_EQ(s.messages.shown.back().text.rfind("The check of disc 1 was stopped", 0), 0u);
+    EXPECT_TRUE(step.Details().contains(QStringLiteral("Check Stopped")));
+}
+
 } // namespace

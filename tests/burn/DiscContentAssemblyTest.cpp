@@ -118,6 +118,8 @@ TEST_F(DiscContentAssemblyTest, PhotosInTheFileSystemRootGoToTheDiscRoot) {
                                                  "AddFile(/a/b/y.jpg -> /a/b/y.jpg)"}));
     EXPECT_EQ(Listing(), "DIR:/\nFILESRC:/x.jpg DEST:/\nDIR:/a/b\nFILESRC:/a/b/y.jpg DEST:/a/b\n");
     EXPECT_TRUE(result.log.empty());
+    // As the disc's checksum list names them.
+    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"x.jpg", "a/b/y.jpg"}));
 }
 
 TEST_F(DiscContentAssemblyTest, FailuresAreLoggedAndTheAssemblyGoesOn) {
@@ -132,6 +134,7 @@ TEST_F(DiscContentAssemblyTest, FailuresAreLoggedAndTheAssemblyGoesOn) {
                               "error: " + RecordingLibrary::ResultText(RecordingLibrary::kSourceMissing),
                           }));
     EXPECT_EQ(result.failedPhotos, (std::vector<std::string>{"/P/A/1.jpg"}));
+    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"A/2.jpg", "B/3.jpg"}));
     EXPECT_EQ(recorder_.Project().files, (Files{{"/A/2.jpg", "/P/A/2.jpg"}, {"/B/3.jpg", "/P/B/3.jpg"}}));
     // The listing names what was asked for.
     EXPECT_EQ(Listing(), "DIR:/A\nFILESRC:/P/A/1.jpg DEST:/A\nFILESRC:/P/A/2.jpg DEST:/A\n"

@@ -9,6 +9,7 @@
 #include "catalogue/core/BackupHistory.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -251,6 +252,7 @@ void BurnSession::CreateDisc() {
     for (const auto& line : added.log)
         Detail(line);
     leftOut_ = added.failedPhotos;
+    discPhotoPaths_ = added.addedDiscPaths;
 
     Log(recorder_.Prepare());
     double bytes = 0.0;
@@ -332,7 +334,112 @@ void BurnSession::OnBurnDone(const std::string& error) {
     Detail("Burn Done");
     if (UsesDiscImages())
         lastImage_ = recorder_.LastImagePath();
+    if (!settings_.VerifyDiscs()) {
+        DiscDone();
+        return;
+    }
 
+    // The disc counts only once it has been read back and every file on it matches its checksum.
+    auto photos = std::make_shared<const std::set<std::string>>(discPhotoPaths_.begin(), discPhotoPaths_.end());
+    VerifyRequest request;
+    request.isPhotograph = [photos](const std::string& path) { return photos->count(path) > 0; };
+    view_.EnableCreateDisc(false);
+    view_.EnableNext(false);
+    view_.EnableBack(false);
+    view_.ShowActivity(CheckingText(0, static_cast<std::int64_t>(photos->size())), true);
+    Detail("Check Disc");
+    view_.StartCheck(std::move(request));
+}
+
+std::string BurnSession::CheckingText(std::int64_t done, std::int64_t total) {
+    const auto grouped = [](std::int64_t number) {
+        std::string digits = std::to_string(number);
+        for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+            digits.insert(static_cast<std::size_t>(at), ",");
+        return digits;
+    };
+    return ReplaceAll(ReplaceAll(BurnTexts::kChecking, "[DONE]", grouped(done)), "[TOTAL]", grouped(total));
+}
+
+std::string BurnSession::DiscName() const {
+    return (UsesDiscImages() ? "Disc image " : "Disc ") + std::to_string(disc_ + 1);
+}
+
+void BurnSession::OnCheckProgress(std::int64_t done, std::int64_t total) {
+    view_.ShowActivity(CheckingText(done, total), false);
+    if (total > 0)
+        view_.SetProgress(static_cast<int>(done * 100 / total));
+}
+
+void BurnSession::OnCheckDone(int result, const DiscCheck& check) {
+    view_.HideActivity();
+    const std::string disc = DiscName();
+    std::string lower = disc;
+    lower[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lower[0])));
+    auto fill = [&](const char* text) {
+        return ReplaceAll(ReplaceAll(Prompt(text), "[DISC_LOWER]", lower), "[DISC]", disc);
+    };
+    if (result == RecordingLibrary::kOk && check.Passed()) {
+        Detail("Check Done: " + std::to_string(check.files) + " files match their checksums");
+        DiscDone();
+        return;
+    }
+
+    // The disc does not count: the same disc of the set is made again.
+    Ready();
+    view_.EnableNext(!run_.writtenPhotos.empty());
+    if (result == RecordingLibrary::kVerifyCancelled) {
+        Detail("Check Stopped");
+        Warn(fill(BurnTexts::kCheckStopped));
+        return;
+    }
+    if (result != RecordingLibrary::kOk) {
+        const std::string error = check.error.empty() ? recorder_.GetText(result) : check.error;
+        Detail("error: " + error);
+        Detail("Check Done With Errors");
+        Log(recorder_.EjectDevice());
+        Warn(ReplaceAll(fill(BurnTexts::kCheckUnreadable), "[ERROR]", error) + SetAsideDamagedImage());
+        return;
+    }
+    std::int64_t photos = 0;
+    for (const auto& mismatch : check.mismatches) {
+        Detail("does not match: " + mismatch.path + " (" + mismatch.reason + ")");
+        if (mismatch.photograph)
+            ++photos;
+    }
+    std::string problem;
+    if (photos > 0)
+        problem = std::to_string(photos) + " of its " + std::to_string(check.photographs) + " photograph" +
+                  (check.photographs == 1 ? "" : "s") + (photos == 1 ? " does" : " do") + " not match the original" +
+                  (photos == 1 ? "" : "s");
+    else if (!check.mismatches.empty())
+        problem = std::to_string(check.mismatches.size()) + " of its files " +
+                  (check.mismatches.size() == 1 ? "does" : "do") + " not match the checksum list";
+    else
+        problem = "the disc's own checksum does not match what was read";
+    Detail("Check Done With Errors");
+    Log(recorder_.EjectDevice());
+    Warn(ReplaceAll(fill(BurnTexts::kCheckFailed), "[PROBLEM]", problem) + SetAsideDamagedImage());
+}
+
+std::string BurnSession::SetAsideDamagedImage() {
+    if (!UsesDiscImages() || lastImage_.empty())
+        return "";
+    // The damaged image keeps its bytes, for whoever wants to look at it, under a name that no one takes for a
+    // backup; its number is free again for the image made in its place.
+    const std::string damaged = lastImage_ + ".damaged";
+    std::error_code ec;
+    fs::rename(lastImage_, damaged, ec);
+    if (ec) {
+        Detail("error: " + lastImage_ + ": " + ec.message());
+        return "\n\nThe damaged disc image " + lastImage_ + " could not be renamed (" + ec.message() +
+               "): do not keep it as a backup.";
+    }
+    Detail("Damaged image set aside: " + damaged);
+    return "\n\nThe damaged disc image was set aside as " + damaged + ".";
+}
+
+void BurnSession::DiscDone() {
     // What is on the disc now counts as backed up; what could not be put on it does not.
     const std::set<std::string> leftOut(leftOut_.begin(), leftOut_.end());
     for (const auto& photo : DiscSetPlanner::PathsOf(planner_.DiscPhotos()))

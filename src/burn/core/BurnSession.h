@@ -11,6 +11,7 @@
 #include "burn/core/RecordingLibrary.h"
 #include "wizard/BackupRun.h"
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +47,13 @@ public:
     void OnEraseDone(const std::string& error);
     void OnBurnDone(const std::string& error);
 
+    // The read-back check of the disc just written (see BurnView::StartCheck): its progress, and its end with
+    // VerifyDisc's result code (kVerifyCancelled when the user stopped it).
+    void OnCheckProgress(std::int64_t done, std::int64_t total);
+    void OnCheckDone(int result, const DiscCheck& check);
+    // "Checking the disc: 1,234 of 2,000 photographs".
+    static std::string CheckingText(std::int64_t done, std::int64_t total);
+
     const DiscSetPlanner& Planner() const { return planner_; }
     int DiscNumber() const { return disc_; }
     MediumKind Kind() const { return kind_; }
@@ -66,6 +74,13 @@ private:
     bool Erasable(const MediumInfo& medium);
     void SetKind(const MediumInfo& medium);
     std::string Prompt(const char* text) const;
+    // The disc in the making is written (and, when checks are on, read back and found good): its photographs
+    // count as backed up, and the set goes on.
+    void DiscDone();
+    // "Disc 2" or "Disc image 2".
+    std::string DiscName() const;
+    // A disc image that failed its check gets a name that says so; the sentence that tells the user, or "".
+    std::string SetAsideDamagedImage();
     void FinishSet();
     void Warn(const std::string& text);
 
@@ -87,6 +102,8 @@ private:
     bool pagesBuilt_ = false;
     bool thumbnailsReady_ = false;
     std::vector<std::string> leftOut_;
+    // Where the disc's photographs are on it, as its checksum list names them.
+    std::vector<std::string> discPhotoPaths_;
     DiscThumbnails thumbnails_;
     std::string lastImage_;
 };

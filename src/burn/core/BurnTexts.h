@@ -57,4 +57,19 @@ inline constexpr const char* kLastImage = "Your backup was written to the disc i
 inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE]. Your backup "
                                                "is complete: it is in [PREVIOUSDISC] disc images in [IMAGE_FOLDER].";
 
+// Reading each disc back after it was written.
+inline constexpr const char* kChecking = "Checking the disc: [DONE] of [TOTAL] photographs";
+inline constexpr const char* kStopCheck = "Stop Checking";
+inline constexpr const char* kCheckFailed =
+    "[DISC] did not pass its check after writing: [PROBLEM]. Its photographs are not backed up yet.\n\nPlease "
+    "insert a new disc and click 'Create Disc Now' to make [DISC_LOWER] again. Click 'Details' to see which files "
+    "were affected.";
+inline constexpr const char* kCheckUnreadable =
+    "[DISC] could not be read back after writing, so Orvanel cannot tell whether your photographs are safely on "
+    "it. They are not counted as backed up yet.\n\nPlease insert a new disc and click 'Create Disc Now' to make "
+    "[DISC_LOWER] again.\n\nError Details:\n[ERROR]";
+inline constexpr const char* kCheckStopped =
+    "The check of [DISC_LOWER] was stopped, so its photographs are not counted as backed up yet. Click 'Create Disc "
+    "Now' to make [DISC_LOWER] again.";
+
 } // namespace BurnTexts

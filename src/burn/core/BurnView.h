@@ -24,6 +24,10 @@ public:
     virtual void AddDetail(const std::string& line) = 0;
     // Makes this disc's photo index thumbnails off the GUI thread and then calls BurnSession::ThumbnailsMade.
     virtual void StartThumbnails() = 0;
+    // Reads the disc just written back off the GUI thread (RecordingLibrary::VerifyDisc with `request`, its stop
+    // and progress filled in by the view), showing the progress through BurnSession::OnCheckProgress, with a way
+    // to stop it; then calls BurnSession::OnCheckDone with the result.
+    virtual void StartCheck(VerifyRequest request) = 0;
     // The set is complete: the step closes as Next a moment later.
     virtual void FinishSoon() = 0;
 };

@@ -124,6 +124,9 @@ DiscContentAssembly::Result DiscContentAssembly::AddPhotographs(const std::vecto
             params.discName = source.substr(source.rfind('/') + 1);
             if (!check(recorder_.AddFile(params)))
                 result.failedPhotos.push_back(source);
+            else
+                result.addedDiscPaths.push_back((discFolder == "/" ? "" : discFolder.substr(1) + "/") +
+                                                params.discName);
             listing.Write("FILESRC:" + source + " DEST:" + discFolder + "\n");
         }
     }

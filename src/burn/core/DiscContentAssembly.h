@@ -33,6 +33,9 @@ public:
         std::vector<std::string> log;
         // The photographs (full paths) whose AddFile failed.
         std::vector<std::string> failedPhotos;
+        // Where the photographs that were added are on the disc, from its root without the leading "/"
+        // ("2005/June/a.jpg"): the paths the disc's checksum list gives them.
+        std::vector<std::string> addedDiscPaths;
         // False when the listing could not be written.
         bool listingWritten = true;
     };

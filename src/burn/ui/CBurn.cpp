@@ -17,7 +17,8 @@
 
 CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent)
     : StepFrame(context, parent), pages_(context.paths),
-      session_(recorder, context.messages, context.clock, *this, context.run, context.paths, &pages_) {
+      session_(recorder, context.messages, context.clock, *this, context.run, context.paths, &pages_),
+      recorder_(recorder) {
     setObjectName(QStringLiteral("CBurn"));
     SetTitle(QString::fromUtf8(BurnTexts::kTitle));
     SetMessage(QString::fromUtf8(BurnTexts::kInstruction));
@@ -29,7 +30,7 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
     bold.setBold(true);
     requirement_->setFont(bold);
 
-    create_ = new QPushButton(QString::fromUtf8(BurnTexts::kCreateDisc), this);
+    create_ = new QPushButton(QStringLiteral("&") + QString::fromUtf8(BurnTexts::kCreateDisc), this);
     create_->setObjectName(QStringLiteral("createDiscButton"));
     create_->setAutoDefault(false);
     detailsButton_ = new QPushButton(QStringLiteral("&Details"), this);
@@ -52,9 +53,16 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
     progress_->setRange(0, 100);
     process_ = new QLabel(activity_);
     process_->setObjectName(QStringLiteral("processText"));
+    stopCheck_ = new QPushButton(QStringLiteral("S&top Checking"), activity_);
+    stopCheck_->setObjectName(QStringLiteral("stopCheckButton"));
+    stopCheck_->setAutoDefault(false);
+    stopCheck_->hide();
+    auto* processRow = new QHBoxLayout;
+    processRow->addWidget(process_, 1);
+    processRow->addWidget(stopCheck_);
     activityLayout->addWidget(activityText_);
     activityLayout->addWidget(progress_);
-    activityLayout->addWidget(process_);
+    activityLayout->addLayout(processRow);
 
     details_ = new QListWidget(this);
     details_->setObjectName(QStringLiteral("detailsList"));
@@ -66,6 +74,10 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
     Body()->addStretch(1);
 
     connect(create_, &QPushButton::clicked, this, [this] { session_.CreateDisc(); });
+    connect(stopCheck_, &QPushButton::clicked, this, [this] {
+        if (check_)
+            check_->Cancel();
+    });
     connect(detailsButton_, &QPushButton::toggled, this, [this](bool on) {
         details_->setVisible(on);
         activity_->setVisible(!on && !activityText_->text().isEmpty());
@@ -170,6 +182,36 @@ void CBurn::StartThumbnails() {
         session_.ThumbnailsMade({made->names, made->widths, made->heights});
     });
     thumbnails_->Start();
+}
+
+void CBurn::StartCheck(VerifyRequest request) {
+    // The disc is read back on a worker thread; the bar and the text count the photographs checked.
+    auto result = std::make_shared<int>(RecordingLibrary::kDiscUnreadable);
+    auto check = std::make_shared<DiscCheck>();
+    RecordingLibrary& recorder = recorder_;
+    check_ = std::make_unique<Task>([&recorder, request, result, check](std::stop_token stop, TaskProgress& progress) {
+        VerifyRequest mine = request;
+        mine.stop = stop;
+        mine.progress = [&progress](std::int64_t done, std::int64_t total) {
+            progress.SetTotal(total);
+            progress.SetDone(done);
+        };
+        *result = recorder.VerifyDisc(mine, *check);
+    });
+    connect(check_.get(), &Task::progressed, this,
+            [this](qint64 done, qint64 total) { session_.OnCheckProgress(done, total); });
+    connect(check_.get(), &Task::ended, this, [this, result, check](Task::Outcome outcome) {
+        stopCheck_->hide();
+        const int code = outcome == Task::Outcome::Cancelled ? int(RecordingLibrary::kVerifyCancelled)
+                         : outcome == Task::Outcome::Failed  ? int(RecordingLibrary::kDiscUnreadable)
+                                                             : *result;
+        if (outcome == Task::Outcome::Failed)
+            check->error = Utf8(check_->ErrorText());
+        session_.OnCheckDone(code, *check);
+    });
+    stopCheck_->show();
+    stopCheck_->setFocus();
+    check_->Start();
 }
 
 void CBurn::FinishSoon() {

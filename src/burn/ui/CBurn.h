@@ -27,6 +27,7 @@ public:
 
     BurnSession& Session() { return session_; }
     QPushButton* CreateDiscButton() const { return create_; }
+    QPushButton* StopCheckButton() const { return stopCheck_; }
     QString RequirementText() const;
     QString ActivityText() const;
     QStringList Details() const;
@@ -42,6 +43,7 @@ public:
     void SetRequirement(const std::string& text) override;
     void AddDetail(const std::string& line) override;
     void StartThumbnails() override;
+    void StartCheck(VerifyRequest request) override;
     void FinishSoon() override;
 
     // Escape leaves like Back, and only while Back may be used (never in the middle of a write).
@@ -53,7 +55,9 @@ protected:
 private:
     StagedPhotoIndex pages_;
     BurnSession session_;
+    RecordingLibrary& recorder_;
     std::unique_ptr<Task> thumbnails_;
+    std::unique_ptr<Task> check_;
     QLabel* requirement_ = nullptr;
     QPushButton* create_ = nullptr;
     QGroupBox* activity_ = nullptr;
@@ -61,5 +65,6 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* process_ = nullptr;
     QPushButton* detailsButton_ = nullptr;
+    QPushButton* stopCheck_ = nullptr;
     QListWidget* details_ = nullptr;
 };
