@@ -2,6 +2,7 @@
 #include "burn/core/DiscImageSettings.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -22,8 +23,15 @@ namespace fs = std::filesystem;
 
 using bench::SecondsSince;
 
-// Writes DIR into an image in `folder` through the disc-image drive; the image's path, or "" with a message.
-std::string WriteImage(const std::string& dir, const std::string& folder) {
+// What an image carries besides the files: the checksum list, the MD5 records.
+struct Checksums {
+    bool list = true;
+    bool md5 = true;
+};
+
+// Writes DIR into an image in `folder` through the disc-image drive, with the checksum list and MD5 records every
+// disc gets unless `checksums` says otherwise; the image's path, or "" with a message.
+std::string WriteImage(const std::string& dir, const std::string& folder, Checksums checksums = {}) {
     DiscImageSettings settings;
     settings.folder = folder;
     settings.capacity = std::numeric_limits<std::uint64_t>::max();
@@ -47,6 +55,8 @@ std::string WriteImage(const std::string& dir, const std::string& folder) {
     };
     ProjectOptions options;
     options.label = "ORVANEL BENCH";
+    options.checksumList = checksums.list;
+    options.md5Records = checksums.md5;
     AddDirParams tree;
     tree.sourceFolder = dir;
     tree.recurse = true;
@@ -84,8 +94,9 @@ bool RunXorriso(const std::string& dir, const std::string& out) {
 } // namespace
 
 // iso DIR OUT.iso [--xorriso]: makes a project of DIR (everything in it, recursively) and writes it to OUT.iso
-// through the disc-image drive, timing the whole of it. OUT.iso is replaced when it exists. With --xorriso,
-// `xorriso -as mkisofs -J -R` makes an image of the same tree first, timed the same way, for comparison.
+// through the disc-image drive, as every disc is written (with its checksum list and MD5 records), timing the
+// whole of it; and the same without the checksums, to show what they cost. OUT.iso is replaced when it exists. With
+// --xorriso, `xorriso -as mkisofs -J -R` makes an image of the same tree first, timed the same way, for comparison.
 int BenchIso(const std::vector<std::string>& args) {
     const bool compare = args.size() == 3 && args[2] == "--xorriso";
     if (args.size() != 2 && !compare) {
@@ -113,29 +124,66 @@ int BenchIso(const std::vector<std::string>& args) {
         fs::remove(xorrisoOut);
     }
 
-    // The image is made beside OUT.iso, so that moving it into place costs nothing.
+    // Every file read once first, so that each write below finds them in the page cache alike.
+    std::vector<char> buffer(1 << 20);
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        if (!entry.is_regular_file())
+            continue;
+        if (FILE* file = std::fopen(entry.path().c_str(), "rb")) {
+            while (std::fread(buffer.data(), 1, buffer.size(), file) > 0) {
+            }
+            std::fclose(file);
+        }
+    }
+
+    // Images are made beside OUT.iso, so that moving one into place costs nothing. Three rounds, each writing the
+    // image as every disc gets it (checksum list and MD5 records), with the MD5 records only, and bare; the medians
+    // count. The first image goes to OUT.iso.
     std::string staging = (out.parent_path() / ".orvanel-bench-XXXXXX").string();
     if (!mkdtemp(staging.data())) {
         std::perror("mkdtemp");
         return 1;
     }
-    const auto start = bench::Clock::now();
-    const std::string image = WriteImage(dir, staging);
-    const double seconds = SecondsSince(start);
+    const Checksums kinds[] = {{true, true}, {false, true}, {false, false}};
+    std::vector<double> seconds[3];
+    std::uintmax_t bytes[3] = {};
     std::error_code ec;
-    if (!image.empty())
-        fs::rename(image, out, ec);
-    fs::remove_all(staging);
-    if (image.empty() || ec) {
-        if (ec)
-            std::fprintf(stderr, "cannot move the image to %s: %s\n", out.c_str(), ec.message().c_str());
-        return 1;
+    for (int round = 0; round < 3; ++round) {
+        for (int kind = 0; kind < 3; ++kind) {
+            const auto start = bench::Clock::now();
+            const std::string image = WriteImage(dir, staging, kinds[kind]);
+            seconds[kind].push_back(SecondsSince(start));
+            if (image.empty()) {
+                fs::remove_all(staging);
+                return 1;
+            }
+            bytes[kind] = fs::file_size(image);
+            if (kind == 0 && round == 0)
+                fs::rename(image, out, ec);
+            else
+                fs::remove(image, ec);
+            if (ec) {
+                std::fprintf(stderr, "%s: %s\n", image.c_str(), ec.message().c_str());
+                fs::remove_all(staging);
+                return 1;
+            }
+        }
     }
-
-    const std::uintmax_t bytes = fs::file_size(out);
-    std::printf("bytes: %ju\nseconds: %.3f\nmb_per_second: %.1f\n", bytes, seconds, bytes / seconds / 1e6);
+    fs::remove_all(staging);
+    double median[3];
+    for (int kind = 0; kind < 3; ++kind) {
+        std::sort(seconds[kind].begin(), seconds[kind].end());
+        median[kind] = seconds[kind][1];
+    }
+    auto speed = [&](int kind) { return bytes[kind] / median[kind]; };
+    std::printf("bytes: %ju\nseconds: %.3f\nmb_per_second: %.1f\n", bytes[0], median[0], speed(0) / 1e6);
+    std::printf("md5_only_seconds: %.3f\nmd5_only_mb_per_second: %.1f\n", median[1], speed(1) / 1e6);
+    std::printf("bare_seconds: %.3f\nbare_mb_per_second: %.1f\n", median[2], speed(2) / 1e6);
+    // What the SHA-256 hashing and the list cost, and what all checksums cost.
+    std::printf("hashing_throughput_ratio: %.2f\nchecksums_throughput_ratio: %.2f\n", speed(0) / speed(1),
+                speed(0) / speed(2));
     if (compare) {
-        const double ratio = (bytes / seconds) / (xorrisoBytes / xorrisoSeconds);
+        const double ratio = speed(0) / (xorrisoBytes / xorrisoSeconds);
         std::printf("xorriso_bytes: %ju\nxorriso_seconds: %.3f\nxorriso_mb_per_second: %.1f\nthroughput_ratio: %.2f\n",
                     xorrisoBytes, xorrisoSeconds, xorrisoBytes / xorrisoSeconds / 1e6, ratio);
     }

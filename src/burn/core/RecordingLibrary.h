@@ -28,6 +28,11 @@ struct ProjectOptions {
     bool testWrite = false;
     // The drive's buffer underrun protection, where it has one.
     bool underrunProtection = true;
+    // The disc carries its checksum list ("SHA256SUMS" at the root, taken from the bytes written), and the ISO
+    // library's MD5 records of its session and files: by them it is checked after the write and years later.
+    // Every disc Orvanel writes has both; off only to measure what they cost.
+    bool checksumList = true;
+    bool md5Records = true;
 };
 
 // The medium in the drive.

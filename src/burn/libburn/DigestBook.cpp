@@ -6,6 +6,7 @@ void DigestBook::Record(const Key& key, std::string digest) {
 }
 
 std::optional<std::string> DigestBook::Find(const Key& key) const {
+    worker_.Drain();
     std::lock_guard lock(mutex_);
     const auto found = digests_.find(key);
     if (found == digests_.end())
@@ -14,6 +15,7 @@ std::optional<std::string> DigestBook::Find(const Key& key) const {
 }
 
 void DigestBook::Clear() {
+    worker_.Drain();
     std::lock_guard lock(mutex_);
     digests_.clear();
 }

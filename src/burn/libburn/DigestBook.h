@@ -1,5 +1,8 @@
 #pragma once
 
+#include "burn/libburn/DigestWorker.h"
+
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -11,7 +14,8 @@
 // The SHA-256 digests of the files of an image, taken from the very bytes that went into it, as the image
 // producer reads them. A file is known by its identity on the computer (file system, device and inode), so the
 // same file put on the disc under two names, which the image holds once, has one digest. Written by the image
-// producer's thread, read by the checksum list that closes the image. Started afresh for each image.
+// producer's thread (through the worker), read by the checksum list that closes the image. Started afresh for each
+// image.
 class DigestBook {
 public:
     struct Key {
@@ -25,9 +29,18 @@ public:
 
     void Record(const Key& key, std::string digest);
     std::optional<std::string> Find(const Key& key) const;
+    // Forgets every digest, once the worker has finished what it was given.
     void Clear();
+    // Hashes the files' bytes beside the image producer; Find waits for what it was given so far.
+    DigestWorker& Worker() { return worker_; }
+    // Whether digests are wanted at all (an image without a checksum list has no use for them).
+    void SetEnabled(bool enabled) { enabled_ = enabled; }
+    bool Enabled() const { return enabled_; }
 
 private:
+    std::atomic<bool> enabled_{true};
     mutable std::mutex mutex_;
     std::map<Key, std::string> digests_;
+    // Last, so that it finishes (recording into the book) before the book goes.
+    mutable DigestWorker worker_;
 };

@@ -401,18 +401,25 @@ int IsoProject::Watch(IsoNode* node, const std::string& path) {
     return result;
 }
 
-int IsoProject::AddManifest(std::string& error) {
+int IsoProject::RemoveManifest(std::string& error) {
     IsoDir* root = iso_image_get_root(image_);
     IsoNode* existing = nullptr;
-    if (iso_image_dir_get_node(image_, root, DiscManifest::kFileName, &existing, 0) == 1) {
-        const bool ours = ISO_NODE_IS_FILE(existing) &&
-                          ManifestStream::IsManifest(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
-        if (!ours) {
-            error = std::string("the disc would hold another file named ") + DiscManifest::kFileName + " at its root";
-            return RecordingLibrary::kNameInUse;
-        }
-        iso_node_remove(existing);
+    if (iso_image_dir_get_node(image_, root, DiscManifest::kFileName, &existing, 0) != 1)
+        return RecordingLibrary::kOk;
+    const bool ours = ISO_NODE_IS_FILE(existing) &&
+                      ManifestStream::IsManifest(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
+    if (!ours) {
+        error = std::string("the disc would hold another file named ") + DiscManifest::kFileName + " at its root";
+        return RecordingLibrary::kNameInUse;
     }
+    iso_node_remove(existing);
+    return RecordingLibrary::kOk;
+}
+
+int IsoProject::AddManifest(std::string& error) {
+    IsoDir* root = iso_image_get_root(image_);
+    if (const int result = RemoveManifest(error); result != RecordingLibrary::kOk)
+        return result;
     std::vector<ManifestStream::File> files;
     if (!CollectFiles(root, "", files, error))
         return RecordingLibrary::kImageFailed;
@@ -447,7 +454,9 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     }
     // A new image, new digests.
     digests_->Clear();
-    if (const int result = AddManifest(error); result != RecordingLibrary::kOk)
+    digests_->SetEnabled(options_.checksumList);
+    if (const int result = options_.checksumList ? AddManifest(error) : RemoveManifest(error);
+        result != RecordingLibrary::kOk)
         return result;
     IsoWriteOpts* opts = nullptr;
     if (iso_write_opts_new(&opts, 0) < 0) {
@@ -469,12 +478,14 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     iso_write_opts_set_dir_rec_mtime(opts, 3);
     iso_write_opts_set_relaxed_vol_atts(opts, 1);
     iso_write_opts_set_tail_blocks(opts, kTailBlocks);
-    // MD5 checksums of the session and of each file, which `xorriso -check_md5` and Orvanel's own check read.
-    iso_write_opts_set_record_md5(opts, 1, 1);
-    // Readers find the MD5 records through an extended attribute of the root folder, which needs the Rock Ridge
-    // attribute extension; readers that do not know it pass over it.
-    if (options_.rockRidge)
-        iso_write_opts_set_aaip(opts, 1);
+    if (options_.md5Records) {
+        // MD5 checksums of the session and of each file, which `xorriso -check_md5` and Orvanel's own check read.
+        iso_write_opts_set_record_md5(opts, 1, 1);
+        // Readers find the MD5 records through an extended attribute of the root folder, which needs the Rock
+        // Ridge attribute extension; readers that do not know it pass over it.
+        if (options_.rockRidge)
+            iso_write_opts_set_aaip(opts, 1);
+    }
     // The checksum list last.
     iso_write_opts_set_sort_files(opts, 1);
 

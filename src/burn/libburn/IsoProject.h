@@ -67,6 +67,8 @@ private:
     int Watch(Iso_Node* node, const std::string& path);
     // Puts the checksum list of the files the tree holds now at the root, in place of an earlier one.
     int AddManifest(std::string& error);
+    // Takes an earlier checksum list out; kNameInUse when the root holds a file of its name that is not one.
+    int RemoveManifest(std::string& error);
 
     Iso_Image* image_ = nullptr;
     const std::shared_ptr<SourceFileReport> report_ = std::make_shared<SourceFileReport>();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 // libisofs shows its stream's layout to C only (a member is named `class`); this is the same layout. libisofs
 // frees the struct itself with free() once its last reference goes.
@@ -35,9 +36,14 @@ struct Watched {
     std::int64_t read = 0;
     bool atEnd = false;
     bool failed = false;
-    // The digest of what was read since the stream was opened.
-    std::unique_ptr<Sha256> digest;
+    // The digest of what was read since the stream was opened, and what was read but not handed to the digest
+    // worker yet.
+    std::shared_ptr<Sha256> digest;
+    std::vector<char> unhashed;
 };
+
+// libisofs reads a file a block at a time; the worker gets larger pieces.
+constexpr std::size_t kPieceBytes = 256u << 10;
 
 Watched& Data(IsoStream* stream) {
     return *static_cast<Watched*>(stream->data);
@@ -74,10 +80,12 @@ int Open(IsoStream* stream) {
     file.read = 0;
     file.atEnd = false;
     file.failed = false;
+    file.digest.reset();
+    file.unhashed.clear();
     try {
-        if (!file.digest)
-            file.digest = std::make_unique<Sha256>();
-        file.digest->Reset();
+        // A new digest each time: the worker may still hold pieces of an earlier reading.
+        if (file.digests->Enabled())
+            file.digest = std::make_shared<Sha256>();
     } catch (const std::bad_alloc&) {
         return static_cast<int>(ISO_OUT_OF_MEM);
     }
@@ -106,9 +114,14 @@ int Close(IsoStream* stream) {
     Watched& file = Data(stream);
     // Only a file read whole and without a fault has a digest: what the disc holds of it is exactly what was
     // hashed.
-    if (!file.failed && file.read == file.bytes && file.digest)
-        file.digests->Record(Key(stream), file.digest->HexDigest());
+    if (!file.failed && file.read == file.bytes && file.digest) {
+        DigestBook* book = file.digests.get();
+        const DigestBook::Key key = Key(stream);
+        file.digests->Worker().Hand({file.digest, std::move(file.unhashed),
+                                     [book, key](std::string digest) { book->Record(key, std::move(digest)); }});
+    }
     file.digest.reset();
+    file.unhashed = {};
     return iso_stream_close(file.inner);
 }
 
@@ -146,8 +159,15 @@ int Read(IsoStream* stream, void* buffer, size_t count) {
             return static_cast<int>(ISO_FILE_READ_ERROR);
         }
     }
-    if (file.digest)
-        file.digest->Update(buffer, static_cast<std::size_t>(got));
+    if (file.digest) {
+        const char* bytes = static_cast<const char*>(buffer);
+        file.unhashed.insert(file.unhashed.end(), bytes, bytes + got);
+        if (file.unhashed.size() >= kPieceBytes) {
+            file.digests->Worker().Hand({file.digest, std::move(file.unhashed), {}});
+            file.unhashed = {};
+            file.unhashed.reserve(kPieceBytes);
+        }
+    }
     return got;
 }
 
@@ -177,7 +197,7 @@ iso_stream* SourceFileStream::Make(iso_stream* inner, const std::string& path, s
     if (!stream)
         return nullptr;
     auto* file =
-        new (std::nothrow) Watched{inner, path, bytes, std::move(report), std::move(digests), 0, false, false, {}};
+        new (std::nothrow) Watched{inner, path, bytes, std::move(report), std::move(digests), 0, false, false, {}, {}};
     if (!file) {
         std::free(stream);
         return nullptr;
