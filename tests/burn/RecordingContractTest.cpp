@@ -294,6 +294,11 @@ TYPED_TEST(RecordingContractTest, CallsAnswerBusyDuringAWriteAndTheDoneEventMayS
         {"EjectDevice", [&] { return library.EjectDevice(); }},
         {"Erase", [&] { return library.Erase(true); }},
         {"Burn", [&] { return library.Burn(); }},
+        {"VerifyDisc",
+         [&] {
+             DiscCheck check;
+             return library.VerifyDisc(VerifyRequest{}, check);
+         }},
     };
     std::vector<std::string> notBusy;
     int optionsAnswer = -1;
