@@ -9,6 +9,7 @@
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "burn/libburn/LibrarySession.h"
 #include "support/FixedClock.h"
+#include "support/RandomBytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,6 @@
 namespace {
 
 constexpr std::uint64_t kBlock = 2048;
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 std::string DigestOf(const std::string& contents) {
     Sha256 digest;

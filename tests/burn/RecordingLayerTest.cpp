@@ -7,6 +7,7 @@
 #include "burn/libburn/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
+#include "support/RandomBytes.h"
 #include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
 
@@ -31,14 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kToday = "01022025";
-
-std::string Bytes(std::size_t size, unsigned seed) {
-    std::mt19937 random(seed);
-    std::string bytes(size, '\0');
-    for (char& c : bytes)
-        c = static_cast<char>(random());
-    return bytes;
-}
 
 std::vector<std::string> ImageFiles(const std::string& folder) {
     std::vector<std::string> names;
@@ -172,15 +165,15 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
     const std::string longName =
         "A photograph whose name runs well past sixty-four characters, as cameras never do it.jpeg";
     const std::map<std::string, std::string> tree = {
-        {"a.jpg", Bytes(5000, 1)},
-        {"Folder With Spaces/photo 1.JPG", Bytes(70'000, 2)},
-        {"Fötös Ünïcödé/Straße café.jpg", Bytes(3000, 3)},
-        {"写真/夏の海.jpg", Bytes(100, 4)},
-        {"Long names/" + longName, Bytes(2048, 5)},
-        {deepFolder + "/deep photo.jpg", Bytes(4097, 6)},
+        {"a.jpg", RandomBytes(5000, 1)},
+        {"Folder With Spaces/photo 1.JPG", RandomBytes(70'000, 2)},
+        {"Fötös Ünïcödé/Straße café.jpg", RandomBytes(3000, 3)},
+        {"写真/夏の海.jpg", RandomBytes(100, 4)},
+        {"Long names/" + longName, RandomBytes(2048, 5)},
+        {deepFolder + "/deep photo.jpg", RandomBytes(4097, 6)},
         {"empty.txt", ""},
-        {"big.bin", Bytes(1'500'000, 7)},
-        {".hidden.jpg", Bytes(10, 8)},
+        {"big.bin", RandomBytes(1'500'000, 7)},
+        {".hidden.jpg", RandomBytes(10, 8)},
     };
     ASSERT_GT(("/" + deepFolder + "/deep photo.jpg").size(), 240u);
     ASSERT_GT(longName.size(), 64u);
@@ -262,12 +255,12 @@ TEST_F(RecordingLayerTest, ChecksumListMatchesWhatIsOnTheDiscWhenAPhotoChangesBe
     // The photo is rewritten in place (same size, as an editor saving over it would) after it was listed and the
     // image laid out, while the image is being produced: the disc gets the old bytes, the new ones or a mixture,
     // and the digest in the list is always that of what the disc holds.
-    const std::string photo = temp.Write("photos/p.jpg", Bytes(300'000, 11));
+    const std::string photo = temp.Write("photos/p.jpg", RandomBytes(300'000, 11));
     AddFile(photo, "/2025");
     ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
     {
         std::fstream rewrite(photo, std::ios::in | std::ios::out | std::ios::binary);
-        rewrite << Bytes(300'000, 12);
+        rewrite << RandomBytes(300'000, 12);
     }
     ASSERT_EQ(BurnAndWait(), "");
     const std::string image = library->LastImagePath();
@@ -421,7 +414,7 @@ TEST_F(RecordingLayerTest, ErasingTheBlankRewritableMediumOfTheDiscImageDriveTou
 }
 
 TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDoneEvent) {
-    AddFile(temp.Write("photo.jpg", Bytes(300'000, 9)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(300'000, 9)));
     ASSERT_EQ(library->Prepare(), RecordingLibrary::kOk);
     double size = 0;
     ASSERT_EQ(library->GetImageSize(size), RecordingLibrary::kOk);
@@ -432,7 +425,7 @@ TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDone
 }
 
 TEST_F(RecordingLayerTest, TestWriteLeavesNoFileAndNoImagePath) {
-    AddFile(temp.Write("photo.jpg", Bytes(100'000, 10)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(100'000, 10)));
     ProjectOptions options;
     ASSERT_EQ(library->GetOptions(options), RecordingLibrary::kOk);
     options.testWrite = true;
@@ -458,7 +451,7 @@ TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNu
 
 TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWritten) {
     Start("CD-R", 200'000);
-    AddFile(temp.Write("photo.jpg", Bytes(300'000, 2)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(300'000, 2)));
     EXPECT_EQ(library->Burn(), RecordingLibrary::kImageTooLarge);
     EXPECT_NE(library->GetText(RecordingLibrary::kImageTooLarge).find("200000"), std::string::npos);
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
@@ -466,7 +459,7 @@ TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWrit
 
 TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
     temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "earlier image");
-    AddFile(temp.Write("photo.jpg", Bytes(3'000'000, 3)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(3'000'000, 3)));
     std::string error;
     {
         const FileSizeLimit fullDisk(1'000'000); // as if the disk filled up after 1 MB
@@ -487,15 +480,15 @@ TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
 }
 
 TEST_F(RecordingLayerTest, CancelledWriteLeavesNoFileBehind) {
-    AddFile(temp.Write("photo.jpg", Bytes(8'000'000, 4)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(8'000'000, 4)));
     events->OnFirstProcess([&] { EXPECT_EQ(library->CancelBurn(), RecordingLibrary::kOk); });
     EXPECT_EQ(BurnAndWait(), "The write was cancelled.");
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
 }
 
 TEST_F(RecordingLayerTest, FileThatCannotBeReadAtWriteTimeFailsTheWrite) {
-    AddFile(temp.Write("kept.jpg", Bytes(10'000, 5)));
-    const std::string vanishing = temp.Write("vanishing.jpg", Bytes(10'000, 6));
+    AddFile(temp.Write("kept.jpg", RandomBytes(10'000, 5)));
+    const std::string vanishing = temp.Write("vanishing.jpg", RandomBytes(10'000, 6));
     AddFile(vanishing);
     fs::remove(vanishing);
 
@@ -516,7 +509,7 @@ TEST_F(RecordingLayerTest, ImageIsWrittenUnderAnUnfinishedNameAndNamedOnlyWhenTh
         {"cancelled", Ending::kCancelled, {}},
         {"disk full", Ending::kDiskFull, {}},
     };
-    const std::string photo = temp.Write("photo.jpg", Bytes(3'000'000, 11));
+    const std::string photo = temp.Write("photo.jpg", RandomBytes(3'000'000, 11));
     for (const Case& c : cases) {
         fs::remove_all(imageFolder);
         Start();
@@ -587,7 +580,7 @@ TEST_F(RecordingLayerTest, WriteKilledHalfwayLeavesNoImageUnderItsFinalNameAndIt
 TEST_F(RecordingLayerTest, UnfinishedImageOfARunningWriteKeepsItsNumberAndIsNotRemovedByAnotherStart) {
     // Appeared after the start: another write may be making it, so its number is taken.
     temp.Write("data/Disc Images/" + ImageName(1, ".part"), "someone else's write");
-    AddFile(temp.Write("photo.jpg", Bytes(3'000'000, 12)));
+    AddFile(temp.Write("photo.jpg", RandomBytes(3'000'000, 12)));
     std::vector<std::string> afterOtherStart;
     events->OnFirstProcess([&] {
         // Another layer over the same folder starts while this write runs: the leftover goes, this write's stays.
@@ -620,7 +613,7 @@ TEST_F(RecordingLayerTest, PhotoThatChangesWhileItIsWrittenFailsTheWriteAndIsNam
     for (const Case& c : cases) {
         fs::remove_all(imageFolder);
         Start();
-        const std::string photo = temp.Write("changing.jpg", Bytes(kSize, 13));
+        const std::string photo = temp.Write("changing.jpg", RandomBytes(kSize, 13));
         AddFile(photo);
         if (c.whileRead) {
             // The image is produced from Prepare on, up to what libburn has not taken yet.
@@ -670,8 +663,8 @@ TEST_F(RecordingLayerTest, PhotoThatCannotBeReadAtWriteTimeIsNamed) {
         fs::remove_all(imageFolder);
         fs::remove_all(temp / "photos");
         Start();
-        const std::string photo = temp.Write("photos/" + std::string(c.what) + ".jpg", Bytes(10'000, 15));
-        temp.Write("photos/kept.jpg", Bytes(10'000, 14));
+        const std::string photo = temp.Write("photos/" + std::string(c.what) + ".jpg", RandomBytes(10'000, 15));
+        temp.Write("photos/kept.jpg", RandomBytes(10'000, 14));
         if (c.withItsFolder) {
             AddDirParams folder;
             folder.sourceFolder = temp / "photos";

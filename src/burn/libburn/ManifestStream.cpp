@@ -3,23 +3,13 @@
 #include "burn/core/DiscManifest.h"
 #include "burn/core/Sha256.h"
 
-#include <stdint.h>
-#define LIBISOFS_WITHOUT_LIBBURN 1
-
-#include <libisofs/libisofs.h>
+#include "burn/libburn/IsoStreamLayout.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-
-// libisofs's stream layout, as in SourceFileStream.cpp: libisofs frees the struct itself with free().
-struct iso_stream {
-    IsoStreamIface* iface;
-    int refcount;
-    void* data;
-};
 
 namespace {
 

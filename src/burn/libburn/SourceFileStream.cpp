@@ -2,10 +2,7 @@
 
 #include "burn/core/Sha256.h"
 
-#include <stdint.h>
-#define LIBISOFS_WITHOUT_LIBBURN 1
-
-#include <libisofs/libisofs.h>
+#include "burn/libburn/IsoStreamLayout.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,14 +13,6 @@
 #include <cstring>
 #include <new>
 #include <vector>
-
-// libisofs shows its stream's layout to C only (a member is named `class`); this is the same layout. libisofs
-// frees the struct itself with free() once its last reference goes.
-struct iso_stream {
-    IsoStreamIface* iface;
-    int refcount;
-    void* data;
-};
 
 namespace {
 
