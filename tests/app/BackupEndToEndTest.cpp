@@ -217,17 +217,19 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
 }
 
 // The disc-image drive, with an image that goes bad between its write and its check: one byte of a photograph
-// changes in the first image only.
-class DriveThatDamagesItsFirstImage : public LibburnRecordingLibrary {
+// changes in the image of the `damaged`-th check (counted from 1) only.
+class DriveThatDamagesAnImage : public LibburnRecordingLibrary {
 public:
-    DriveThatDamagesItsFirstImage(const DiscImageSettings& settings, std::string photoBytes)
-        : LibburnRecordingLibrary(settings), photoBytes_(std::move(photoBytes)) {}
+    DriveThatDamagesAnImage(const DiscImageSettings& settings, std::vector<std::string> photoContents, int damaged)
+        : LibburnRecordingLibrary(settings), photoContents_(std::move(photoContents)), damaged_(damaged) {}
     int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
-        if (!damaged_) {
-            damaged_ = true;
+        if (++checks_ == damaged_) {
             std::string image = TempDir::Read(LastImagePath());
-            const std::size_t at = image.find(photoBytes_);
-            EXPECT_NE(at, std::string::npos);
+            std::size_t at = std::string::npos;
+            for (const auto& contents : photoContents_)
+                if ((at = image.find(contents)) != std::string::npos)
+                    break;
+            EXPECT_NE(at, std::string::npos) << "no photograph on " << LastImagePath();
             if (at != std::string::npos) {
                 image[at + 1000] = static_cast<char>(image[at + 1000] ^ 0x20);
                 std::ofstream(LastImagePath(), std::ios::binary) << image;
@@ -237,37 +239,65 @@ public:
     }
 
 private:
-    std::string photoBytes_;
-    bool damaged_ = false;
+    std::vector<std::string> photoContents_;
+    int damaged_;
+    int checks_ = 0;
 };
 
+// A damaged image is caught, set aside, and made again in its place of the set; the history counts every
+// photograph once, from the images that passed.
 TEST(BackupEndToEnd, ADamagedImageIsCaughtSetAsideAndMadeAgainBeforeTheHistoryCountsIt) {
-    Backup b;
-    b.AddPhoto("2025/a.jpg");
-    const std::string damagedPhoto = b.AddPhoto("2025/b.jpg");
-    b.AddPhoto("2026/c.jpg");
-    b.folders.Answer(b.dir / "Pictures");
-    b.makeDrive = [&](const DiscImageSettings& images) {
-        return std::make_unique<DriveThatDamagesItsFirstImage>(images, b.photos.at(damagedPhoto));
+    struct Case {
+        const char* what;
+        int photos;
+        std::uint64_t capacity;
+        int damagedCheck;
+        const char* damagedImage;
+        const char* told;
     };
+    const Case cases[] = {
+        {"a single image", 3, 0, 1, "Orvanel 07122026 disc 1.iso.damaged",
+         "Disc image 1 did not pass its check after writing: 1 of its 3 photographs does not match the original."},
+        {"the second image of a set", 6, 1'200'000, 2, "Orvanel 07122026 disc 2.iso.damaged",
+         "Disc image 2 did not pass its check after writing: 1 of its "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Backup b;
+        for (int i = 0; i < c.photos; ++i)
+            b.AddPhoto(std::to_string(2020 + i % 2) + "/photo " + std::to_string(i) + ".jpg");
+        b.folders.Answer(b.dir / "Pictures");
+        std::vector<std::string> contents;
+        for (const auto& [photo, bytes] : b.photos)
+            contents.push_back(bytes);
+        b.makeDrive = [&](const DiscImageSettings& images) {
+            return std::make_unique<DriveThatDamagesAnImage>(images, contents, c.damagedCheck);
+        };
 
-    const auto images = b.Run(false);
+        const auto written = b.Run(false, c.capacity);
 
-    // The damaged image is set aside; the one made again takes its place and number, and holds every photograph.
-    ASSERT_EQ(images.size(), 2u);
-    EXPECT_EQ(fs::path(images[0]).filename(), "Orvanel 07122026 disc 1.iso");
-    EXPECT_EQ(fs::path(images[1]).filename(), "Orvanel 07122026 disc 1.iso.damaged");
-    const auto onDisc = b.Read({images[0]});
-    for (const auto& [photo, contents] : b.photos)
-        EXPECT_EQ(onDisc.at(b.DiscPath(photo)), contents) << photo;
-    std::string said;
-    for (const auto& shown : b.messages.shown)
-        said += shown.text + "\n";
-    EXPECT_NE(said.find("Disc image 1 did not pass its check after writing: 1 of its 3 photographs does not match "
-                        "the original."),
-              std::string::npos)
-        << said;
-    EXPECT_EQ(b.HistoryRecords(), 3u);
+        std::vector<std::string> good;
+        int damaged = 0;
+        for (const auto& image : written) {
+            if (image.size() > 8 && image.compare(image.size() - 8, 8, ".damaged") == 0) {
+                ++damaged;
+                EXPECT_EQ(fs::path(image).filename(), c.damagedImage);
+            } else {
+                good.push_back(image);
+            }
+        }
+        EXPECT_EQ(damaged, 1);
+        // The images that passed hold every photograph exactly once, the one made again in the damaged one's place.
+        const auto onDisc = b.Read(good);
+        EXPECT_EQ(onDisc.size(), b.photos.size());
+        for (const auto& [photo, bytes] : b.photos)
+            EXPECT_TRUE(onDisc.count(b.DiscPath(photo)) && onDisc.at(b.DiscPath(photo)) == bytes) << photo;
+        std::string said;
+        for (const auto& shown : b.messages.shown)
+            said += shown.text + "\n";
+        EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        EXPECT_EQ(b.HistoryRecords(), static_cast<std::size_t>(c.photos));
+    }
 }
 
 // Every href and src of a page that names a file of the disc, relative to the page's folder.
