@@ -31,6 +31,7 @@ public:
     void SetRequirement(const std::string& text) override { requirement = text; }
     void AddDetail(const std::string& line) override { details.push_back(line); }
     void StartThumbnails() override { ++thumbnailRuns; }
+    void StartAssembly(std::function<void()> work) override { startAssembly(std::move(work)); }
     void StartCheck(VerifyRequest request) override {
         checkActivity = activity;
         checkRequest = request;
@@ -40,6 +41,7 @@ public:
     void FinishSoon() override { finished = true; }
 
     std::function<void(VerifyRequest)> startCheck;
+    std::function<void(std::function<void()>)> startAssembly;
     std::string checkActivity;
     VerifyRequest checkRequest;
     std::string activity;
@@ -94,6 +96,13 @@ struct Burn {
             [=, this](const std::string& e) { queue([=, this] { session.OnBurnDone(e); }); });
         recorder.SetEraseDoneEventCallback(
             [=, this](const std::string& e) { queue([=, this] { session.OnEraseDone(e); }); });
+        // The project is filled as the step fills it, on its own, and its end is an event.
+        view.startAssembly = [=, this](std::function<void()> work) {
+            queue([=, this] {
+                work();
+                session.AssemblyDone("");
+            });
+        };
         // The check runs as the step runs it, on its own, and ends as an event; `stopCheck` stops it first.
         view.startCheck = [=, this](VerifyRequest request) {
             queue([=, this]() mutable {
@@ -141,6 +150,17 @@ struct Burn {
     void CreateDisc() {
         session.CreateDisc();
         Settle();
+    }
+    // Runs the first event waiting.
+    void RunOne() {
+        std::function<void()> event;
+        {
+            std::lock_guard lock(mutex);
+            ASSERT_FALSE(events.empty());
+            event = std::move(events.front());
+            events.pop_front();
+        }
+        event();
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
@@ -327,6 +347,8 @@ TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
     EXPECT_TRUE(b.recorder.WrittenDiscs().empty()); // nothing written before the thumbnails
     EXPECT_EQ(b.messages.shown.size(), 1u);         // the first disc's prompt
     b.session.ThumbnailsMade({{"0.jpg"}, {3000}, {2000}});
+    EXPECT_TRUE(b.pages.built.empty()); // the pages are made with the project, off the GUI thread
+    b.RunOne();
     b.recorder.WaitIdle();
     ASSERT_EQ(b.pages.built.size(), 1u);
     EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{"0.jpg"}));

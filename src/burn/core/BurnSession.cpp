@@ -225,7 +225,19 @@ void BurnSession::CreateDisc() {
     else
         promptSuppressed_ = false;
 
-    Log(recorder_.ClearAll());
+    // Filling the project reads every photograph's entry and lays the image out: seconds for a large disc, so it
+    // runs off the GUI thread, and the write starts when it is done.
+    view_.ShowActivity(BurnTexts::kCompiling, true);
+    view_.StartAssembly([this] { Assemble(); });
+}
+
+void BurnSession::Assemble() {
+    assembled_ = Assembled{};
+    auto log = [this](int result) {
+        if (result != RecordingLibrary::kOk)
+            assembled_.details.push_back("error: " + recorder_.GetText(result));
+    };
+    log(recorder_.ClearAll());
     DiscContentAssembly assembly(recorder_, paths_.LogFolder());
     if (IndexWanted()) {
         if (!pagesBuilt_) {
@@ -233,30 +245,43 @@ void BurnSession::CreateDisc() {
             EmptyFolder(paths_.PhotoIndexFolder(), false);
             const auto problems =
                 pages_->Build({planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot(), thumbnails_});
-            for (const auto& problem : problems)
-                Detail(problem);
+            assembled_.details.insert(assembled_.details.end(), problems.begin(), problems.end());
             if (!problems.empty())
-                Warn("The photo index of disc " + std::to_string(disc_ + 1) +
-                     " is incomplete; your photographs are all on the disc all the same." + ListedLines(problems, 10));
+                assembled_.warning = "The photo index of disc " + std::to_string(disc_ + 1) +
+                                     " is incomplete; your photographs are all on the disc all the same." +
+                                     ListedLines(problems, 10);
         }
         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(), paths_.AutorunFolder());
     }
     pagesBuilt_ = true;
 
-    Log(recorder_.SetBurnSpeed(0));
-    Detail("Prepare Collection");
-    Detail("Start Burning...");
-    view_.SetProgress(0);
+    log(recorder_.SetBurnSpeed(0));
+    assembled_.details.push_back("Prepare Collection");
+    assembled_.details.push_back("Start Burning...");
 
     const auto added = assembly.AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
-    for (const auto& line : added.log)
-        Detail(line);
+    assembled_.details.insert(assembled_.details.end(), added.log.begin(), added.log.end());
     leftOut_ = added.failedPhotos;
     discPhotoPaths_ = added.addedDiscPaths;
 
-    Log(recorder_.Prepare());
+    log(recorder_.Prepare());
     double bytes = 0.0;
-    Log(recorder_.GetImageSize(bytes));
+    log(recorder_.GetImageSize(bytes));
+}
+
+void BurnSession::AssemblyDone(const std::string& error) {
+    for (const auto& line : assembled_.details)
+        Detail(line);
+    if (!assembled_.warning.empty())
+        Warn(assembled_.warning);
+    assembled_ = Assembled{};
+    view_.SetProgress(0);
+    if (!error.empty()) {
+        Detail("error: " + error);
+        view_.HideActivity();
+        Ready("The disc could not be prepared: " + error);
+        return;
+    }
     const int result = recorder_.Burn();
     Log(result);
     switch (result) {

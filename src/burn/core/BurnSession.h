@@ -12,6 +12,7 @@
 #include "wizard/BackupRun.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,7 +23,8 @@
 // sees goes through the BurnView and the message service; the dialog only forwards its button and the events.
 //
 // All calls come from one thread (the GUI thread): the dialog hands the layer's events over through the events
-// bridge. Load() may run on a worker thread before Opened(), as it reads the size of every photograph.
+// bridge. Load() may run on a worker thread before Opened(), as it reads the size of every photograph, and the
+// filling of each disc's project runs on one through BurnView::StartAssembly while the step waits for it.
 class BurnSession {
 public:
     // `pages` makes the photo index of each disc when one is wanted; without it the discs carry none.
@@ -40,6 +42,9 @@ public:
     void CreateDisc();
     // The thumbnail worker has made this disc's thumbnails.
     void ThumbnailsMade(DiscThumbnails thumbnails);
+    // The disc's project is filled (see BurnView::StartAssembly): the write starts. `error` is what stopped the
+    // filling, "" when it went through.
+    void AssemblyDone(const std::string& error);
 
     // The recording layer's events.
     void OnProcess(const ProcessInfo& progress);
@@ -74,6 +79,9 @@ private:
     bool Erasable(const MediumInfo& medium);
     void SetKind(const MediumInfo& medium);
     std::string Prompt(const char* text) const;
+    // Fills the project with the disc's photo index and photographs and lays the image out; off the GUI thread,
+    // while the step waits (it touches no widget: what it has to say waits in assembled_).
+    void Assemble();
     // The disc in the making is written (and, when checks are on, read back and found good): its photographs
     // count as backed up, and the set goes on.
     void DiscDone();
@@ -106,4 +114,9 @@ private:
     std::vector<std::string> discPhotoPaths_;
     DiscThumbnails thumbnails_;
     std::string lastImage_;
+    // What Assemble has to say, said by AssemblyDone on the GUI thread.
+    struct Assembled {
+        std::vector<std::string> details;
+        std::string warning;
+    } assembled_;
 };

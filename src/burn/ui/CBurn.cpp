@@ -184,6 +184,15 @@ void CBurn::StartThumbnails() {
     thumbnails_->Start();
 }
 
+void CBurn::StartAssembly(std::function<void()> work) {
+    assembly_ = std::make_unique<Task>([work = std::move(work)](std::stop_token, TaskProgress&) { work(); });
+    connect(assembly_.get(), &Task::ended, this, [this](Task::Outcome outcome) {
+        const QString error = outcome == Task::Outcome::Failed ? assembly_->ErrorText() : QString();
+        session_.AssemblyDone(Utf8(error));
+    });
+    assembly_->Start();
+}
+
 void CBurn::StartCheck(VerifyRequest request) {
     // The disc is read back on a worker thread; the bar and the text count the photographs checked.
     auto result = std::make_shared<int>(RecordingLibrary::kDiscUnreadable);
