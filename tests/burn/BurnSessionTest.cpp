@@ -367,7 +367,8 @@ TEST(BurnSession, DiscImagesSayWhereEachImageWent) {
     b.Open();
     b.CreateDisc();
     EXPECT_EQ(b.Texts(), (std::vector<std::string>{
-                             "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso."}));
+                             "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso. Every "
+                             "file in it was read back and matches its checksum."}));
     EXPECT_TRUE(b.view.finished);
 }
 

@@ -493,7 +493,12 @@ void BurnSession::FinishSet() {
     if (!settings_.SetLastBackupDate(clock_.BackupDate()) || !settings_.SetLastBackup(run_.burnBackupType))
         messages_.Stop("Orvanel could not record the date of this backup in its settings file " + settings_.Path() +
                        ". Please check that the disk is not full and that you may write there.");
-    if (UsesDiscImages())
-        messages_.Inform(Prompt(disc_ > 1 ? BurnTexts::kLastImageOfSet : BurnTexts::kLastImage));
+    if (UsesDiscImages()) {
+        const bool set = disc_ > 1;
+        std::string text = Prompt(set ? BurnTexts::kLastImageOfSet : BurnTexts::kLastImage);
+        if (settings_.VerifyDiscs())
+            text += set ? BurnTexts::kImageSetChecked : BurnTexts::kImagesChecked;
+        messages_.Inform(text);
+    }
     view_.FinishSoon();
 }

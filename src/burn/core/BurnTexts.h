@@ -59,7 +59,8 @@ inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was wr
 
 // Reading each disc back after it was written.
 inline constexpr const char* kChecking = "Checking the disc: [DONE] of [TOTAL] photographs";
-inline constexpr const char* kStopCheck = "Stop Checking";
+inline constexpr const char* kImagesChecked = " Every file in it was read back and matches its checksum.";
+inline constexpr const char* kImageSetChecked = " Every file in them was read back and matches its checksum.";
 inline constexpr const char* kCheckFailed =
     "[DISC] did not pass its check after writing: [PROBLEM]. Its photographs are not backed up yet.\n\nPlease "
     "insert a new disc and click 'Create Disc Now' to make [DISC_LOWER] again. Click 'Details' to see which files "
