@@ -4,6 +4,7 @@
 #include "covers/ui/CSlimlineCover.h"
 #include "covers/ui/CoverPrinter.h"
 
+#include "support/ModalScript.h"
 #include "support/Screenshot.h"
 #include "support/TestWizard.h"
 
@@ -351,8 +352,8 @@ TEST_F(CoverPrintTest, WithAPhotoIndexTheStepMakesTheMontagesFromItsThumbnails) 
     const QString thumbs = QString::fromStdString(wizard.paths.PhotoIndexFolder() + "/Thumbs");
     ASSERT_TRUE(QDir().mkpath(thumbs));
     ASSERT_TRUE(red.save(thumbs + QStringLiteral("/t1.jpg")));
-    QTimer::singleShot(0, &step, [&] { step.accept(); });
-    ASSERT_EQ(step.RunStep("5"), StepResult::Ok);
+    // The montages are made behind the please-wait box before the step shows.
+    ASSERT_EQ(RunModal([&] { return step.RunStep("5"); }, [&](QWidget*) { step.accept(); }), StepResult::Ok);
     for (const char* file : {"/front.jpg", "/dvd.jpg"}) {
         const QImage montage(QString::fromStdString(wizard.paths.CoverFolder() + file));
         ASSERT_FALSE(montage.isNull()) << file;
@@ -363,8 +364,8 @@ TEST_F(CoverPrintTest, WithAPhotoIndexTheStepMakesTheMontagesFromItsThumbnails) 
 
 TEST_F(CoverPrintTest, WithAPhotoIndexButNoThumbnailsTheInsertsHaveNoPicture) {
     wizard.Set(SettingsFile::kIndexTemplateRequired, "1");
-    QTimer::singleShot(0, &step, [&] { step.accept(); });
-    ASSERT_EQ(step.RunStep("5"), StepResult::Ok);
+    // The montages are made behind the please-wait box before the step shows.
+    ASSERT_EQ(RunModal([&] { return step.RunStep("5"); }, [&](QWidget*) { step.accept(); }), StepResult::Ok);
     for (const char* name : {"cdFrontPreview", "cdBackPreview", "dvdPreview", "slimDvdPreview", "slimCdPreview"})
         EXPECT_TRUE(step.findChild<CoverControl*>(QString::fromLatin1(name))->imagePath.isEmpty()) << name;
 }

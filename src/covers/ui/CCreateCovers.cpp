@@ -6,6 +6,7 @@
 #include "covers/ui/CDVDCover.h"
 #include "covers/ui/CSlimlineCover.h"
 #include "covers/ui/QtCoverPrinter.h"
+#include "stepkit/Task.h"
 #include "stepkit/UiText.h"
 #include "stepkit/WizardIcons.h"
 
@@ -195,13 +196,18 @@ void CCreateCovers::PrepareMontages() {
     std::filesystem::create_directories(context_.paths.CoverFolder(), error);
 
     std::random_device entropy;
-    TaskProgress progress;
-    const bool cd = !thumbnails.empty() &&
-                    BuildCoverMontage(thumbnails, context_.paths.CoverFolder() + "/" + CoverMontage::kFrontFile,
-                                      entropy(), {}, progress);
-    const bool dvd = !thumbnails.empty() &&
-                     BuildCoverMontage(thumbnails, context_.paths.CoverFolder() + "/" + CoverMontage::kDvdFile,
-                                       entropy(), {}, progress);
+    const std::uint32_t seeds[2] = {entropy(), entropy()};
+    const std::string folder = context_.paths.CoverFolder() + "/";
+    bool cd = false;
+    bool dvd = false;
+    // Decoding and placing the pictures takes a moment: off the GUI thread, behind the please-wait box.
+    Task::RunModal(this, QStringLiteral("Please wait while the pictures for your disc case are made..."),
+                   [&](std::stop_token stop, TaskProgress& progress) {
+                       cd = !thumbnails.empty() &&
+                            BuildCoverMontage(thumbnails, folder + CoverMontage::kFrontFile, seeds[0], stop, progress);
+                       dvd = !thumbnails.empty() &&
+                             BuildCoverMontage(thumbnails, folder + CoverMontage::kDvdFile, seeds[1], stop, progress);
+                   });
     // A montage with nothing on it leaves its inserts without a picture.
     if (!cd) {
         cdFront_->imagePath.clear();
