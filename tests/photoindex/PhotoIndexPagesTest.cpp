@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,26 @@ protected:
 };
 
 // --- paged view pages -----------------------------------------------------------------------------------------
+
+TEST_F(PhotoIndexPagesTest, FoldersWhoseNamesMeetInOneKeyKeepPagesOfTheirOwn) {
+    // "a/b", "a_b" and "A_b" all show as a_b or A_b; their pages must not overwrite each other, on Windows either.
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/p", {"/p/a/b/1.jpg", "/p/a_b/2.jpg", "/p/A_b/3.jpg"});
+    ASSERT_TRUE(Build().problems.empty());
+    std::vector<std::string> firstPages;
+    for (const std::string& name : SitePages())
+        if (name.find("__VIEW__0.htm") != std::string::npos)
+            firstPages.push_back(name);
+    ASSERT_EQ(firstPages.size(), 3u);
+    // Each page shows its own folder's photograph, and the master page links to each folder's own first page.
+    std::set<std::string> shown;
+    for (const std::string& name : firstPages)
+        shown.insert(FieldsOf(Page(name)).at("VARIABLESHOWIMAGE"));
+    EXPECT_EQ(shown.size(), 3u);
+    const std::string master = Page("default.htm");
+    for (const std::string& name : firstPages)
+        EXPECT_NE(master.find("href=\"" + name + "\""), std::string::npos) << name;
+}
 
 TEST_F(PhotoIndexPagesTest, NeighbourStripShowsUpToThreeNeighboursOnEachSideWithinTheFolder) {
     Template(kMaster, FieldTemplate(kPagedNames));

@@ -15,7 +15,7 @@ std::optional<std::string> IndexPageGenerator::Page(const std::string& templateT
     pageValues["[VARIABLEFOLDERNAME]"] = HtmlEscape::Text(SiteTexts::kTitle);
     std::string page = PageTemplate::Fill(split->head, pageValues);
     for (const SiteFolders::Folder& folder : folders) {
-        const std::string firstPage = UrlPath::Segment(SiteFolders::ViewPageName(folder.key, 0));
+        const std::string firstPage = UrlPath::Segment(SiteFolders::ViewPageName(folder.pagePrefix, 0));
         const std::size_t first = folder.photos.front();
         PageTemplate::Values values = pageValues;
         values["[VARIABLEFOLDERURL]"] = firstPage;

@@ -10,8 +10,8 @@
 //
 // The repeat block is found after "navIndex": from "<!--START-->" to "<!--END-->", both markers kept in every copy.
 // In each copy:
-//   [VARIABLEFOLDERURL], [VARIABLEIMAGELINK]        link to the folder's first view page (K__VIEW__0.htm)
-//   [VARIABLEFOLDERURLTEXT], [VARIABLEIMAGELINKTEXT] the folder key K as text (2006_Beach)
+//   [VARIABLEFOLDERURL], [VARIABLEIMAGELINK]        link to the folder's first view page (K__VIEW__0.htm, K the
+//   folder's page prefix) [VARIABLEFOLDERURLTEXT], [VARIABLEIMAGELINKTEXT] the folder key K as text (2006_Beach)
 //   [VARIABLEIMAGE]                                  the folder's first photograph's thumbnail, Thumbs/<name>
 //   [VARIABLEWIDTH], [VARIABLEHEIGHT]                150 and 123
 // Anywhere in the page: [VARIABLETITLE] and [VARIABLEFOLDERNAME] give the site title (empty).

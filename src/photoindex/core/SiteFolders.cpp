@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -27,36 +28,52 @@ std::string_view FolderOfPhoto(std::string_view entry) {
     return WithoutTrailingSlashes(slash == std::string_view::npos ? std::string_view{} : path.substr(0, slash));
 }
 
+// ASCII letters in lower case; other bytes as they are.
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 } // namespace
 
 std::vector<SiteFolders::Folder> SiteFolders::Of(const std::vector<std::string>& discPhotos,
                                                  const std::vector<std::string>& discFolders,
                                                  const std::string& photoRoot) {
+    // Each folder's photographs, found in one pass over the photo list.
+    std::unordered_map<std::string_view, std::vector<std::size_t>> photosIn;
+    for (std::size_t i = 0; i < discPhotos.size(); ++i)
+        photosIn[FolderOfPhoto(discPhotos[i])].push_back(i);
+
     std::vector<Folder> folders;
     std::set<std::string, std::less<>> seen;
+    std::set<std::string> prefixes; // lower case: page names must differ for Windows too
     for (const std::string& entry : discFolders) {
         const std::string_view path = WithoutTrailingSlashes(PathOf(entry));
         if (!seen.emplace(path).second)
             continue;
+        const auto photos = photosIn.find(path);
+        if (photos == photosIn.end())
+            continue;
         Folder folder;
         folder.path = path;
-        for (std::size_t i = 0; i < discPhotos.size(); ++i)
-            if (FolderOfPhoto(discPhotos[i]) == path)
-                folder.photos.push_back(i);
-        if (folder.photos.empty())
-            continue;
+        folder.photos = photos->second;
         const std::string onDisc = DiscContentAssembly::DiscFolderOf(folder.path, photoRoot);
         const auto first = onDisc.find_first_not_of('/');
         folder.discPath = first == std::string::npos ? std::string() : onDisc.substr(first);
         folder.key = folder.discPath;
         std::replace(folder.key.begin(), folder.key.end(), '/', '_');
+        folder.pagePrefix = folder.key;
+        for (int n = 2; !prefixes.insert(Lower(folder.pagePrefix)).second; ++n)
+            folder.pagePrefix = folder.key + "~" + std::to_string(n);
         folders.push_back(std::move(folder));
     }
     return folders;
 }
 
-std::string SiteFolders::ViewPageName(const std::string& key, std::size_t page) {
-    return key + "__VIEW__" + std::to_string(page) + ".htm";
+std::string SiteFolders::ViewPageName(const std::string& pagePrefix, std::size_t page) {
+    return pagePrefix + "__VIEW__" + std::to_string(page) + ".htm";
 }
 
 std::string SiteFolders::FileNameOf(const std::string& discPhotoEntry) {

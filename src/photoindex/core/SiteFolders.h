@@ -14,8 +14,11 @@ public:
         // Where it lies on the disc, relative to the disc's root (and so to the site's root): 2006/Beach, or
         // Pictures for the photo root's own photographs; empty for photographs that lie in the disc's root.
         std::string discPath;
-        // Its display text and page-name prefix: the disc path with "_" for "/", for example 2006_Beach.
+        // Its display text: the disc path with "_" for "/", for example 2006_Beach.
         std::string key;
+        // The prefix of its pages' file names: the key, unless another folder of the disc had it first (2006/Beach
+        // and 2006_Beach, or 2006_beach, which Windows does not tell apart); then the key and "~2", "~3", ...
+        std::string pagePrefix;
         // Indexes into the disc photo list; the page number of a photograph is its place here.
         std::vector<std::size_t> photos;
     };
@@ -23,8 +26,8 @@ public:
     static std::vector<Folder> Of(const std::vector<std::string>& discPhotos,
                                   const std::vector<std::string>& discFolders, const std::string& photoRoot);
 
-    // The file name of a folder's view page n: key + "__VIEW__" + n + ".htm".
-    static std::string ViewPageName(const std::string& key, std::size_t page);
+    // The file name of a folder's view page n: prefix + "__VIEW__" + n + ".htm".
+    static std::string ViewPageName(const std::string& pagePrefix, std::size_t page);
     // A photograph's file name: its path after the last "/".
     static std::string FileNameOf(const std::string& discPhotoEntry);
 };

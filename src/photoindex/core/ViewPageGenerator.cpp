@@ -42,7 +42,7 @@ ViewPageGenerator::Pages(const std::vector<SiteFolders::Folder>& folders, const 
     std::vector<std::pair<std::string, std::string>> pages;
     for (const SiteFolders::Folder& folder : folders)
         for (std::size_t n = 0; n < folder.photos.size(); ++n)
-            pages.emplace_back(SiteFolders::ViewPageName(folder.key, n), Page(folder, n, input));
+            pages.emplace_back(SiteFolders::ViewPageName(folder.pagePrefix, n), Page(folder, n, input));
     return pages;
 }
 
@@ -52,7 +52,9 @@ std::string ViewPageGenerator::Page(const SiteFolders::Folder& folder, std::size
     const std::size_t photo = folder.photos[n];
     const bool hasNext = n + 1 < count;
     const bool hasPrevious = n >= 1;
-    const auto link = [&](std::size_t page) { return UrlPath::Segment(SiteFolders::ViewPageName(folder.key, page)); };
+    const auto link = [&](std::size_t page) {
+        return UrlPath::Segment(SiteFolders::ViewPageName(folder.pagePrefix, page));
+    };
     const auto when = [](bool condition, const std::string& value) { return condition ? value : std::string(); };
     const std::string hide = kHide;
     const std::string hideNeighbour = kHideNeighbour;

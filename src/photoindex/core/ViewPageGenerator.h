@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-// The view pages: one per photograph, named K__VIEW__<n>.htm after its folder's key K and its place n in the
+// The view pages: one per photograph, named K__VIEW__<n>.htm after its folder's page prefix K and its place n in the
 // folder. Links are percent-encoded paths relative to the site's root; texts are HTML-escaped; the hide texts
 // are inserted as markup.
 //
