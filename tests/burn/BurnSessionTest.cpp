@@ -31,7 +31,9 @@ public:
     void SetRequirement(const std::string& text) override { requirement = text; }
     void AddDetail(const std::string& line) override { details.push_back(line); }
     void StartThumbnails() override { ++thumbnailRuns; }
-    void StartAssembly(std::function<void()> work) override { startAssembly(std::move(work)); }
+    void RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) override {
+        runOffGui(std::move(work), std::move(then));
+    }
     void StartCheck(VerifyRequest request) override {
         checkActivity = activity;
         checkRequest = request;
@@ -41,7 +43,7 @@ public:
     void FinishSoon() override { finished = true; }
 
     std::function<void(VerifyRequest)> startCheck;
-    std::function<void(std::function<void()>)> startAssembly;
+    std::function<void(std::function<void()>, std::function<void(const std::string&)>)> runOffGui;
     std::string checkActivity;
     VerifyRequest checkRequest;
     std::string activity;
@@ -96,11 +98,11 @@ struct Burn {
             [=, this](const std::string& e) { queue([=, this] { session.OnBurnDone(e); }); });
         recorder.SetEraseDoneEventCallback(
             [=, this](const std::string& e) { queue([=, this] { session.OnEraseDone(e); }); });
-        // The project is filled as the step fills it, on its own, and its end is an event.
-        view.startAssembly = [=, this](std::function<void()> work) {
-            queue([=, this] {
+        // Work off the GUI thread runs as the step runs it, on its own, and its end is an event.
+        view.runOffGui = [=, this](std::function<void()> work, std::function<void(const std::string&)> then) {
+            queue([=] {
                 work();
-                session.AssemblyDone("");
+                then("");
             });
         };
         // The check runs as the step runs it, on its own, and ends as an event; `stopCheck` stops it first.
@@ -342,11 +344,15 @@ TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
     b.pages.problems = {"The template file view.htm is missing."};
     b.Open();
     b.session.CreateDisc();
+    b.RunOne(); // the drive opened and its medium read, off the GUI thread
+    b.RunOne(); // the medium read again after the prompt for disc 1
     EXPECT_EQ(b.view.thumbnailRuns, 1);
     EXPECT_EQ(b.view.activity, BurnTexts::kThumbnails);
     EXPECT_TRUE(b.recorder.WrittenDiscs().empty()); // nothing written before the thumbnails
     EXPECT_EQ(b.messages.shown.size(), 1u);         // the first disc's prompt
     b.session.ThumbnailsMade({{"0.jpg"}, {3000}, {2000}});
+    b.RunOne();
+    b.RunOne();
     EXPECT_TRUE(b.pages.built.empty()); // the pages are made with the project, off the GUI thread
     b.RunOne();
     b.recorder.WaitIdle();

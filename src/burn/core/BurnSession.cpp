@@ -157,21 +157,49 @@ void BurnSession::CreateDisc() {
     view_.EnableBack(false);
     view_.SetProgress(0);
     leftOut_.clear();
+    // Opening the drive and reading its medium may take seconds (a drive spins up): off the GUI thread.
+    view_.RunOffGuiThread([this] { OpenProject(); }, [this](const std::string& error) { ProjectOpened(error); });
+}
 
-    Log(recorder_.CreateProject(RecordingLibrary::kDataProject));
+void BurnSession::OpenProject() {
+    offGui_ = OffGui{};
+    auto log = [this](int result) { OffGuiLog(result); };
+    log(recorder_.CreateProject(RecordingLibrary::kDataProject));
     ProjectOptions options;
-    Log(recorder_.GetOptions(options));
+    log(recorder_.GetOptions(options));
     options.label = clock_.DiscDate();
-    Log(recorder_.SetOptions(options));
-    Log(recorder_.SetDevice(settings_.LastUsedBurner()));
-
-    Log(recorder_.Prepare());
-    MediumInfo medium;
-    int mediumResult = recorder_.GetMediumInformation(medium);
+    log(recorder_.SetOptions(options));
+    log(recorder_.SetDevice(settings_.LastUsedBurner()));
+    log(recorder_.Prepare());
+    medium_ = MediumInfo{};
+    mediumResult_ = recorder_.GetMediumInformation(medium_);
     double imageBytes = 0.0;
-    Log(recorder_.GetImageSize(imageBytes));
-    usable_ = medium.freeBytes - imageBytes;
+    log(recorder_.GetImageSize(imageBytes));
+    usable_ = medium_.freeBytes - imageBytes;
+}
 
+void BurnSession::OffGuiLog(int result) {
+    if (result != RecordingLibrary::kOk)
+        offGui_.details.push_back("error: " + recorder_.GetText(result));
+}
+
+bool BurnSession::TellOffGui(const std::string& error) {
+    for (const auto& line : offGui_.details)
+        Detail(line);
+    if (!offGui_.warning.empty())
+        Warn(offGui_.warning);
+    offGui_ = OffGui{};
+    if (error.empty())
+        return true;
+    Detail("error: " + error);
+    view_.HideActivity();
+    Ready("The disc could not be prepared: " + error);
+    return false;
+}
+
+void BurnSession::ProjectOpened(const std::string& error) {
+    if (!TellOffGui(error))
+        return;
     if (planner_.CdCount() >= 2 || planner_.DvdCount() >= 2) {
         const bool images = UsesDiscImages();
         const char* text = disc_ == 0 ? (images ? BurnTexts::kFirstImage : BurnTexts::kFirstDisc)
@@ -180,10 +208,25 @@ void BurnSession::CreateDisc() {
             Warn(Prompt(text));
         eraseStarted_ = false;
         promptSuppressed_ = false;
-        medium = MediumInfo{};
-        mediumResult = recorder_.GetMediumInformation(medium);
         view_.SetProgress(0);
+        // The disc the user has just put in.
+        view_.RunOffGuiThread(
+            [this] {
+                medium_ = MediumInfo{};
+                mediumResult_ = recorder_.GetMediumInformation(medium_);
+            },
+            [this](const std::string& error) {
+                if (TellOffGui(error))
+                    MediumKnown();
+            });
+        return;
     }
+    MediumKnown();
+}
+
+void BurnSession::MediumKnown() {
+    const MediumInfo medium = medium_;
+    const int mediumResult = mediumResult_;
     // Without a disc there is nothing to measure: say so, rather than that a photo will not fit on it.
     if (mediumResult == RecordingLibrary::kNoDisc || medium.type.empty()) {
         view_.HideActivity();
@@ -228,15 +271,12 @@ void BurnSession::CreateDisc() {
     // Filling the project reads every photograph's entry and lays the image out: seconds for a large disc, so it
     // runs off the GUI thread, and the write starts when it is done.
     view_.ShowActivity(BurnTexts::kCompiling, true);
-    view_.StartAssembly([this] { Assemble(); });
+    view_.RunOffGuiThread([this] { Assemble(); }, [this](const std::string& error) { AssemblyDone(error); });
 }
 
 void BurnSession::Assemble() {
-    assembled_ = Assembled{};
-    auto log = [this](int result) {
-        if (result != RecordingLibrary::kOk)
-            assembled_.details.push_back("error: " + recorder_.GetText(result));
-    };
+    offGui_ = OffGui{};
+    auto log = [this](int result) { OffGuiLog(result); };
     log(recorder_.ClearAll());
     DiscContentAssembly assembly(recorder_, paths_.LogFolder());
     if (IndexWanted()) {
@@ -245,22 +285,22 @@ void BurnSession::Assemble() {
             EmptyFolder(paths_.PhotoIndexFolder(), false);
             const auto problems =
                 pages_->Build({planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot(), thumbnails_});
-            assembled_.details.insert(assembled_.details.end(), problems.begin(), problems.end());
+            offGui_.details.insert(offGui_.details.end(), problems.begin(), problems.end());
             if (!problems.empty())
-                assembled_.warning = "The photo index of disc " + std::to_string(disc_ + 1) +
-                                     " is incomplete; your photographs are all on the disc all the same." +
-                                     ListedLines(problems, 10);
+                offGui_.warning = "The photo index of disc " + std::to_string(disc_ + 1) +
+                                  " is incomplete; your photographs are all on the disc all the same." +
+                                  ListedLines(problems, 10);
         }
         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(), paths_.AutorunFolder());
     }
     pagesBuilt_ = true;
 
     log(recorder_.SetBurnSpeed(0));
-    assembled_.details.push_back("Prepare Collection");
-    assembled_.details.push_back("Start Burning...");
+    offGui_.details.push_back("Prepare Collection");
+    offGui_.details.push_back("Start Burning...");
 
     const auto added = assembly.AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
-    assembled_.details.insert(assembled_.details.end(), added.log.begin(), added.log.end());
+    offGui_.details.insert(offGui_.details.end(), added.log.begin(), added.log.end());
     leftOut_ = added.failedPhotos;
     discPhotoPaths_ = added.addedDiscPaths;
 
@@ -270,18 +310,9 @@ void BurnSession::Assemble() {
 }
 
 void BurnSession::AssemblyDone(const std::string& error) {
-    for (const auto& line : assembled_.details)
-        Detail(line);
-    if (!assembled_.warning.empty())
-        Warn(assembled_.warning);
-    assembled_ = Assembled{};
-    view_.SetProgress(0);
-    if (!error.empty()) {
-        Detail("error: " + error);
-        view_.HideActivity();
-        Ready("The disc could not be prepared: " + error);
+    if (!TellOffGui(error))
         return;
-    }
+    view_.SetProgress(0);
     const int result = recorder_.Burn();
     Log(result);
     switch (result) {

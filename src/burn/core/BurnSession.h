@@ -24,7 +24,8 @@
 //
 // All calls come from one thread (the GUI thread): the dialog hands the layer's events over through the events
 // bridge. Load() may run on a worker thread before Opened(), as it reads the size of every photograph, and the
-// filling of each disc's project runs on one through BurnView::StartAssembly while the step waits for it.
+// recording layer's calls of each disc (opening the drive, reading the medium, filling the project) run on one
+// through BurnView::RunOffGuiThread while the step waits for them.
 class BurnSession {
 public:
     // `pages` makes the photo index of each disc when one is wanted; without it the discs carry none.
@@ -42,9 +43,6 @@ public:
     void CreateDisc();
     // The thumbnail worker has made this disc's thumbnails.
     void ThumbnailsMade(DiscThumbnails thumbnails);
-    // The disc's project is filled (see BurnView::StartAssembly): the write starts. `error` is what stopped the
-    // filling, "" when it went through.
-    void AssemblyDone(const std::string& error);
 
     // The recording layer's events.
     void OnProcess(const ProcessInfo& progress);
@@ -79,9 +77,21 @@ private:
     bool Erasable(const MediumInfo& medium);
     void SetKind(const MediumInfo& medium);
     std::string Prompt(const char* text) const;
-    // Fills the project with the disc's photo index and photographs and lays the image out; off the GUI thread,
-    // while the step waits (it touches no widget: what it has to say waits in assembled_).
+    // The steps of CreateDisc. Those that call the recording layer run off the GUI thread (BurnView::
+    // RunOffGuiThread) while the step waits with its buttons off; they touch no widget, and what they have to say
+    // waits in offGui_ until the next step, on the GUI thread, tells it.
+    // Off the GUI thread: a new project, the drive chosen, its medium read.
+    void OpenProject();
+    void ProjectOpened(const std::string& error);
+    // The medium is known: checks it, plans the set, then the thumbnails or the filling.
+    void MediumKnown();
+    // Off the GUI thread: fills the project with the disc's photo index and photographs and lays the image out.
     void Assemble();
+    // The project is filled: the write starts. `error` is what stopped the filling, "" when it went through.
+    void AssemblyDone(const std::string& error);
+    void OffGuiLog(int result);
+    // Tells what the work off the GUI thread had to say; false (the step ready again) when it failed.
+    bool TellOffGui(const std::string& error);
     // The disc in the making is written (and, when checks are on, read back and found good): its photographs
     // count as backed up, and the set goes on.
     void DiscDone();
@@ -114,9 +124,12 @@ private:
     std::vector<std::string> discPhotoPaths_;
     DiscThumbnails thumbnails_;
     std::string lastImage_;
-    // What Assemble has to say, said by AssemblyDone on the GUI thread.
-    struct Assembled {
+    // What the work off the GUI thread has to say.
+    struct OffGui {
         std::vector<std::string> details;
         std::string warning;
-    } assembled_;
+    } offGui_;
+    // The medium in the drive, as the last reading found it.
+    MediumInfo medium_;
+    int mediumResult_ = RecordingLibrary::kOk;
 };

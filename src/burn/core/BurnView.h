@@ -25,10 +25,9 @@ public:
     virtual void AddDetail(const std::string& line) = 0;
     // Makes this disc's photo index thumbnails off the GUI thread and then calls BurnSession::ThumbnailsMade.
     virtual void StartThumbnails() = 0;
-    // Runs `work` (filling the disc's project: the recording layer's calls and the photo index pages, which touch
-    // no widget) off the GUI thread, with the buttons off, then calls BurnSession::AssemblyDone on the GUI thread
-    // with "" or, when the work threw, its error.
-    virtual void StartAssembly(std::function<void()> work) = 0;
+    // Runs `work` (recording layer calls and file work that touch no widget) off the GUI thread, then `then` on
+    // the GUI thread with "" or, when the work threw, its error.
+    virtual void RunOffGuiThread(std::function<void()> work, std::function<void(const std::string& error)> then) = 0;
     // Reads the disc just written back off the GUI thread (RecordingLibrary::VerifyDisc with `request`, its stop
     // and progress filled in by the view), showing the progress through BurnSession::OnCheckProgress, with a way
     // to stop it; then calls BurnSession::OnCheckDone with the result.

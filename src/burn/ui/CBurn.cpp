@@ -90,7 +90,13 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
     HideActivity();
 }
 
-CBurn::~CBurn() = default;
+CBurn::~CBurn() {
+    // Work still running off the GUI thread uses the session: it ends (the Task waits for it) before the session
+    // goes.
+    qDeleteAll(findChildren<Task*>(QString(), Qt::FindDirectChildrenOnly));
+    thumbnails_.reset();
+    check_.reset();
+}
 
 void CBurn::Initialize() {
     details_->clear();
@@ -184,13 +190,15 @@ void CBurn::StartThumbnails() {
     thumbnails_->Start();
 }
 
-void CBurn::StartAssembly(std::function<void()> work) {
-    assembly_ = std::make_unique<Task>([work = std::move(work)](std::stop_token, TaskProgress&) { work(); });
-    connect(assembly_.get(), &Task::ended, this, [this](Task::Outcome outcome) {
-        const QString error = outcome == Task::Outcome::Failed ? assembly_->ErrorText() : QString();
-        session_.AssemblyDone(Utf8(error));
+void CBurn::RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) {
+    // Each piece of work is a Task of its own, let go once it has ended: `then` may start the next one.
+    auto* task = new Task([work = std::move(work)](std::stop_token, TaskProgress&) { work(); }, this);
+    connect(task, &Task::ended, this, [task, then = std::move(then)](Task::Outcome outcome) {
+        const std::string error = outcome == Task::Outcome::Failed ? Utf8(task->ErrorText()) : std::string();
+        task->deleteLater();
+        then(error);
     });
-    assembly_->Start();
+    task->Start();
 }
 
 void CBurn::StartCheck(VerifyRequest request) {

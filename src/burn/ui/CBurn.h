@@ -43,7 +43,7 @@ public:
     void SetRequirement(const std::string& text) override;
     void AddDetail(const std::string& line) override;
     void StartThumbnails() override;
-    void StartAssembly(std::function<void()> work) override;
+    void RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) override;
     void StartCheck(VerifyRequest request) override;
     void FinishSoon() override;
 
@@ -59,7 +59,6 @@ private:
     RecordingLibrary& recorder_;
     std::unique_ptr<Task> thumbnails_;
     std::unique_ptr<Task> check_;
-    std::unique_ptr<Task> assembly_;
     QLabel* requirement_ = nullptr;
     QPushButton* create_ = nullptr;
     QGroupBox* activity_ = nullptr;
