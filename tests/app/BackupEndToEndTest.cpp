@@ -6,6 +6,7 @@
 
 #include "burn/IsoImageReader.h"
 #include "support/FixedClock.h"
+#include "support/PercentDecoded.h"
 #include "support/ScriptedMessages.h"
 #include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
@@ -312,19 +313,6 @@ std::vector<std::string> LinksOf(const std::string& page) {
         }
     }
     return links;
-}
-
-std::string PercentDecoded(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
 }
 
 // A disc with a photo index: the site in its folder at the disc root, a thumbnail per photograph, and every link and

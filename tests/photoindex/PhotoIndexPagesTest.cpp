@@ -4,6 +4,7 @@
 #include "photoindex/core/PhotoIndexSite.h"
 
 #include "burn/core/DiscContentAssembly.h"
+#include "support/PercentDecoded.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +43,6 @@ Fields FieldsOf(const std::string& page) {
         start = end + 2;
     }
     return fields;
-}
-
-std::string PercentDecoded(const std::string& link) {
-    std::string out;
-    for (std::size_t i = 0; i < link.size(); ++i) {
-        if (link[i] == '%' && i + 2 < link.size()) {
-            out += static_cast<char>(std::stoi(link.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += link[i];
-        }
-    }
-    return out;
 }
 
 std::size_t Count(const std::string& text, const std::string& part) {

@@ -6,7 +6,6 @@ void DigestBook::Record(const Key& key, std::string digest) {
 }
 
 std::optional<std::string> DigestBook::Find(const Key& key) const {
-    worker_.Drain();
     std::lock_guard lock(mutex_);
     const auto found = digests_.find(key);
     if (found == digests_.end())

@@ -31,8 +31,10 @@ public:
     std::optional<std::string> Find(const Key& key) const;
     // Forgets every digest, once the worker has finished what it was given.
     void Clear();
-    // Hashes the files' bytes beside the image producer; Find waits for what it was given so far.
+    // Hashes the files' bytes beside the image producer.
     DigestWorker& Worker() { return worker_; }
+    // Waits until the worker has recorded the digests of everything it was given: Find then knows them.
+    void Drain() { worker_.Drain(); }
     // Whether digests are wanted at all (an image without a checksum list has no use for them).
     void SetEnabled(bool enabled) { enabled_ = enabled; }
     bool Enabled() const { return enabled_; }
@@ -42,5 +44,5 @@ private:
     mutable std::mutex mutex_;
     std::map<Key, std::string> digests_;
     // Last, so that it finishes (recording into the book) before the book goes.
-    mutable DigestWorker worker_;
+    DigestWorker worker_;
 };

@@ -3,6 +3,7 @@
 #include "burn/core/DiscManifest.h"
 #include "burn/core/Sha256.h"
 #include "burn/libburn/DiscBlockSource.h"
+#include "burn/libburn/IsoTreeFiles.h"
 
 #include <stdint.h>
 
@@ -123,25 +124,6 @@ bool ReadWhole(IsoFile* file, const std::function<void(const char*, std::size_t)
         return false;
     }
     return true;
-}
-
-// Every file of the disc, by its path from the root.
-void CollectFiles(IsoDir* dir, const std::string& prefix, std::unordered_map<std::string, IsoFile*>& files,
-                  std::vector<std::string>& order) {
-    IsoDirIter* iter = nullptr;
-    if (iso_dir_get_children(dir, &iter) < 0)
-        return;
-    IsoNode* node = nullptr;
-    while (iso_dir_iter_next(iter, &node) == 1) {
-        const std::string path = prefix + iso_node_get_name(node);
-        if (ISO_NODE_IS_DIR(node)) {
-            CollectFiles(reinterpret_cast<IsoDir*>(node), path + "/", files, order);
-        } else if (ISO_NODE_IS_FILE(node)) {
-            files.emplace(path, reinterpret_cast<IsoFile*>(node));
-            order.push_back(path);
-        }
-    }
-    iso_dir_iter_free(iter);
 }
 
 // Where a file's bytes lie on the disc, when they lie there as they are and in one piece: libisofs writes a file
@@ -481,7 +463,11 @@ int DiscVerifier::Run(DiscCheck& check) {
     // What to check.
     std::unordered_map<std::string, IsoFile*> discFiles;
     std::vector<std::string> discOrder;
-    CollectFiles(iso_image_get_root(imported.image), "", discFiles, discOrder);
+    ForEachIsoFile(iso_image_get_root(imported.image), "", [&](const std::string& path, IsoFile* file) {
+        discFiles.emplace(path, file);
+        discOrder.push_back(path);
+        return true;
+    });
     auto isPhotograph = [this](const std::string& path) {
         return !request_.isPhotograph || request_.isPhotograph(path);
     };

@@ -1,6 +1,7 @@
 #include "burn/libburn/IsoProject.h"
 
 #include "burn/core/DiscManifest.h"
+#include "burn/libburn/IsoTreeFiles.h"
 #include "burn/libburn/ManifestStream.h"
 #include "burn/libburn/SourceFileStream.h"
 
@@ -95,37 +96,6 @@ std::string PrimaryLabel(const std::string& label) {
     while (end > 0 && (static_cast<unsigned char>(label[end]) & 0xC0) == 0x80)
         --end;
     return label.substr(0, end);
-}
-
-// The files of `dir` and its folders, with their paths from the disc root; false when a file's contents do not
-// come through a stream that takes their digest.
-bool CollectFiles(IsoDir* dir, const std::string& prefix, std::vector<ManifestStream::File>& files,
-                  std::string& error) {
-    IsoDirIter* iter = nullptr;
-    if (iso_dir_get_children(dir, &iter) < 0) {
-        error = "out of memory";
-        return false;
-    }
-    bool ok = true;
-    IsoNode* node = nullptr;
-    while (ok && iso_dir_iter_next(iter, &node) == 1) {
-        const std::string path = prefix + iso_node_get_name(node);
-        if (ISO_NODE_IS_DIR(node)) {
-            ok = CollectFiles(reinterpret_cast<IsoDir*>(node), path + "/", files, error);
-        } else if (ISO_NODE_IS_FILE(node)) {
-            IsoStream* stream = iso_file_get_stream(reinterpret_cast<IsoFile*>(node));
-            if (ManifestStream::IsManifest(stream))
-                continue;
-            if (!SourceFileStream::IsWatched(stream)) {
-                error = path + " cannot be given a checksum";
-                ok = false;
-                break;
-            }
-            files.push_back({path, SourceFileStream::KeyOf(stream), SourceFileStream::BytesOf(stream)});
-        }
-    }
-    iso_dir_iter_free(iter);
-    return ok;
 }
 
 int AddResult(int isoResult) {
@@ -420,9 +390,24 @@ int IsoProject::AddManifest(std::string& error) {
     IsoDir* root = iso_image_get_root(image_);
     if (const int result = RemoveManifest(error); result != RecordingLibrary::kOk)
         return result;
+    // Every other file of the disc, each read through a stream that takes its digest.
     std::vector<ManifestStream::File> files;
-    if (!CollectFiles(root, "", files, error))
+    const bool listed = ForEachIsoFile(root, "", [&](const std::string& path, IsoFile* file) {
+        IsoStream* stream = iso_file_get_stream(file);
+        if (ManifestStream::IsManifest(stream))
+            return true;
+        if (!SourceFileStream::IsWatched(stream)) {
+            error = path + " cannot be given a checksum";
+            return false;
+        }
+        files.push_back({path, SourceFileStream::KeyOf(stream), SourceFileStream::BytesOf(stream)});
+        return true;
+    });
+    if (!listed) {
+        if (error.empty())
+            error = "out of memory";
         return RecordingLibrary::kImageFailed;
+    }
     IsoStream* list = ManifestStream::Make(std::move(files), digests_, report_);
     if (!list) {
         error = "out of memory";

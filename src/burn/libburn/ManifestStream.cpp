@@ -41,6 +41,8 @@ int Open(IsoStream* stream) {
         // A file of no bytes may be left unread by libisofs: its digest is the digest of nothing.
         Sha256 empty;
         const std::string nothing = empty.HexDigest();
+        // Every file before the list has been read into the image; its last pieces may still be hashed.
+        list.digests->Drain();
         for (const auto& file : list.files) {
             std::optional<std::string> digest = list.digests->Find(file.key);
             if (!digest && file.bytes == 0)
