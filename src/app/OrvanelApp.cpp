@@ -1,20 +1,12 @@
 #include "app/OrvanelApp.h"
 
-#include "app/CBurnAnother.h"
-#include "app/CStartupScreen.h"
+#include "app/OrvanelSteps.h"
 #include "base/AtomicFile.h"
 #include "burn/core/DriveSelection.h"
-#include "burn/ui/CBurn.h"
-#include "burn/ui/CChooseBurner.h"
 #include "burn/ui/LayerRunner.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/FolderChangeReset.h"
-#include "catalogue/ui/CChooseBackupType.h"
-#include "catalogue/ui/CChooseFiles.h"
-#include "covers/ui/CCreateCoverThumbs.h"
-#include "covers/ui/CCreateCovers.h"
 #include "photoindex/core/ImageLibrary.h"
-#include "photoindex/ui/CCreatePhotoIndex.h"
 #include "stepkit/UiText.h"
 #include "stepkit/WizardIcons.h"
 #include "wizard/WizardDriver.h"
@@ -27,7 +19,8 @@
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
                        FolderBrowser& folders, const Clock& clock, RecordingLibrary& recorder)
     : paths_(paths), messages_(messages), folders_(folders), recorder_(recorder),
-      events_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_} {}
+      events_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_},
+      services_{context_, recorder_, events_} {}
 
 OrvanelApp::~OrvanelApp() {
     DestroySteps();
@@ -80,29 +73,18 @@ bool OrvanelApp::InitInstance() {
     DriveSelection(recorder_, messages_).Probe(LayerRunner(nullptr));
 
     // 7. The wizard.
-    WizardDriver driver(*this, run_, context_.settings);
-    driver.Run(WizardDriver::kWelcome);
+    WizardDriver driver(OrvanelSteps(), *this, run_, context_.settings);
+    driver.Run(StepId::Welcome);
 
     // 8. Tear down.
     DestroySteps();
     return false;
 }
 
-void OrvanelApp::Add(int state, std::unique_ptr<WizardStep> step) {
-    steps_.emplace_back(state, std::move(step));
-}
-
 void OrvanelApp::CreateSteps() {
-    using D = WizardDriver;
-    Add(D::kWelcome, std::make_unique<CStartupScreen>(context_, recorder_));
-    Add(D::kFolder, std::make_unique<CChooseFiles>(context_));
-    Add(D::kBackupType, std::make_unique<CChooseBackupType>(context_));
-    Add(D::kPhotoIndex, std::make_unique<CCreatePhotoIndex>(context_));
-    Add(D::kDrive, std::make_unique<CChooseBurner>(context_, recorder_));
-    Add(D::kBurn, std::make_unique<CBurn>(context_, recorder_, events_));
-    Add(D::kDone, std::make_unique<CBurnAnother>(context_));
-    Add(D::kCoverImages, std::make_unique<CCreateCoverThumbs>(context_));
-    Add(D::kCovers, std::make_unique<CCreateCovers>(context_));
+    for (const StepRow& row : OrvanelSteps())
+        if (row.make)
+            steps_.emplace_back(row.id, row.make(services_));
 }
 
 void OrvanelApp::DestroySteps() {
@@ -110,15 +92,15 @@ void OrvanelApp::DestroySteps() {
         steps_.pop_back(); // the reverse of the order they were made in
 }
 
-WizardStep* OrvanelApp::Step(int state) const {
-    for (const auto& [stepState, step] : steps_)
-        if (stepState == state)
+WizardStep* OrvanelApp::Step(StepId id) const {
+    for (const auto& [stepId, step] : steps_)
+        if (stepId == id)
             return step.get();
     return nullptr;
 }
 
-StepResult OrvanelApp::ShowStep(int state, const std::string& stepNumber) {
-    WizardStep* step = Step(state);
+StepResult OrvanelApp::ShowStep(StepId id, const std::string& stepNumber) {
+    WizardStep* step = Step(id);
     return step ? step->RunStep(stepNumber) : StepResult::Cancel;
 }
 

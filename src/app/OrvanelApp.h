@@ -6,9 +6,11 @@
 #include "base/FolderBrowser.h"
 #include "base/MessageService.h"
 #include "burn/core/RecordingLibrary.h"
+#include "app/StepServices.h"
 #include "burn/ui/RecordingEvents.h"
 #include "stepkit/WizardContext.h"
 #include "wizard/BackupRun.h"
+#include "wizard/StepTable.h"
 #include "wizard/WizardStep.h"
 #include "wizard/WizardSteps.h"
 
@@ -20,8 +22,8 @@
 // The application: its start-up routine prepares the settings and folders, makes every step once, and runs the
 // wizard until its exit state.
 //
-// The steps live in one table, state -> step, made in the order of the wizard and destroyed in the reverse order.
-// A new step is its class plus one line in CreateSteps().
+// The steps are made from the table of steps (OrvanelSteps), in its order, and destroyed in the reverse order. A new
+// step is its class plus one row of that table.
 class OrvanelApp : public WizardSteps {
 public:
     OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher, FolderBrowser& folders,
@@ -31,19 +33,18 @@ public:
     // The start-up routine. Returns false in every case: the process ends when it returns.
     bool InitInstance();
 
-    // The step of a state while the wizard runs (nullptr for the exit state and before start-up).
-    WizardStep* Step(int state) const;
+    // The step `id` while the wizard runs (nullptr for the exit and before start-up).
+    WizardStep* Step(StepId id) const;
     const std::string& StartupFolder() const { return startupFolder_; }
     BackupRun& Run() { return run_; }
 
-    StepResult ShowStep(int state, const std::string& stepNumber) override;
+    StepResult ShowStep(StepId id, const std::string& stepNumber) override;
     bool FolderChangeReset() override;
     void CommitPending() override;
 
 private:
     void CreateSteps();
     void DestroySteps();
-    void Add(int state, std::unique_ptr<WizardStep> step);
 
     AppPaths paths_;
     MessageService& messages_;
@@ -53,6 +54,7 @@ private:
     RecordingEvents events_;
     BackupRun run_;
     WizardContext context_;
+    StepServices services_;
     std::string startupFolder_;
-    std::vector<std::pair<int, std::unique_ptr<WizardStep>>> steps_;
+    std::vector<std::pair<StepId, std::unique_ptr<WizardStep>>> steps_;
 };

@@ -4,10 +4,16 @@
 #include <string>
 #include <vector>
 
+// The ways through the wizard. The welcome leads to the first step of the way the user chose; each way numbers its
+// steps from 1.
+enum class WizardPath { Backup };
+
 // What the steps of one run hand to each other: the choices and flags the wizard driver reads and writes, and the
 // lists of the backup. One instance lives for the whole run, so they survive while the user goes back and forth.
 class BackupRun {
 public:
+    // The way through the wizard the user took at the welcome.
+    WizardPath path = WizardPath::Backup;
     // Folder step: the user picked a folder that holds photographs. Set at start-up.
     bool folderPicked = true;
     // Backup-type step: "1" all files, "2" only new files; empty until first set.
@@ -31,10 +37,6 @@ public:
 
     // Burn step: every photograph of the backup (full paths, sorted).
     std::vector<std::string> backupFiles;
-    // Burn step: what the discs written so far in this showing hold: photographs, folders, thumbnail names.
-    std::vector<std::string> burnedPhotos;
-    std::vector<std::string> burnedFolders;
-    std::vector<std::string> burnedThumbnails;
     // Every photograph that went onto a disc (or disc image) in this run, whichever showing of the burn step wrote
     // it. Only these join the backup history when the run ends.
     std::set<std::string> writtenPhotos;
@@ -42,16 +44,7 @@ public:
     std::vector<std::string> coverImageSources;
     // Cover-image step: the pictures it made, for the cover step.
     std::vector<std::string> coverImages;
-    // Cover step: the pictures it shows on the insert.
-    std::vector<std::string> coverStepImages;
 
-    // The hand-overs the driver makes between steps.
-    // Before the burn step shows: its burned photographs start empty (folders and thumbnails stay).
-    void ClearBurnedPhotoList() { burnedPhotos.clear(); }
-    // After the burn step closed, whatever its result: the cover step's pictures are out of date.
-    void ClearCoverImageList() { coverStepImages.clear(); }
     // On the way from the done step to the covers: the cover-image step works on the backup's photographs.
     void CopyBackupFileListToCoverImages() { coverImageSources = backupFiles; }
-    // When the cover-image step ended with OK: its pictures go to the cover step.
-    void CopyCoverImagesToCovers() { coverStepImages = coverImages; }
 };

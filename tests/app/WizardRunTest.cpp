@@ -72,7 +72,7 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
                                                                           (run.dir / "photos/a.jpg").size() +
                                                                           (run.dir / "photos/sub/b.png").size());
-    EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
+    EXPECT_EQ(app.Step(StepId::Welcome), nullptr);
 }
 
 // An empty settings file (what a first start on a full disk leaves) is made again as on a first start, and what
@@ -132,7 +132,7 @@ TEST(WizardRun, OversizedSettingsFileIsNamedOnceAndEndsTheRun) {
                   "Orvanel again; Orvanel will then start with new settings.");
     EXPECT_EQ(run.messages.shown[0].icon, MessageService::Icon::Stop);
     EXPECT_TRUE(TempDir::Read(run.paths.SettingsFile()) == settings);
-    EXPECT_EQ(app.Step(WizardDriver::kWelcome), nullptr);
+    EXPECT_EQ(app.Step(StepId::Welcome), nullptr);
 }
 
 // An installed copy started with --data-dir: the wizard reads its resources from <prefix>/share/orvanel and writes

@@ -501,9 +501,6 @@ void BurnSession::DiscDone() {
     for (const auto& photo : DiscSetPlanner::PathsOf(planner_.DiscPhotos()))
         if (!leftOut.count(photo))
             run_.writtenPhotos.insert(photo);
-    run_.burnedPhotos.insert(run_.burnedPhotos.end(), planner_.DiscPhotos().begin(), planner_.DiscPhotos().end());
-    run_.burnedFolders.insert(run_.burnedFolders.end(), planner_.DiscFolders().begin(), planner_.DiscFolders().end());
-    run_.burnedThumbnails.insert(run_.burnedThumbnails.end(), thumbnails_.names.begin(), thumbnails_.names.end());
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
              ", so they are not backed up and will count as new next time:" + ListedLines(leftOut_, 10));

@@ -1,0 +1,120 @@
+#include "app/OrvanelSteps.h"
+
+#include "app/CBurnAnother.h"
+#include "app/CStartupScreen.h"
+#include "app/StepServices.h"
+#include "burn/ui/CBurn.h"
+#include "burn/ui/CChooseBurner.h"
+#include "catalogue/ui/CChooseBackupType.h"
+#include "catalogue/ui/CChooseFiles.h"
+#include "covers/ui/CCreateCoverThumbs.h"
+#include "covers/ui/CCreateCovers.h"
+#include "photoindex/ui/CCreatePhotoIndex.h"
+#include "wizard/WizardSteps.h"
+
+namespace {
+
+// The rules and hand-overs of the rows below.
+
+StepId FirstStepOfChosenPath(WizardFlow& flow) {
+    return FirstStepOf(OrvanelSteps(), flow.run.path);
+}
+
+// The folder change reset runs whenever the folder step closed.
+void AfterFolder(WizardFlow& flow, StepResult) {
+    flow.run.folderChanged = flow.steps.FolderChangeReset();
+}
+
+bool TypeStepShown(const BackupRun& run) {
+    return !run.typeStepSkipped;
+}
+
+// Back from the photo index: to the backup-type step, unless the backup counts as a first one, whose type step
+// closed by itself.
+StepId BackFromPhotoIndex(WizardFlow& flow) {
+    const bool noHistory = flow.settings.LastBackup().empty() || flow.settings.LastBackupDate().empty();
+    return noHistory || flow.run.folderChanged ? StepId::Folder : StepId::BackupType;
+}
+
+bool DriveStepShown(const BackupRun& run) {
+    return run.listedWriters != 1;
+}
+
+// The burn step rebuilds its discs when the folder or the photo index choice changed, and writes the type the
+// backup-type step chose.
+void BeforeBurn(WizardFlow& flow) {
+    BackupRun& run = flow.run;
+    if (run.folderPicked || run.indexChoiceChanged)
+        run.selectionChanged = true;
+    run.folderPicked = false;
+    run.indexChoiceChanged = false;
+    run.burnBackupType = run.backupType;
+}
+
+StepId BackFromBurn(WizardFlow& flow) {
+    return flow.run.listedWriters == 1 ? StepId::PhotoIndex : StepId::Drive;
+}
+
+// On from the done step: "Exit the application", or a case insert, whose montages come from the photo index's
+// thumbnails when the disc has one.
+StepId OnFromDone(WizardFlow& flow) {
+    if (!flow.run.printCover)
+        return StepId::Exit;
+    return flow.settings.IndexTemplateRequired() == "1" ? StepId::Covers : StepId::CoverImages;
+}
+
+// Leaving through the done step's exit completes the backup: its photographs join the history. For a case insert
+// the montage step works on the backup's photographs.
+void AfterDone(WizardFlow& flow, StepResult result) {
+    if (result != StepResult::Ok)
+        return;
+    if (flow.run.printCover)
+        flow.run.CopyBackupFileListToCoverImages();
+    else
+        flow.steps.CommitPending();
+}
+
+// Leaving through the cover step completes the backup as the done step's exit does.
+void AfterCovers(WizardFlow& flow, StepResult result) {
+    if (result == StepResult::Ok)
+        flow.steps.CommitPending();
+}
+
+// One row a step: what it is, how it is numbered, where OK and Back lead, its hand-overs and how it is made.
+// clang-format off
+const StepRow kSteps[] = {
+    {.id = StepId::Welcome, .numbered = false,
+     .ok = FirstStepOfChosenPath, .back = StepId::Exit,
+     .make = MakeStep<CStartupScreen>},
+    {.id = StepId::Folder,
+     .ok = StepId::BackupType, .back = StepId::Exit,
+     .after = AfterFolder, .make = MakeStep<CChooseFiles>},
+    {.id = StepId::BackupType, .counts = TypeStepShown,
+     .ok = StepId::PhotoIndex, .back = StepId::Folder,
+     .make = MakeStep<CChooseBackupType>},
+    {.id = StepId::PhotoIndex,
+     .ok = StepId::Drive, .back = BackFromPhotoIndex,
+     .make = MakeStep<CCreatePhotoIndex>},
+    {.id = StepId::Drive, .counts = DriveStepShown,
+     .ok = StepId::Burn, .back = StepId::PhotoIndex,
+     .make = MakeStep<CChooseBurner>},
+    {.id = StepId::Burn,
+     .ok = StepId::Done, .back = BackFromBurn,
+     .before = BeforeBurn, .make = MakeStep<CBurn>},
+    {.id = StepId::Done,
+     .ok = OnFromDone, .back = StepId::Burn, // Back: "Create another copy"
+     .after = AfterDone, .make = MakeStep<CBurnAnother>},
+    {.id = StepId::CoverImages, .numbered = false,
+     .ok = StepId::Covers, .back = StepId::Done,
+     .make = MakeStep<CCreateCoverThumbs>},
+    {.id = StepId::Covers,
+     .ok = StepId::Exit, .back = StepId::Done,
+     .after = AfterCovers, .make = MakeStep<CCreateCovers>},
+};
+// clang-format on
+
+} // namespace
+
+StepTable OrvanelSteps() {
+    return kSteps;
+}
