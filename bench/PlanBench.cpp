@@ -29,7 +29,7 @@ constexpr double kLargestCdBytes = 1'000'000'000.0;
 
 // The photos of the plan that are on no disc.
 std::size_t Unplaced(const DiscSetPlanner& planner) {
-    std::vector<std::string> placed = DiscSetPlanner::PathsOf(planner.Plan());
+    std::vector<std::string> placed = DiscSetPlanner::SourcesOf(planner.Plan());
     std::sort(placed.begin(), placed.end());
     placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
     std::vector<std::string> missing;

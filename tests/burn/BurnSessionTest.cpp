@@ -358,7 +358,9 @@ TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
     b.recorder.WaitIdle();
     ASSERT_EQ(b.pages.built.size(), 1u);
     EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{"0.jpg"}));
-    EXPECT_EQ(b.pages.built[0].discPhotos, (std::vector<std::string>{"0@" + a}));
+    ASSERT_EQ(b.pages.built[0].photos.size(), 1u);
+    EXPECT_EQ(b.pages.built[0].photos[0].source, a);
+    EXPECT_EQ(b.pages.built[0].photos[0].discPath, "2005/a.jpg");
     EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 3u);
     ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
     EXPECT_NE(b.messages.shown[1].text.find("view.htm is missing"), std::string::npos);

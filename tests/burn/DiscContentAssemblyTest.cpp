@@ -36,7 +36,7 @@ protected:
 
     DiscContentAssembly::Result AddPlannedPhotographs() {
         return DiscContentAssembly(recorder_, logFolder_)
-            .AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
+            .AddPhotographs(planner_.DiscPhotos());
     }
 
     // The calls the assembly made.
@@ -153,7 +153,7 @@ TEST_F(DiscContentAssemblyTest, AnUnwritableListingDoesNotStopThePhotographs) {
     dir_.Write("blocked", "a file where the log folder should be");
     Plan({"/P/A/1.jpg", "/P/B/2.jpg"});
     const auto result = DiscContentAssembly(recorder_, dir_.Path() + "/blocked/LOG/")
-                            .AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
+                            .AddPhotographs(planner_.DiscPhotos());
     EXPECT_FALSE(result.listingWritten);
     EXPECT_EQ(recorder_.Project().files.size(), 2u);
 }
@@ -188,40 +188,5 @@ TEST_F(DiscContentAssemblyTest, MissingStartUpFolderChangesNothingElse) {
     EXPECT_EQ(recorder_.CallsOf("AddDir").size(), 3u);
     EXPECT_EQ(recorder_.Project().files, (Files{{"/Photo Index Files/default.htm", site + "/default.htm"}}));
 }
-
-struct FolderCase {
-    const char* name;
-    std::string folder;
-    std::string root;
-    std::string discFolder;
-};
-
-void PrintTo(const FolderCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-class DiscFolderOf : public testing::TestWithParam<FolderCase> {};
-
-TEST_P(DiscFolderOf, IsThePathBelowTheRoot) {
-    EXPECT_EQ(DiscContentAssembly::DiscFolderOf(GetParam().folder, GetParam().root), GetParam().discFolder);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DiscFolderOf,
-    testing::Values(FolderCase{"BelowTheRoot", "/Photos/2005/June", "/Photos", "/2005/June"},
-                    FolderCase{"OneLevelBelow", "/Photos/2005", "/Photos", "/2005"},
-                    FolderCase{"TheRootItself", "/Photos", "/Photos", "/Photos"},
-                    FolderCase{"TrailingSlashes", "/Photos/2005/", "/Photos/", "/2005"},
-                    FolderCase{"DeepRootItself", "/home/a/Photos", "/home/a/Photos", "/Photos"},
-                    // Cutting every occurrence of the root's text gave /2005, /Trips and /Trips.
-                    FolderCase{"RootNameRepeatedAtTheEnd", "/p/2005/p", "/p", "/2005/p"},
-                    FolderCase{"RootNameRepeatedBelow", "/Photos/Trips/Photos", "/Photos", "/Trips/Photos"},
-                    FolderCase{"WholeRootRepeatedBelow", "/home/a/Photos/Trips/home/a/Photos", "/home/a/Photos",
-                               "/Trips/home/a/Photos"},
-                    FolderCase{"NotBelowARootItStartsLike", "/pq/x", "/p", "/pq/x"},
-                    FolderCase{"EmptyRoot", "/a/b", "", "/a/b"}, FolderCase{"FileSystemRoot", "", "", "/"},
-                    FolderCase{"FileSystemRootSlash", "/", "", "/"},
-                    FolderCase{"RawBytes", "/x/\xFF\xFE", "/x", "/\xFF\xFE"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -182,6 +182,14 @@ void PrintTo(const PlanCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The plan in a compact notation: "<disc>@<path on the computer>" per photograph, in order.
+std::vector<std::string> Placed(const std::vector<PlannedPhoto>& photos) {
+    std::vector<std::string> placed;
+    for (const PlannedPhoto& photo : photos)
+        placed.push_back(std::to_string(photo.disc) + "@" + photo.source);
+    return placed;
+}
+
 class Planning : public testing::TestWithParam<PlanCase> {};
 
 TEST_P(Planning, PlacesEveryFileOnce) {
@@ -193,16 +201,16 @@ TEST_P(Planning, PlacesEveryFileOnce) {
 
     planner.PlanDiscs(c.usable, c.kind);
 
-    EXPECT_EQ(planner.Plan(), c.plan);
+    EXPECT_EQ(Placed(planner.Plan()), c.plan);
     // Every photo on exactly one disc.
-    std::vector<std::string> placed = DiscSetPlanner::PathsOf(planner.Plan());
+    std::vector<std::string> placed = DiscSetPlanner::SourcesOf(planner.Plan());
     std::sort(placed.begin(), placed.end());
     EXPECT_EQ(placed, planner.Files());
 
     // As many discs as the plan uses, none of them empty; that is now the count of the medium's kind.
     std::map<int, int> photosOn;
-    for (const std::string& entry : planner.Plan())
-        ++photosOn[std::stoi(entry.substr(0, entry.find('@')))];
+    for (const PlannedPhoto& photo : planner.Plan())
+        ++photosOn[photo.disc];
     ASSERT_FALSE(photosOn.empty());
     EXPECT_EQ(planner.PlannedDiscs(), photosOn.rbegin()->first + 1);
     EXPECT_EQ(int(photosOn.size()), planner.PlannedDiscs());
@@ -321,7 +329,6 @@ TEST(DiscSetPlannerPlan, EmptyBackupPlansOneEmptyDisc) {
     EXPECT_EQ(planner.CdCount(), 1);
     planner.SelectDisc(0);
     EXPECT_TRUE(planner.DiscPhotos().empty());
-    EXPECT_TRUE(planner.DiscFolders().empty());
     EXPECT_FALSE(planner.LargestFileCheck(0));
 }
 
@@ -332,13 +339,13 @@ TEST(DiscSetPlannerPlan, PlanningAgainStartsAfresh) {
     planner.PlanDiscs(650e6, MediumKind::Cd);
     ASSERT_EQ(planner.PlannedDiscs(), 2);
     planner.PlanDiscs(4.7e9, MediumKind::Dvd);
-    EXPECT_EQ(planner.Plan(), (std::vector<std::string>{"0@/P/A/1.jpg", "0@/P/B/1.jpg"}));
+    EXPECT_EQ(Placed(planner.Plan()), (std::vector<std::string>{"0@/P/A/1.jpg", "0@/P/B/1.jpg"}));
     EXPECT_EQ(planner.PlannedDiscs(), 1);
 }
 
 // ---- Selecting a disc
 
-TEST(DiscSetPlannerSelect, GivesTheDiscsPhotosAndTheirFoldersSorted) {
+TEST(DiscSetPlannerSelect, GivesTheDiscsPhotosSortedWithTheirPlacesOnTheDisc) {
     DiscSetPlanner planner;
     planner.LoadSized({{"/P/Big/1.jpg", 200 * MB},
                        {"/P/Big/2.jpg", 200 * MB},
@@ -350,31 +357,25 @@ TEST(DiscSetPlannerSelect, GivesTheDiscsPhotosAndTheirFoldersSorted) {
     planner.PlanDiscs(650e6, MediumKind::Cd);
 
     planner.SelectDisc(0);
-    EXPECT_EQ(planner.DiscPhotos(),
-              (std::vector<std::string>{"0@/P/Big/1.jpg", "0@/P/Big/2.jpg", "0@/P/Big/sub/5.jpg", "0@/P/Small/s.jpg"}));
-    EXPECT_EQ(planner.DiscFolders(), (std::vector<std::string>{"0@/P/Big", "0@/P/Big", "0@/P/Big/sub", "0@/P/Small"}));
+    EXPECT_EQ(planner.DiscPhotos(), (std::vector<PlannedPhoto>{{"/P/Big/1.jpg", "Big/1.jpg", 200 * MB, 0},
+                                                               {"/P/Big/2.jpg", "Big/2.jpg", 200 * MB, 0},
+                                                               {"/P/Big/sub/5.jpg", "Big/sub/5.jpg", 1, 0},
+                                                               {"/P/Small/s.jpg", "Small/s.jpg", 100 * MB, 0}}));
     planner.SelectDisc(1);
-    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"1@/P/Big/3.jpg", "1@/P/Big/4.jpg"}));
+    EXPECT_EQ(Placed(planner.DiscPhotos()), (std::vector<std::string>{"1@/P/Big/3.jpg", "1@/P/Big/4.jpg"}));
     planner.SelectDisc(2);
     EXPECT_TRUE(planner.DiscPhotos().empty());
-    EXPECT_TRUE(planner.DiscFolders().empty());
 }
 
-TEST(DiscSetPlannerSelect, AnAtInAPathKeepsTheDiscNumberIntact) {
-    // Disc 0's paths hold "1@" and "@"; only the text before the first "@" is the disc number.
+TEST(DiscSetPlannerSelect, PhotosOfTheRootGoIntoAFolderNamedLikeIt) {
     DiscSetPlanner planner;
-    planner.LoadSized({{"/P/x@y/1@a.jpg", 600 * MB}, {"/P/z/b.jpg", 600 * MB}});
+    planner.LoadSized({{"/home/a/Photos/c.jpg", 1}, {"/home/a/Photos/2005/x@y.jpg", 1}});
     planner.ComputeRequirements(false);
     planner.PlanDiscs(650e6, MediumKind::Cd);
-    ASSERT_EQ(planner.Plan(), (std::vector<std::string>{"0@/P/x@y/1@a.jpg", "1@/P/z/b.jpg"}));
-
-    planner.SelectDisc(1);
-    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"1@/P/z/b.jpg"}));
     planner.SelectDisc(0);
-    EXPECT_EQ(planner.DiscPhotos(), (std::vector<std::string>{"0@/P/x@y/1@a.jpg"}));
-    EXPECT_EQ(planner.DiscFolders(), (std::vector<std::string>{"0@/P/x@y"}));
-    EXPECT_EQ(DiscSetPlanner::PathsOf(planner.DiscPhotos()), (std::vector<std::string>{"/P/x@y/1@a.jpg"}));
-    EXPECT_EQ(DiscSetPlanner::PathsOf(planner.DiscFolders()), (std::vector<std::string>{"/P/x@y"}));
+    ASSERT_EQ(planner.DiscPhotos().size(), 2u);
+    EXPECT_EQ(planner.DiscPhotos()[0].discPath, "2005/x@y.jpg");
+    EXPECT_EQ(planner.DiscPhotos()[1].discPath, "Photos/c.jpg");
 }
 
 // ---- Largest file check

@@ -3,7 +3,7 @@
 #include "photoindex/core/PageFile.h"
 #include "photoindex/core/PhotoIndexSite.h"
 
-#include "burn/core/DiscContentAssembly.h"
+#include "disclayout/DiscLayout.h"
 #include "support/PercentDecoded.h"
 #include "support/TempDir.h"
 
@@ -120,16 +120,12 @@ protected:
     void Photos(const std::string& root, std::vector<std::string> paths, unsigned width = 3000,
                 unsigned height = 2000) {
         std::sort(paths.begin(), paths.end());
-        input_.photoRoot = root;
-        input_.discPhotos.clear();
-        input_.discFolders.clear();
+        input_.photos.clear();
         input_.thumbnailNames.clear();
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            input_.discPhotos.push_back("0@" + paths[i]);
-            input_.discFolders.push_back("0@" + paths[i].substr(0, paths[i].rfind('/')));
+            input_.photos.push_back({paths[i], DiscLayout::DiscPathOf(paths[i], root)});
             input_.thumbnailNames.push_back("t" + std::to_string(i) + ".jpg");
         }
-        std::sort(input_.discFolders.begin(), input_.discFolders.end());
         input_.widths.assign(paths.size(), width);
         input_.heights.assign(paths.size(), height);
     }
@@ -385,17 +381,17 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTh
     const std::string root = dir_ / "Photos";
     Photos(root,
            {root + "/a b.jpg", root + "/Trips/Photos/t1.jpg", root + "/Trips/Photos/t2.jpg", root + "/Trips/x#1.jpg"});
-    for (const std::string& photo : input_.discPhotos)
-        dir_.Write(photo.substr(2 + dir_.Path().size() + 1), "jpeg");
+    for (const PlannedPhoto& photo : input_.photos)
+        dir_.Write(photo.source.substr(dir_.Path().size() + 1), "jpeg");
     for (const std::string& thumbnail : input_.thumbnailNames)
         dir_.Write("Photo Index Files/Thumbs/" + thumbnail, "thumb");
     ASSERT_TRUE(Build().complete);
 
     const std::string disc = dir_.Mkdir("disc");
-    fs::copy(input_.siteFolder, disc + DiscContentAssembly::kSiteFolderOnDisc, fs::copy_options::recursive);
-    for (const std::string& photo : input_.discPhotos) {
-        const std::string path = photo.substr(2);
-        const std::string folder = disc + DiscContentAssembly::DiscFolderOf(path.substr(0, path.rfind('/')), root);
+    fs::copy(input_.siteFolder, disc + "/" + DiscLayout::kSiteFolder, fs::copy_options::recursive);
+    for (const PlannedPhoto& photo : input_.photos) {
+        const std::string& path = photo.source;
+        const std::string folder = disc + DiscLayout::DiscFolderOf(path.substr(0, path.rfind('/')), root);
         fs::create_directories(folder);
         fs::copy_file(path, folder + path.substr(path.rfind('/')));
     }
@@ -404,7 +400,7 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTh
     EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("THUMB"), "Thumbs/t1.jpg");
     EXPECT_EQ(FieldsOf(Page("Photos__VIEW__0.htm")).at("IMAGE"), "../Photos/a%20b.jpg");
     int links = 0;
-    const std::string site = disc + DiscContentAssembly::kSiteFolderOnDisc;
+    const std::string site = disc + "/" + DiscLayout::kSiteFolder;
     for (const auto& entry : fs::directory_iterator(site)) {
         if (entry.path().filename().string().find("__VIEW__") == std::string::npos)
             continue;
@@ -486,9 +482,7 @@ TEST_F(PhotoIndexPagesTest, WhatAnIncompleteTemplateAllowsIsMadeAndTheRestReport
         if (row.view)
             dir.Write("Test/view.htm", *row.view);
         Photos("/p", {"/p/A/a.jpg", "/p/A/b.jpg"});
-        input.discPhotos = input_.discPhotos;
-        input.discFolders = input_.discFolders;
-        input.photoRoot = input_.photoRoot;
+        input.photos = input_.photos;
         input.thumbnailNames = input_.thumbnailNames;
         input.widths = {0, 0};
         input.heights = {0, 0};

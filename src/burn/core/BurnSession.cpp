@@ -283,8 +283,7 @@ void BurnSession::Assemble() {
         if (!pagesBuilt_) {
             // This disc's pages, over what an earlier disc left in the staging site (its thumbnails stay).
             EmptyFolder(paths_.PhotoIndexFolder(), false);
-            const auto problems =
-                pages_->Build({planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot(), thumbnails_});
+            const auto problems = pages_->Build({planner_.DiscPhotos(), thumbnails_});
             offGui_.details.insert(offGui_.details.end(), problems.begin(), problems.end());
             if (!problems.empty())
                 offGui_.warning = "The photo index of disc " + std::to_string(disc_ + 1) +
@@ -299,7 +298,7 @@ void BurnSession::Assemble() {
     offGui_.details.push_back("Prepare Collection");
     offGui_.details.push_back("Start Burning...");
 
-    const auto added = assembly.AddPhotographs(planner_.DiscPhotos(), planner_.DiscFolders(), planner_.PhotoRoot());
+    const auto added = assembly.AddPhotographs(planner_.DiscPhotos());
     offGui_.details.insert(offGui_.details.end(), added.log.begin(), added.log.end());
     leftOut_ = added.failedPhotos;
     discPhotoPaths_ = added.addedDiscPaths;
@@ -498,9 +497,9 @@ std::string BurnSession::SetAsideDamagedImage() {
 void BurnSession::DiscDone() {
     // What is on the disc now counts as backed up; what could not be put on it does not.
     const std::set<std::string> leftOut(leftOut_.begin(), leftOut_.end());
-    for (const auto& photo : DiscSetPlanner::PathsOf(planner_.DiscPhotos()))
-        if (!leftOut.count(photo))
-            run_.writtenPhotos.insert(photo);
+    for (const PlannedPhoto& photo : planner_.DiscPhotos())
+        if (!leftOut.count(photo.source))
+            run_.writtenPhotos.insert(photo.source);
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
              ", so they are not backed up and will count as new next time:" + ListedLines(leftOut_, 10));

@@ -7,8 +7,8 @@
 #include "burn/core/BurnView.h"
 #include "burn/core/DiscSetPlanner.h"
 #include "burn/core/MediumKind.h"
-#include "burn/core/PhotoIndexPages.h"
 #include "burn/core/RecordingLibrary.h"
+#include "disclayout/PhotoIndexPages.h"
 #include "wizard/BackupRun.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "burn/core/DiscSetPlanner.h"
 
 #include "base/TextReplace.h"
+#include "disclayout/DiscLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,6 @@ void DiscSetPlanner::ClearPlan() {
     discEntries_.clear();
     discBytes_.clear();
     discPhotos_.clear();
-    discFolders_.clear();
 }
 
 void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
@@ -172,7 +172,8 @@ void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
         folderLeft[folderOf_[file]] -= sizes_[file];
         discEntries_[disc].push_back(plan_.size());
         discBytes_[disc] += sizes_[file];
-        plan_.push_back(std::to_string(disc) + "@" + files_[file]);
+        plan_.push_back({files_[file], DiscLayout::DiscPathOf(files_[file], photoRoot_), sizes_[file],
+                         static_cast<int>(disc)});
     };
 
     // The discs the counts promised first; when files are left once they are full, as many more as the bytes left
@@ -240,29 +241,20 @@ std::uint64_t DiscSetPlanner::PlannedBytes(int disc) const {
 
 void DiscSetPlanner::SelectDisc(int disc) {
     discPhotos_.clear();
-    discFolders_.clear();
     if (disc < 0 || static_cast<std::size_t>(disc) >= discEntries_.size())
         return;
     for (const std::size_t entry : discEntries_[static_cast<std::size_t>(disc)])
         discPhotos_.push_back(plan_[entry]);
-    std::sort(discPhotos_.begin(), discPhotos_.end());
-    discFolders_.reserve(discPhotos_.size());
-    for (const std::string& entry : discPhotos_) {
-        const auto slash = entry.rfind('/');
-        discFolders_.push_back(slash == std::string::npos ? entry.substr(0, entry.find('@') + 1)
-                                                          : entry.substr(0, slash));
-    }
-    std::sort(discFolders_.begin(), discFolders_.end());
+    std::sort(discPhotos_.begin(), discPhotos_.end(),
+              [](const PlannedPhoto& a, const PlannedPhoto& b) { return a.source < b.source; });
 }
 
-std::vector<std::string> DiscSetPlanner::PathsOf(const std::vector<std::string>& entries) {
-    std::vector<std::string> paths;
-    paths.reserve(entries.size());
-    for (const std::string& entry : entries) {
-        const auto at = entry.find('@');
-        paths.push_back(at == std::string::npos ? entry : entry.substr(at + 1));
-    }
-    return paths;
+std::vector<std::string> DiscSetPlanner::SourcesOf(const std::vector<PlannedPhoto>& photos) {
+    std::vector<std::string> sources;
+    sources.reserve(photos.size());
+    for (const PlannedPhoto& photo : photos)
+        sources.push_back(photo.source);
+    return sources;
 }
 
 bool DiscSetPlanner::LargestFileCheck(double freeBytes) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "burn/core/MediumKind.h"
+#include "wizard/PlannedPhoto.h"
 
 #include <cstdint>
 #include <string>
@@ -53,19 +54,17 @@ public:
     // kind (CdCount for Cd, DvdCount otherwise) is the number of discs planned.
     void PlanDiscs(double usableBytes, MediumKind kind);
     int PlannedDiscs() const { return static_cast<int>(discEntries_.size()); }
-    // "<disc>@<path>" in the order of placement; the disc number is 0-based, the text before the first "@".
-    const std::vector<std::string>& Plan() const { return plan_; }
+    // Every photograph with its disc (from 0) and its place on the disc, in the order of placement.
+    const std::vector<PlannedPhoto>& Plan() const { return plan_; }
     // The bytes planned onto `disc` (0 for a disc that is not planned).
     std::uint64_t PlannedBytes(int disc) const;
 
-    // Selects disc `disc`: its photographs and their folders.
+    // Selects disc `disc`: its photographs.
     void SelectDisc(int disc);
-    // The plan entries of the selected disc, sorted.
-    const std::vector<std::string>& DiscPhotos() const { return discPhotos_; }
-    // For each entry of DiscPhotos, the entry up to (not including) its last "/"; sorted, duplicates kept.
-    const std::vector<std::string>& DiscFolders() const { return discFolders_; }
-    // The paths of plan entries: the text after the first "@" of each (an entry without "@" stays whole).
-    static std::vector<std::string> PathsOf(const std::vector<std::string>& entries);
+    // The photographs of the selected disc, in the byte order of their paths on the computer.
+    const std::vector<PlannedPhoto>& DiscPhotos() const { return discPhotos_; }
+    // The paths on the computer of `photos`, in order.
+    static std::vector<std::string> SourcesOf(const std::vector<PlannedPhoto>& photos);
 
     // True when some photograph of the backup is larger than `freeBytes`.
     bool LargestFileCheck(double freeBytes) const;
@@ -96,11 +95,10 @@ private:
     int cdCount_ = 0;
     int dvdCount_ = 0;
 
-    std::vector<std::string> plan_;
+    std::vector<PlannedPhoto> plan_;
     // Per planned disc: the indices of its entries in plan_, in placement order.
     std::vector<std::vector<std::size_t>> discEntries_;
     std::vector<std::uint64_t> discBytes_;
 
-    std::vector<std::string> discPhotos_;
-    std::vector<std::string> discFolders_;
+    std::vector<PlannedPhoto> discPhotos_;
 };

@@ -174,7 +174,7 @@ void CBurn::AddDetail(const std::string& line) {
 void CBurn::StartThumbnails() {
     // This disc's photo index thumbnails, off the GUI thread; the bar shows how many are made.
     auto made = std::make_shared<ThumbnailSet>();
-    const std::vector<std::string> photos = DiscSetPlanner::PathsOf(session_.Planner().DiscPhotos());
+    const std::vector<std::string> photos = DiscSetPlanner::SourcesOf(session_.Planner().DiscPhotos());
     const std::string folder = context_.paths.PhotoIndexFolder() + "/Thumbs";
     thumbnails_ = std::make_unique<Task>([made, photos, folder](std::stop_token stop, TaskProgress& progress) {
         *made = ThumbnailMaker::Make(photos, folder, stop, progress);

@@ -48,7 +48,7 @@ PhotoIndexResult PhotoIndexSite::Build(const PhotoIndexInput& input) {
     PhotoIndexResult result;
     Report report(result);
     const std::string& site = input.siteFolder;
-    const auto folders = SiteFolders::Of(input.discPhotos, input.discFolders, input.photoRoot);
+    const auto folders = SiteFolders::Of(input.photos);
 
     const std::string masterPath = input.templateFolder + "/" + kMasterPage;
     const std::string viewPath = input.templateFolder + "/" + kViewTemplate;

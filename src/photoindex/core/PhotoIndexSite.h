@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/PlannedPhoto.h"
+
 #include <string>
 #include <vector>
 
@@ -8,10 +10,8 @@ struct PhotoIndexInput {
     std::string templateFolder; // <resources>/Album Templates/<name>
     std::string siteFolder;     // the staging site ("Photo Index Files"); its Thumbs folder holds the thumbnails
     std::string autorunFolder;  // where autorun.inf is written
-    std::vector<std::string> discPhotos;     // "<disc>@<path>" entries of this disc, sorted
-    std::vector<std::string> discFolders;    // per photo: its entry up to (not incl.) the last "/", sorted
-    std::string photoRoot;                   // no trailing "/"
-    std::vector<std::string> thumbnailNames; // aligned with discPhotos; "" where there is no thumbnail
+    std::vector<PlannedPhoto> photos;        // the disc's photographs, in the byte order of their sources
+    std::vector<std::string> thumbnailNames; // aligned with photos; "" where there is no thumbnail
     std::vector<unsigned> widths, heights;   // the photos' own sizes; 0 where unknown
 };
 
@@ -24,7 +24,7 @@ struct PhotoIndexResult {
 
 // The photo index of one disc: a small static site that is browsed straight from the disc (file://, no server).
 // The site folder's contents go to the disc's root, next to the photo folders, which lie on the disc as
-// DiscContentAssembly::DiscFolderOf gives; every link of the site is relative to the site's root.
+// DiscLayout puts them; every link of the site is relative to the site's root.
 //
 // Template vocabulary (replaced in default.htm and view.htm; values are escaped for where they go):
 // see IndexPageGenerator.h and ViewPageGenerator.h.

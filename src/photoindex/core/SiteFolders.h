@@ -1,11 +1,13 @@
 #pragma once
 
+#include "wizard/PlannedPhoto.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
-// The photo folders of one disc as the index shows them: one per distinct folder of the disc folder list, in list
-// order, each with its photographs in disc photo list order.
+// The photo folders of one disc as the index shows them: one per photo folder of the disc, in the byte order of
+// the folders on the computer, each with its photographs in the order of the disc's photo list.
 class SiteFolders {
 public:
     struct Folder {
@@ -23,11 +25,8 @@ public:
         std::vector<std::size_t> photos;
     };
 
-    static std::vector<Folder> Of(const std::vector<std::string>& discPhotos,
-                                  const std::vector<std::string>& discFolders, const std::string& photoRoot);
+    static std::vector<Folder> Of(const std::vector<PlannedPhoto>& photos);
 
     // The file name of a folder's view page n: prefix + "__VIEW__" + n + ".htm".
     static std::string ViewPageName(const std::string& pagePrefix, std::size_t page);
-    // A photograph's file name: its path after the last "/".
-    static std::string FileNameOf(const std::string& discPhotoEntry);
 };

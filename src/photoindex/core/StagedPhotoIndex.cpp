@@ -11,9 +11,7 @@ std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
     input.templateFolder = paths_.TemplateFolder() + "/" + name;
     input.siteFolder = paths_.PhotoIndexFolder();
     input.autorunFolder = paths_.AutorunFolder();
-    input.discPhotos = disc.discPhotos;
-    input.discFolders = disc.discFolders;
-    input.photoRoot = disc.photoRoot;
+    input.photos = disc.photos;
     input.thumbnailNames = disc.thumbnails.names;
     input.widths = disc.thumbnails.widths;
     input.heights = disc.thumbnails.heights;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/AppPaths.h"
-#include "burn/core/PhotoIndexPages.h"
+#include "disclayout/PhotoIndexPages.h"
 
 // The burn step's photo index: the pages of each disc, made from the template the settings name, in the staging
 // site beside the other files Orvanel writes, with the start-up file in the Autorun folder.

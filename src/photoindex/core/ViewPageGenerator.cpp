@@ -1,5 +1,6 @@
 #include "photoindex/core/ViewPageGenerator.h"
 
+#include "disclayout/DiscLayout.h"
 #include "photoindex/core/HtmlEscape.h"
 #include "photoindex/core/PageTemplate.h"
 #include "photoindex/core/SiteTexts.h"
@@ -62,7 +63,7 @@ std::string ViewPageGenerator::Page(const SiteFolders::Folder& folder, std::size
     PageTemplate::Values values = SiteTexts::TitleValues();
     values["[VARIABLEYOUAREHERE]"] = HtmlEscape::Text(folder.discPath);
     values["[VARIABLESHOWIMAGE]"] =
-        SiteTexts::PhotoLink(folder.discPath, SiteFolders::FileNameOf(input.discPhotos[photo]));
+        SiteTexts::PhotoLink(folder.discPath, std::string(DiscLayout::NameOf(input.photos[photo].discPath)));
 
     if (!scrolling_) {
         values["[VARIABLEDISPLAYNEXT]"] = when(!hasNext, hide);

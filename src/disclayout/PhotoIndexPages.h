@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/PlannedPhoto.h"
+
 #include <string>
 #include <vector>
 
@@ -16,9 +18,8 @@ struct DiscThumbnails {
 class PhotoIndexPages {
 public:
     struct Disc {
-        std::vector<std::string> discPhotos;  // "<disc>@<path>", sorted
-        std::vector<std::string> discFolders; // per photograph, its entry up to the last "/", sorted
-        std::string photoRoot;
+        // The disc's photographs, in the order of their paths on the computer.
+        std::vector<PlannedPhoto> photos;
         DiscThumbnails thumbnails;
     };
     virtual ~PhotoIndexPages() = default;
