@@ -402,6 +402,7 @@ public:
         return RecordingLibrary::kVerifyCancelled;
     }
 
+    // The phases, in the order Run calls them.
     bool ImportFileSystem();
     bool ReadChecksumList();
     void WorkOutTasks();
@@ -432,7 +433,7 @@ private:
     std::uint64_t& bytesRead_;
     const std::string name_;
 
-    // Before the image, which reads through it: the image goes first.
+    // Declared before the image, which reads through it, so that the image is let go first.
     ReadAhead ahead_;
     ImportedImage imported_;
     bool checksumsLost_ = false;
