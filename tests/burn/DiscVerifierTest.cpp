@@ -283,6 +283,12 @@ TEST_F(DiscVerifierTest, TheListAndTheDiscMustNameTheSameFiles) {
          {"sub"},
          {"it is missing from the disc"},
          3},
+        // The list's own files come first, in its order, then the disc's files it leaves out.
+        {"both at once",
+         {{"a.jpg", "a"}, {"gone/c.jpg", "c"}},
+         {"gone/c.jpg", "b.jpg"},
+         {"it is missing from the disc", "it is not in the checksum list"},
+         2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +378,7 @@ TEST_F(DiscVerifierTest, TheStopTokenEndsTheCheck) {
             request.progress = [&](std::int64_t, std::int64_t) { stop.request_stop(); };
         const Result result = Verify(image, request);
         EXPECT_EQ(result.code, RecordingLibrary::kVerifyCancelled);
+        EXPECT_EQ(result.check.error, "The check of the disc image " + image + " was stopped before it ended.");
         EXPECT_FALSE(result.check.Passed());
     }
 }

@@ -377,166 +377,218 @@ std::vector<BlockRange> Merged(std::vector<BlockRange> ranges) {
     return merged;
 }
 
-} // namespace
+// One check of a disc, as DiscVerifier::Run makes it: a member function for each phase, in the order Run calls them,
+// and what the phases hand on to each other. The results go straight into the check.
+class Checker {
+public:
+    Checker(DiscBlockSource& source, const VerifyRequest& request, const std::function<bool()>& abandoned,
+            DiscCheck& check, std::uint64_t& bytesRead)
+        : source_(source), request_(request), abandoned_(abandoned), check_(check), bytesRead_(bytesRead),
+          name_(source.Name()) {
+        ahead_.source = &source;
+    }
 
-int DiscVerifier::Run(DiscCheck& check) {
-    check = DiscCheck{};
-    bytesRead_ = 0;
-    const std::string name = source_.Name();
-    auto stopped = [this] { return request_.stop.stop_requested() || (abandoned_ && abandoned_()); };
-    auto cancelled = [&] {
-        check.error = "The check of " + name + " was stopped before it ended.";
-        return int(RecordingLibrary::kVerifyCancelled);
-    };
-    auto unreadable = [&](const std::string& error) {
-        check.error = error;
-        return int(RecordingLibrary::kDiscUnreadable);
-    };
-    if (stopped())
-        return cancelled();
+    // What libisofs read counts too, however the check ended.
+    ~Checker() { bytesRead_ += ahead_.bytesRead; }
 
-    // The file system.
-    ReadAhead ahead;
-    ahead.source = &source_;
-    ImportedImage imported;
-    imported.source = static_cast<IsoDataSource*>(std::calloc(1, sizeof(IsoDataSource)));
-    if (!imported.source)
+    Checker(const Checker&) = delete;
+    Checker& operator=(const Checker&) = delete;
+
+    bool Stopped() const { return request_.stop.stop_requested() || (abandoned_ && abandoned_()); }
+
+    // Says in the check that it was stopped; what Run answers then.
+    int Cancelled() {
+        check_.error = "The check of " + name_ + " was stopped before it ended.";
+        return RecordingLibrary::kVerifyCancelled;
+    }
+
+    // The phases, in the order Run calls them.
+    bool ImportFileSystem();
+    bool ReadChecksumList();
+    void WorkOutTasks();
+    void CheckMissingAndEmptyFiles();
+    bool PassOverDisc();
+    bool ReadRemainingFiles();
+    void CollectMismatches();
+
+    // Tells the request how many photographs are done, at once or when kProgressInterval has gone by since the
+    // last time.
+    void ReportProgress(bool now);
+
+private:
+    int Import(int noMd5);
+    void Finished(Task& task);
+    bool IsPhotograph(const std::string& path) const { return !request_.isPhotograph || request_.isPhotograph(path); }
+
+    // Sets the reason the disc cannot be checked; false, for the phase to return.
+    bool Unreadable(const std::string& error) {
+        check_.error = error;
+        return false;
+    }
+
+    DiscBlockSource& source_;
+    const VerifyRequest& request_;
+    const std::function<bool()>& abandoned_;
+    DiscCheck& check_;
+    std::uint64_t& bytesRead_;
+    const std::string name_;
+
+    // Declared before the image, which reads through it, so that the image is let go first.
+    ReadAhead ahead_;
+    ImportedImage imported_;
+    bool checksumsLost_ = false;
+
+    std::vector<DiscManifest::Entry> entries_;
+    std::vector<Task> tasks_;
+    // Every file on the disc, in the order libisofs walks them, and the paths the checksum list names.
+    std::vector<std::string> discOrder_;
+    std::unordered_set<std::string> listed_;
+
+    std::int64_t photosTotal_ = 0;
+    std::int64_t photosDone_ = 0;
+    SteadyClock::time_point lastProgress_;
+};
+
+// The file system, read through libisofs. False when the disc cannot be read or holds no file system.
+bool Checker::ImportFileSystem() {
+    imported_.source = static_cast<IsoDataSource*>(std::calloc(1, sizeof(IsoDataSource)));
+    if (!imported_.source)
         throw std::bad_alloc();
-    imported.source->refcount = 1;
-    imported.source->open = OpenSource;
-    imported.source->close = CloseSource;
-    imported.source->read_block = ReadSourceBlock;
-    imported.source->free_data = FreeSource;
-    imported.source->data = &ahead;
-    struct CountRead {
-        DiscVerifier& self;
-        ReadAhead& ahead;
-        ~CountRead() { self.bytesRead_ += ahead.bytesRead; }
-    } countRead{*this, ahead};
+    imported_.source->refcount = 1;
+    imported_.source->open = OpenSource;
+    imported_.source->close = CloseSource;
+    imported_.source->read_block = ReadSourceBlock;
+    imported_.source->free_data = FreeSource;
+    imported_.source->data = &ahead_;
 
-    // Reads the file system anew; `noMd5` as iso_read_opts_set_no_md5 takes it.
-    auto import = [&](int noMd5) {
-        if (imported.features)
-            iso_read_image_features_destroy(imported.features);
-        imported.features = nullptr;
-        if (imported.image)
-            iso_image_unref(imported.image);
-        imported.image = nullptr;
-        ahead.error.clear();
-        if (iso_image_new("", &imported.image) < 0)
-            throw std::bad_alloc();
-        iso_read_opts_set_no_md5(imported.options, noMd5);
-        return iso_image_import(imported.image, imported.source, imported.options, &imported.features);
-    };
-    if (iso_read_opts_new(&imported.options, 0) < 0)
+    if (iso_read_opts_new(&imported_.options, 0) < 0)
         throw std::bad_alloc();
-    iso_read_opts_set_no_aaip(imported.options, 0);
+    iso_read_opts_set_no_aaip(imported_.options, 0);
     // The MD5 checksums are read, and their tags not checked: a damaged session shows as a session mismatch. When
     // the checksums themselves cannot be read (they lie at the end, which a disc cut short loses first), the files
     // are checked all the same, and the session counts as not matching.
-    bool checksumsLost = false;
-    if (int result = import(2); result < 0) {
-        const std::string readError = ahead.error;
-        checksumsLost = (result = import(1)) >= 0;
-        if (!checksumsLost && !readError.empty())
-            return unreadable(Capitalised(name) + " could not be read: " + readError + ".");
-        if (!checksumsLost)
-            return unreadable(Capitalised(name) + " holds no readable disc file system (" + IsoText(result) + ").");
+    if (int result = Import(2); result < 0) {
+        const std::string readError = ahead_.error;
+        checksumsLost_ = (result = Import(1)) >= 0;
+        if (!checksumsLost_ && !readError.empty())
+            return Unreadable(Capitalised(name_) + " could not be read: " + readError + ".");
+        if (!checksumsLost_)
+            return Unreadable(Capitalised(name_) + " holds no readable disc file system (" + IsoText(result) + ").");
     }
+    return true;
+}
 
-    // The checksum list.
+// Reads the file system anew; `noMd5` as iso_read_opts_set_no_md5 takes it.
+int Checker::Import(int noMd5) {
+    if (imported_.features)
+        iso_read_image_features_destroy(imported_.features);
+    imported_.features = nullptr;
+    if (imported_.image)
+        iso_image_unref(imported_.image);
+    imported_.image = nullptr;
+    ahead_.error.clear();
+    if (iso_image_new("", &imported_.image) < 0)
+        throw std::bad_alloc();
+    iso_read_opts_set_no_md5(imported_.options, noMd5);
+    return iso_image_import(imported_.image, imported_.source, imported_.options, &imported_.features);
+}
+
+// The checksum list, read and parsed. False when the disc holds none, or one that cannot be read or is damaged.
+bool Checker::ReadChecksumList() {
     IsoNode* listNode = nullptr;
     const std::string listPath = std::string("/") + DiscManifest::kFileName;
-    if (iso_tree_path_to_node(imported.image, listPath.c_str(), &listNode) != 1 || !ISO_NODE_IS_FILE(listNode))
-        return unreadable(Capitalised(name) + " holds no checksum list (" + DiscManifest::kFileName + ").");
+    if (iso_tree_path_to_node(imported_.image, listPath.c_str(), &listNode) != 1 || !ISO_NODE_IS_FILE(listNode))
+        return Unreadable(Capitalised(name_) + " holds no checksum list (" + DiscManifest::kFileName + ").");
     std::string listText;
     std::string error;
     if (!ReadWhole(
             reinterpret_cast<IsoFile*>(listNode),
             [&](const char* data, std::size_t bytes) { listText.append(data, bytes); }, error))
-        return unreadable("The checksum list on " + name +
-                          " could not be read: " + (ahead.error.empty() ? error : ahead.error) + ".");
-    std::vector<DiscManifest::Entry> entries;
-    if (!DiscManifest::Parse(listText, entries, error))
-        return unreadable("The checksum list on " + name + " is damaged: " + error + ".");
+        return Unreadable("The checksum list on " + name_ +
+                          " could not be read: " + (ahead_.error.empty() ? error : ahead_.error) + ".");
+    if (!DiscManifest::Parse(listText, entries_, error))
+        return Unreadable("The checksum list on " + name_ + " is damaged: " + error + ".");
+    return true;
+}
 
-    // What to check.
+// What to check: a task for each file the list names, with the file on the disc, where its data lies and whether
+// it is a photograph. The check's counts of files and photographs come from here.
+void Checker::WorkOutTasks() {
     std::unordered_map<std::string, IsoFile*> discFiles;
-    std::vector<std::string> discOrder;
-    ForEachIsoFile(iso_image_get_root(imported.image), "", [&](const std::string& path, IsoFile* file) {
+    ForEachIsoFile(iso_image_get_root(imported_.image), "", [&](const std::string& path, IsoFile* file) {
         discFiles.emplace(path, file);
-        discOrder.push_back(path);
+        discOrder_.push_back(path);
         return true;
     });
-    auto isPhotograph = [this](const std::string& path) {
-        return !request_.isPhotograph || request_.isPhotograph(path);
-    };
-    std::vector<Task> tasks(entries.size());
-    std::unordered_set<std::string> listed;
-    std::int64_t photosTotal = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        Task& task = tasks[i];
-        task.path = std::move(entries[i].path);
-        task.expected = std::move(entries[i].digest);
-        task.photograph = isPhotograph(task.path);
-        photosTotal += task.photograph ? 1 : 0;
-        listed.insert(task.path);
+    tasks_.resize(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Task& task = tasks_[i];
+        task.path = std::move(entries_[i].path);
+        task.expected = std::move(entries_[i].digest);
+        task.photograph = IsPhotograph(task.path);
+        photosTotal_ += task.photograph ? 1 : 0;
+        listed_.insert(task.path);
         const auto found = discFiles.find(task.path);
         if (found != discFiles.end()) {
             task.file = found->second;
             task.inPass = FileExtent(task.file, task.start, task.size) && task.size > 0;
         }
     }
-    check.files = static_cast<std::int64_t>(tasks.size());
-    check.photographs = photosTotal;
+    check_.files = static_cast<std::int64_t>(tasks_.size());
+    check_.photographs = photosTotal_;
+}
 
-    // Progress, now and then.
-    std::int64_t photosDone = 0;
-    auto lastProgress = SteadyClock::now();
-    auto report = [&](bool now) {
-        if (!request_.progress)
-            return;
-        const auto time = SteadyClock::now();
-        if (!now && time - lastProgress < kProgressInterval)
-            return;
-        lastProgress = time;
-        request_.progress(photosDone, photosTotal);
-    };
-    const std::function<void(Task&)> finished = [&](Task& task) {
-        task.finished = true;
-        photosDone += task.photograph ? 1 : 0;
-    };
-    report(true);
+void Checker::ReportProgress(bool now) {
+    if (!request_.progress)
+        return;
+    const auto time = SteadyClock::now();
+    if (!now && time - lastProgress_ < kProgressInterval)
+        return;
+    lastProgress_ = time;
+    request_.progress(photosDone_, photosTotal_);
+}
 
-    // Files that need no reading: missing ones, and empty ones.
-    for (Task& task : tasks) {
+void Checker::Finished(Task& task) {
+    task.finished = true;
+    photosDone_ += task.photograph ? 1 : 0;
+}
+
+// Files that need no reading: missing ones, and empty ones.
+void Checker::CheckMissingAndEmptyFiles() {
+    for (Task& task : tasks_) {
         if (!task.file) {
             task.reason = "it is missing from the disc";
-            finished(task);
+            Finished(task);
         } else if (!task.inPass && task.size == 0 && iso_stream_get_size(iso_file_get_stream(task.file)) == 0) {
             Sha256 empty;
             if (empty.HexDigest() != task.expected)
                 task.reason = "its contents differ from the checksum list";
-            finished(task);
+            Finished(task);
         }
     }
+}
 
-    // The pass over the disc.
+// The pass over the disc: the files' data in disc order, each file's SHA-256 as its blocks go by, and the session's
+// MD5 on a thread of its own. False when told to stop.
+bool Checker::PassOverDisc() {
     std::uint32_t sessionStart = 0;
     std::uint32_t sessionEnd = 0;
     char recorded[16] = {};
-    check.sessionChecked = iso_image_get_session_md5(imported.image, &sessionStart, &sessionEnd, recorded, 0) == 1 &&
-                           sessionEnd > sessionStart;
-    FilePass pass(tasks, finished);
+    check_.sessionChecked = iso_image_get_session_md5(imported_.image, &sessionStart, &sessionEnd, recorded, 0) == 1 &&
+                            sessionEnd > sessionStart;
+    const std::function<void(Task&)> finished = [this](Task& task) { Finished(task); };
+    FilePass pass(tasks_, finished);
     std::vector<BlockRange> ranges = pass.Ranges();
-    if (check.sessionChecked)
+    if (check_.sessionChecked)
         ranges.push_back({sessionStart, sessionEnd});
-    SessionDigest session(kReadBlocks * kBlockBytes, check.sessionChecked);
+    SessionDigest session(DiscVerifier::kReadBlocks * kBlockBytes, check_.sessionChecked);
+    std::string error;
     for (const BlockRange& range : Merged(std::move(ranges))) {
         for (std::uint64_t block = range.first; block < range.end;) {
-            if (stopped())
-                return cancelled();
-            const auto blocks = static_cast<std::uint32_t>(std::min<std::uint64_t>(kReadBlocks, range.end - block));
+            if (Stopped())
+                return false;
+            const auto blocks =
+                static_cast<std::uint32_t>(std::min<std::uint64_t>(DiscVerifier::kReadBlocks, range.end - block));
             char* buffer = session.Take();
             const std::uint32_t good = source_.Read(static_cast<std::uint32_t>(block), blocks, buffer, error);
             bytesRead_ += good * kBlockBytes;
@@ -551,46 +603,72 @@ int DiscVerifier::Run(DiscCheck& check) {
             // The part of the session in this read.
             const std::uint64_t from = std::max<std::uint64_t>(block, sessionStart);
             const std::uint64_t to = std::min<std::uint64_t>(block + good, sessionEnd);
-            if (check.sessionChecked && from < to)
+            if (check_.sessionChecked && from < to)
                 session.Give(buffer, (from - block) * kBlockBytes, (to - from) * kBlockBytes);
             else
                 session.Give(buffer, 0, 0);
             block += taken;
-            report(false);
+            ReportProgress(false);
         }
     }
-    if (checksumsLost) {
-        check.sessionChecked = true;
-        check.sessionMatches = false;
-    } else if (check.sessionChecked) {
+    if (checksumsLost_) {
+        check_.sessionChecked = true;
+        check_.sessionMatches = false;
+    } else if (check_.sessionChecked) {
         char computed[16];
-        check.sessionMatches = session.Finish(computed) && iso_md5_match(computed, recorded) == 1;
+        check_.sessionMatches = session.Finish(computed) && iso_md5_match(computed, recorded) == 1;
     }
+    return true;
+}
 
-    // Files that could not be read in the pass.
+// Files that could not be read in the pass, read through libisofs. False when told to stop.
+bool Checker::ReadRemainingFiles() {
     Sha256 digest;
-    for (Task& task : tasks) {
+    std::string error;
+    for (Task& task : tasks_) {
         if (task.finished)
             continue;
-        if (stopped())
-            return cancelled();
+        if (Stopped())
+            return false;
         digest.Reset();
-        ahead.error.clear();
+        ahead_.error.clear();
         if (!ReadWhole(
                 task.file, [&](const char* data, std::size_t bytes) { digest.Update(data, bytes); }, error))
-            task.reason = "it could not be read: " + (ahead.error.empty() ? error : ahead.error);
+            task.reason = "it could not be read: " + (ahead_.error.empty() ? error : ahead_.error);
         else if (digest.HexDigest() != task.expected)
             task.reason = "its contents differ from the checksum list";
-        finished(task);
-        report(false);
+        Finished(task);
+        ReportProgress(false);
     }
-    report(true);
+    return true;
+}
 
-    for (const Task& task : tasks)
+// The result: the listed files that failed, in the list's order, then the files on the disc the list leaves out.
+void Checker::CollectMismatches() {
+    for (const Task& task : tasks_)
         if (!task.reason.empty())
-            check.mismatches.push_back({task.path, task.reason, task.photograph});
-    for (const std::string& path : discOrder)
-        if (path != DiscManifest::kFileName && !listed.count(path))
-            check.mismatches.push_back({path, "it is not in the checksum list", isPhotograph(path)});
+            check_.mismatches.push_back({task.path, task.reason, task.photograph});
+    for (const std::string& path : discOrder_)
+        if (path != DiscManifest::kFileName && !listed_.count(path))
+            check_.mismatches.push_back({path, "it is not in the checksum list", IsPhotograph(path)});
+}
+
+} // namespace
+
+int DiscVerifier::Run(DiscCheck& check) {
+    check = DiscCheck{};
+    bytesRead_ = 0;
+    Checker checker(source_, request_, abandoned_, check, bytesRead_);
+    if (checker.Stopped())
+        return checker.Cancelled();
+    if (!checker.ImportFileSystem() || !checker.ReadChecksumList())
+        return RecordingLibrary::kDiscUnreadable;
+    checker.WorkOutTasks();
+    checker.ReportProgress(true);
+    checker.CheckMissingAndEmptyFiles();
+    if (!checker.PassOverDisc() || !checker.ReadRemainingFiles())
+        return checker.Cancelled();
+    checker.ReportProgress(true);
+    checker.CollectMismatches();
     return RecordingLibrary::kOk;
 }
