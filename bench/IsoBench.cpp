@@ -48,9 +48,9 @@ std::string WriteImage(const std::string& dir, const std::string& folder, Checks
         ended.notify_all();
     });
 
-    auto check = [&](int result, int expected, const char* what) {
+    auto check = [&](const RecordingResult& result, int expected, const char* what) {
         if (result != expected)
-            std::fprintf(stderr, "%s: error: %s\n", what, library.GetText(result).c_str());
+            std::fprintf(stderr, "%s: error: %s\n", what, result.Text().c_str());
         return result == expected;
     };
     ProjectOptions options;

@@ -223,7 +223,7 @@ class DriveThatDamagesAnImage : public LibburnRecordingLibrary {
 public:
     DriveThatDamagesAnImage(const DiscImageSettings& settings, std::vector<std::string> photoContents, int damaged)
         : LibburnRecordingLibrary(settings), photoContents_(std::move(photoContents)), damaged_(damaged) {}
-    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
+    RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
         if (++checks_ == damaged_) {
             std::string image = TempDir::Read(LastImagePath());
             std::size_t at = std::string::npos;

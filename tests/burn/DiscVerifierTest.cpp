@@ -507,9 +507,10 @@ TEST_F(LayerCheckTest, ChecksTheLastImageWithoutHoldingOtherCallers) {
     EXPECT_EQ(Paths(check), std::vector<std::string>{"b.jpg"});
 
     std::filesystem::remove(image);
-    EXPECT_EQ(library->VerifyDisc({}, check), RecordingLibrary::kDiscUnreadable);
+    const RecordingResult unreadable = library->VerifyDisc({}, check);
+    EXPECT_EQ(unreadable, RecordingLibrary::kDiscUnreadable);
     EXPECT_NE(check.error.find(image), std::string::npos) << check.error;
-    EXPECT_NE(library->GetText(RecordingLibrary::kDiscUnreadable).find(image), std::string::npos);
+    EXPECT_NE(unreadable.Text().find(image), std::string::npos);
 }
 
 } // namespace

@@ -81,7 +81,7 @@ TEST(CChooseBurner, LayerFailuresAreShownAsErrors) {
     CChooseBurner step(w.context, w.recorder);
     RunModal([&] { return step.RunStep("4"); }, [&](QWidget* d) { ClickChild<QPushButton>(d, "nextButton"); });
     ASSERT_EQ(w.messages.shown.size(), 1u);
-    EXPECT_EQ(w.messages.shown[0].text, "error: " + w.recorder.GetText(RecordingLibrary::kDriveNotOpened));
+    EXPECT_EQ(w.messages.shown[0].text, "error: " + RecordingLibrary::ResultText(RecordingLibrary::kDriveNotOpened));
     EXPECT_EQ(w.messages.shown[0].caption, "Orvanel");
 }
 

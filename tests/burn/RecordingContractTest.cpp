@@ -1,9 +1,11 @@
 // What every recording layer must do, run against the simulated library that the wizard's tests drive and against
 // the real layer's disc-image drive, so that the two cannot drift apart. Each factory makes a layer, not yet
-// started, whose chosen drive holds a blank medium of the given type and capacity (0: the type's own).
+// started, whose chosen drive holds a blank medium of the given type and capacity (0: the type's own). The tests
+// call it as the wizard does, off the thread that plays the GUI thread.
 #include "BurnEvents.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "support/FixedClock.h"
+#include "support/OffGuiThread.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
 
@@ -27,7 +29,7 @@ struct RealLayer {
         settings.mediumType = type;
         settings.capacity = capacity;
         settings.clock = &clock;
-        return std::make_unique<LibburnRecordingLibrary>(settings);
+        return std::make_unique<OffGuiLibrary>(std::make_unique<LibburnRecordingLibrary>(settings));
     }
     const TempDir& temp;
     const FixedClock clock{{1, 2, 2025}};
@@ -41,7 +43,7 @@ struct SimulatedLayer {
             {{"Simulated writer (/dev/sr0)", "/dev/sr0"}, {"Disc image file (" + type + ")", Lib::kDiscImageAddress}});
         library->SetMedium(SimulatedRecordingLibrary::Blank(type, static_cast<double>(capacity)));
         library->RenewMediumAfterWrite(true);
-        return library;
+        return std::make_unique<OffGuiLibrary>(std::move(library));
     }
 };
 
@@ -358,17 +360,18 @@ TYPED_TEST(RecordingContractTest, ErasingABlankDiscSucceedsWhenItIsRewritableAnd
     }
 }
 
-TYPED_TEST(RecordingContractTest, ResultTextsAreTheFixedSentencesWithAnyDetailAfterThem) {
+TYPED_TEST(RecordingContractTest, ResultTextsAreTheFixedSentencesWithTheCallsOwnDetailAfterThem) {
     this->Start();
-    EXPECT_EQ(this->library->SetDevice("/dev/no-such-writer"), Lib::kUnknownDevice);
-    for (int code = Lib::kOk; code <= Lib::kNoDisc; ++code) {
+    for (int code = Lib::kOk; code <= Lib::kDiscUnreadable; ++code) {
         std::string fixed = Lib::ResultText(code);
         ASSERT_EQ(fixed.back(), '.') << code;
+        EXPECT_EQ(RecordingResult(code).Text(), fixed) << code;
         fixed.pop_back();
-        const std::string text = this->library->GetText(code);
-        EXPECT_EQ(text.rfind(fixed, 0), 0u) << code << ": " << text;
+        EXPECT_EQ(RecordingResult(code, "what failed").Text(), fixed + ": what failed") << code;
     }
-    EXPECT_NE(this->library->GetText(Lib::kUnknownDevice), this->library->GetText(Lib::kNoDisc));
+    const RecordingResult unknown = this->library->SetDevice("/dev/no-such-writer");
+    EXPECT_EQ(unknown, Lib::kUnknownDevice);
+    EXPECT_EQ(unknown.Text().rfind("The chosen writer drive could not be found", 0), 0u) << unknown.Text();
 }
 
 } // namespace

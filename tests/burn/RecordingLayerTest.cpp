@@ -125,9 +125,9 @@ protected:
 
     // Burns the project and returns the burn-done text.
     std::string BurnAndWait() {
-        const int started = library->Burn();
+        const RecordingResult started = library->Burn();
         if (started != RecordingLibrary::kOk)
-            return "<Burn answered " + std::to_string(started) + ": " + library->GetText(started) + ">";
+            return "<Burn answered " + std::to_string(started.code) + ": " + started.Text() + ">";
         return events->WaitForEnd();
     }
 
@@ -136,8 +136,8 @@ protected:
         params.sourceFile = source;
         params.discFolder = folder;
         params.discName = name;
-        const int result = library->AddFile(params);
-        ASSERT_EQ(result, RecordingLibrary::kOk) << library->GetText(result);
+        const RecordingResult result = library->AddFile(params);
+        ASSERT_EQ(result, RecordingLibrary::kOk) << result.Text();
     }
 
     TempDir temp;
@@ -271,8 +271,9 @@ TEST_F(RecordingLayerTest, ChecksumListMatchesWhatIsOnTheDiscWhenAPhotoChangesBe
 TEST_F(RecordingLayerTest, AFileNamedLikeTheChecksumListIsRefused) {
     const std::string file = temp.Write("SHA256SUMS", "not ours");
     AddFile(file, "/");
-    EXPECT_EQ(library->Prepare(), RecordingLibrary::kNameInUse);
-    EXPECT_NE(library->GetText(RecordingLibrary::kNameInUse).find("SHA256SUMS"), std::string::npos);
+    const RecordingResult prepared = library->Prepare();
+    EXPECT_EQ(prepared, RecordingLibrary::kNameInUse);
+    EXPECT_NE(prepared.Text().find("SHA256SUMS"), std::string::npos);
 }
 
 TEST_F(RecordingLayerTest, AddDirTakesMaskHiddenRecursionAndModes) {
@@ -350,8 +351,13 @@ TEST_F(RecordingLayerTest, ProjectCallsRefuseWhatTheImageCannotHold) {
     for (const Case& c : cases)
         EXPECT_EQ(c.call(), c.expected) << c.what;
     // The text names what failed.
-    library->AddFile({temp / "none.jpg", "/", ""});
-    EXPECT_NE(library->GetText(RecordingLibrary::kSourceMissing).find(temp / "none.jpg"), std::string::npos);
+    // The text names what failed, each call its own file.
+    const RecordingResult none = library->AddFile({temp / "none.jpg", "/", ""});
+    const RecordingResult other = library->AddFile({temp / "other.jpg", "/", ""});
+    EXPECT_EQ(none, RecordingLibrary::kSourceMissing);
+    EXPECT_NE(none.Text().find(temp / "none.jpg"), std::string::npos) << none.Text();
+    EXPECT_NE(other.Text().find(temp / "other.jpg"), std::string::npos) << other.Text();
+    EXPECT_EQ(none.Text().find(temp / "other.jpg"), std::string::npos) << none.Text();
 }
 
 TEST_F(RecordingLayerTest, AddDirNamesTheFilesItLeftOut) {
@@ -363,8 +369,9 @@ TEST_F(RecordingLayerTest, AddDirNamesTheFilesItLeftOut) {
     AddDirParams params;
     params.sourceFolder = root;
     params.recurse = true;
-    ASSERT_EQ(library->AddDir(params), RecordingLibrary::kSomeFilesLeftOut);
-    const std::string text = library->GetText(RecordingLibrary::kSomeFilesLeftOut);
+    const RecordingResult added = library->AddDir(params);
+    ASSERT_EQ(added, RecordingLibrary::kSomeFilesLeftOut);
+    const std::string text = added.Text();
     EXPECT_NE(text.find(root + "/dangling.jpg (a link that leads nowhere)"), std::string::npos) << text;
     EXPECT_NE(text.find(root + "/sub/dangling folder (a link that leads nowhere)"), std::string::npos) << text;
     EXPECT_EQ(text.find("kept.jpg"), std::string::npos) << text;
@@ -401,7 +408,7 @@ TEST_F(RecordingLayerTest, DiscImageDriveShowsItsMediumTypeAndHoldsThatMediumsCa
     DeviceCaps caps;
     EXPECT_EQ(library->GetDeviceCapabilities(caps), RecordingLibrary::kOk);
     EXPECT_EQ(caps.flags, 0u);
-    EXPECT_NE(library->GetText(library->Erase(true)).find("DVD+R"), std::string::npos);
+    EXPECT_NE(library->Erase(true).Text().find("DVD+R"), std::string::npos);
 }
 
 TEST_F(RecordingLayerTest, ErasingTheBlankRewritableMediumOfTheDiscImageDriveTouchesNoFile) {
@@ -452,8 +459,9 @@ TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNu
 TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWritten) {
     Start("CD-R", 200'000);
     AddFile(temp.Write("photo.jpg", RandomBytes(300'000, 2)));
-    EXPECT_EQ(library->Burn(), RecordingLibrary::kImageTooLarge);
-    EXPECT_NE(library->GetText(RecordingLibrary::kImageTooLarge).find("200000"), std::string::npos);
+    const RecordingResult burn = library->Burn();
+    EXPECT_EQ(burn, RecordingLibrary::kImageTooLarge);
+    EXPECT_NE(burn.Text().find("200000"), std::string::npos);
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
 }
 

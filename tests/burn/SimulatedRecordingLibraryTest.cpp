@@ -3,6 +3,7 @@
 // RecordingContractTest.
 #include "support/SimulatedRecordingLibrary.h"
 #include "BurnEvents.h"
+#include "support/OffGuiThread.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,15 @@ using Sim = SimulatedRecordingLibrary;
 class SimulatedRecordingLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
-        ASSERT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
-        ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
-        ASSERT_EQ(library.AddFile({"/photos/a.jpg", "\\2005\\", ""}), RecordingLibrary::kOk);
+        ASSERT_EQ(layer.Initialize(), RecordingLibrary::kInitialized);
+        ASSERT_EQ(layer.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
+        ASSERT_EQ(layer.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+        ASSERT_EQ(layer.AddFile({"/photos/a.jpg", "\\2005\\", ""}), RecordingLibrary::kOk);
     }
 
+    // The simulator's scripting on the test's thread; its calls, as the wizard makes them, off it.
     Sim library;
+    OffGuiLibrary layer{library};
     BurnEvents events{library};
 };
 
@@ -39,29 +42,29 @@ TEST_F(SimulatedRecordingLibraryTest, BurnAnswersByTheMediumInTheDrive) {
     for (const Case& c : cases) {
         library.SetMedium(c.medium);
         MediumInfo info;
-        EXPECT_EQ(library.GetMediumInformation(info), c.mediumInformation) << c.what;
+        EXPECT_EQ(layer.GetMediumInformation(info), c.mediumInformation) << c.what;
         EXPECT_EQ(info.type, c.medium.type) << c.what;
         EXPECT_EQ(info.holdsData, c.medium.holdsData) << c.what;
-        EXPECT_EQ(library.Burn(), c.burn) << c.what;
+        EXPECT_EQ(layer.Burn(), c.burn) << c.what;
     }
     // A used disc that is not rewritable cannot be erased either.
     library.SetMedium(Sim::WithData("DVD+R"));
-    EXPECT_EQ(library.Erase(true), RecordingLibrary::kNotErasable);
+    EXPECT_EQ(layer.Erase(true), RecordingLibrary::kNotErasable);
     EXPECT_TRUE(events.Names().empty());
     EXPECT_TRUE(library.WrittenDiscs().empty());
 }
 
 TEST_F(SimulatedRecordingLibraryTest, WriteRecordsTheDiscAndLeavesItUsedUnlessTheMediumIsRenewed) {
     library.SetMedium(Sim::Blank("CD-R"));
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "");
     ASSERT_EQ(library.WrittenDiscs().size(), 1u);
     EXPECT_EQ(library.WrittenDiscs()[0].files.at("/2005/a.jpg"), "/photos/a.jpg");
-    EXPECT_EQ(library.Burn(), RecordingLibrary::kMediumNotWritable);
+    EXPECT_EQ(layer.Burn(), RecordingLibrary::kMediumNotWritable);
 
     library.SetMedium(Sim::Blank("CD-R"));
     library.RenewMediumAfterWrite(true);
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "");
     EXPECT_FALSE(library.CurrentMedium().holdsData);
     EXPECT_EQ(library.WrittenDiscs().size(), 2u);
@@ -70,31 +73,31 @@ TEST_F(SimulatedRecordingLibraryTest, WriteRecordsTheDiscAndLeavesItUsedUnlessTh
 TEST_F(SimulatedRecordingLibraryTest, ErasingAUsedRewritableDiscMakesItWritableAgain) {
     library.SetMedium(Sim::WithData("DVD+RW"));
     DeviceCaps caps;
-    ASSERT_EQ(library.GetDeviceCapabilities(caps), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.GetDeviceCapabilities(caps), RecordingLibrary::kOk);
     EXPECT_TRUE(caps.flags & DeviceCaps::kEraseDvdPlusRw);
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kMediumNotWritable);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kMediumNotWritable);
 
-    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Erase(true), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "");
     EXPECT_EQ(events.Names().back(), "erase done: ");
     EXPECT_FALSE(events.AnyOnTestThread());
     EXPECT_FALSE(library.CurrentMedium().holdsData);
 
     events.Clear();
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "");
 }
 
 TEST_F(SimulatedRecordingLibraryTest, ScriptedFailuresReachTheDoneEvents) {
     library.SetMedium(Sim::WithData("CD-RW"));
     library.FailNextErase("The drive does not answer.");
-    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Erase(true), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "The drive does not answer.");
     EXPECT_TRUE(library.CurrentMedium().holdsData);
 
     library.SetMedium(Sim::Blank("CD-R"));
     library.FailNextWrite("Write error at sector 1234.");
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     EXPECT_EQ(events.WaitForEnd(), "Write error at sector 1234.");
     EXPECT_FALSE(library.CurrentMedium().holdsData);
     EXPECT_TRUE(library.WrittenDiscs().empty());
@@ -102,19 +105,19 @@ TEST_F(SimulatedRecordingLibraryTest, ScriptedFailuresReachTheDoneEvents) {
 
 TEST_F(SimulatedRecordingLibraryTest, QueuedResultsEjectsAndHeldWrites) {
     library.QueueResult("SetDevice", RecordingLibrary::kUnknownDevice);
-    EXPECT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kUnknownDevice);
-    EXPECT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
+    EXPECT_EQ(layer.SetDevice("/dev/sr0"), RecordingLibrary::kUnknownDevice);
+    EXPECT_EQ(layer.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
 
     library.SetMedium(Sim::WithData("CD-R"));
     library.InsertAfterEject(Sim::Blank("CD-R"));
-    EXPECT_EQ(library.EjectDevice(), RecordingLibrary::kOk);
+    EXPECT_EQ(layer.EjectDevice(), RecordingLibrary::kOk);
     EXPECT_FALSE(library.CurrentMedium().holdsData);
 
     library.HoldWrites(true);
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     library.WaitUntilHeld();
     EXPECT_TRUE(library.Busy());
-    EXPECT_EQ(library.ClearAll(), RecordingLibrary::kBusy);
+    EXPECT_EQ(layer.ClearAll(), RecordingLibrary::kBusy);
     library.ReleaseWrite();
     EXPECT_EQ(events.WaitForEnd(), "");
     EXPECT_EQ(library.CallsOf("AddFile"), std::vector<std::string>{"AddFile(/photos/a.jpg -> /2005/a.jpg)"});

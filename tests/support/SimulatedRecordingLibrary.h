@@ -2,7 +2,10 @@
 
 #include "burn/core/RecordingLibrary.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -33,6 +36,13 @@
 //   matching; UnreadableNextVerify(text): the next check cannot read the disc at all; HoldVerify(true): a check
 //   waits until ReleaseVerify() or its stop.
 // A check reads the disc written last: every file on it counts, and matches unless scripted otherwise.
+//
+// Like a real drive, it may be slow, and the wizard must never wait for it on the GUI thread:
+//   the thread that made the library plays the GUI thread (SetGuiThread names another): a call that reaches the
+//   drive from it (a drive scan or choice, the medium, the capabilities, eject, erase, write, check) fails the
+//   test and answers kDriveNotOpened. Every test runs with this guard;
+//   SetDriveDelay(2s): each such call takes that long first, as a drive that spins up does, so that a window
+//   that waits for the drive visibly freezes.
 // After a good write the medium holds data; after a good erase it is blank again. Erasing follows the real layer:
 // a rewritable disc can be erased (a blank one has nothing to erase, and the erase succeeds at once), any other
 // disc answers kNotErasable, blank or not.
@@ -74,6 +84,12 @@ public:
 
     // ---- scripting
 
+    void SetGuiThread(std::thread::id id) {
+        Locked([&] { guiThread_ = id; });
+    }
+    void SetDriveDelay(std::chrono::milliseconds delay) {
+        Locked([&] { driveDelay_ = delay; });
+    }
     void SetDevices(std::vector<DeviceEntry> devices) {
         Locked([&] { devices_ = std::move(devices); });
     }
@@ -179,20 +195,20 @@ public:
 
     // ---- RecordingLibrary
 
-    int Initialize() override {
+    RecordingResult Initialize() override {
         int result = kInitialized;
         if (Begin("Initialize()", result))
             Locked([&] { initialized_ = true; });
         return result;
     }
-    int GetDevices(std::vector<DeviceEntry>& devices) override {
+    RecordingResult GetDevices(std::vector<DeviceEntry>& devices) override {
         devices.clear();
         int result = kOk;
         if (Begin("GetDevices()", result))
             devices = Locked([&] { return devices_; });
         return result;
     }
-    int SetDevice(const std::string& address) override {
+    RecordingResult SetDevice(const std::string& address) override {
         int result = kOk;
         if (!Begin("SetDevice(" + address + ")", result))
             return result;
@@ -207,7 +223,7 @@ public:
             return int(kOk);
         });
     }
-    int CreateProject(int type) override {
+    RecordingResult CreateProject(int type) override {
         int result = kOk;
         if (!Begin("CreateProject(" + std::to_string(type) + ")", result))
             return result;
@@ -219,7 +235,7 @@ public:
         });
         return kOk;
     }
-    int GetOptions(ProjectOptions& options) override {
+    RecordingResult GetOptions(ProjectOptions& options) override {
         int result = kOk;
         if (!Begin("GetOptions()", result))
             return result;
@@ -230,13 +246,13 @@ public:
             return int(kOk);
         });
     }
-    int SetOptions(const ProjectOptions& options) override {
+    RecordingResult SetOptions(const ProjectOptions& options) override {
         int result = kOk;
         if (!Begin("SetOptions(" + options.label + ")", result))
             return result;
         return WithProject([&] { project_.options = options; });
     }
-    int ClearAll() override {
+    RecordingResult ClearAll() override {
         int result = kOk;
         if (!Begin("ClearAll()", result))
             return result;
@@ -245,7 +261,7 @@ public:
             project_.folders.clear();
         });
     }
-    int CreateDir(const std::string& name, const std::string& parentPath) override {
+    RecordingResult CreateDir(const std::string& name, const std::string& parentPath) override {
         int result = kOk;
         if (!Begin("CreateDir(" + name + ", " + parentPath + ")", result))
             return result;
@@ -253,7 +269,7 @@ public:
             return kBadDiscPath;
         return WithProject([&] { AddFolders(Normal(parentPath + "/" + name)); });
     }
-    int AddFile(const AddFileParams& params) override {
+    RecordingResult AddFile(const AddFileParams& params) override {
         const std::string name =
             params.discName.empty() ? std::filesystem::path(params.sourceFile).filename().string() : params.discName;
         int result = kOk;
@@ -265,7 +281,7 @@ public:
             project_.files[Normal(folder + "/" + name)] = params.sourceFile;
         });
     }
-    int AddDir(const AddDirParams& params) override {
+    RecordingResult AddDir(const AddDirParams& params) override {
         int result = kOk;
         if (!Begin("AddDir(" + params.sourceFolder + " -> " + Normal(params.discPath) + ", " + params.fileMask + ", " +
                        std::to_string(params.attributeMask) + ", " + std::to_string(params.recurse) + ", " +
@@ -279,20 +295,20 @@ public:
             return kBadParameter;
         return WithProject([&] { AddFolderFiles(params.sourceFolder, Normal(params.discPath), params); });
     }
-    int Prepare() override {
+    RecordingResult Prepare() override {
         int result = kOk;
         if (!Begin("Prepare()", result))
             return result;
         return WithProject([] {});
     }
-    int GetImageSize(double& bytes) override {
+    RecordingResult GetImageSize(double& bytes) override {
         bytes = 0.0;
         int result = kOk;
         if (!Begin("GetImageSize()", result))
             return result;
         return WithProject([&] { bytes = ImageSizeLocked(); });
     }
-    int GetMediumInformation(MediumInfo& info) override {
+    RecordingResult GetMediumInformation(MediumInfo& info) override {
         info = MediumInfo{};
         int result = kOk;
         if (!Begin("GetMediumInformation()", result))
@@ -306,7 +322,7 @@ public:
             return int(kOk);
         });
     }
-    int GetDeviceCapabilities(DeviceCaps& caps) override {
+    RecordingResult GetDeviceCapabilities(DeviceCaps& caps) override {
         caps = DeviceCaps{};
         int result = kOk;
         if (!Begin("GetDeviceCapabilities()", result))
@@ -316,13 +332,13 @@ public:
             return int(kOk);
         });
     }
-    int SetBurnSpeed(int speed) override {
+    RecordingResult SetBurnSpeed(int speed) override {
         int result = kOk;
         if (!Begin("SetBurnSpeed(" + std::to_string(speed) + ")", result))
             return result;
         return speed < 0 ? kBadParameter : kOk;
     }
-    int EjectDevice() override {
+    RecordingResult EjectDevice() override {
         int result = kOk;
         if (!Begin("EjectDevice()", result))
             return result;
@@ -335,7 +351,7 @@ public:
             return int(kOk);
         });
     }
-    int Erase(bool fast) override {
+    RecordingResult Erase(bool fast) override {
         int result = kOk;
         if (!Begin(std::string("Erase(") + (fast ? "1" : "0") + ")", result))
             return result;
@@ -348,7 +364,7 @@ public:
             return int(kOk);
         });
     }
-    int Burn() override {
+    RecordingResult Burn() override {
         int result = kOk;
         if (!Begin("Burn()", result))
             return result;
@@ -366,7 +382,7 @@ public:
             return int(kOk);
         });
     }
-    int CancelBurn() override {
+    RecordingResult CancelBurn() override {
         int result = kOk;
         if (!Begin("CancelBurn()", result))
             return result;
@@ -379,7 +395,7 @@ public:
             return int(kOk);
         });
     }
-    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
+    RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
         check = DiscCheck{};
         int result = kOk;
         if (!Begin("VerifyDisc()", result))
@@ -430,7 +446,6 @@ public:
     std::string LastImagePath() const override {
         return Locked([&] { return lastImagePath_; });
     }
-    std::string GetText(int result) const override { return ResultText(result); }
     void SetBurnDoneEventCallback(BurnDoneCallback callback) override {
         Locked([&] { burnDone_ = std::move(callback); });
     }
@@ -473,11 +488,36 @@ private:
         return f();
     }
 
-    // Records the call; false (with `result` set) when it is scripted, not initialised, or the drive is busy.
+    // The calls that reach the drive.
+    static bool DriveCall(const std::string& name) {
+        static const std::set<std::string> kDrive = {"GetDevices",    "SetDevice", "GetMediumInformation",
+                                                     "GetDeviceCapabilities", "EjectDevice", "Erase",
+                                                     "Burn",          "VerifyDisc"};
+        return kDrive.count(name) > 0;
+    }
+
+    // Records the call; false (with `result` set) when it is made on the GUI thread, scripted, not initialised, or
+    // the drive is busy. A call that reaches the drive first takes the drive's delay.
     bool Begin(const std::string& call, int& result) {
+        const std::string name = call.substr(0, call.find('('));
+        std::chrono::milliseconds delay{0};
+        {
+            std::lock_guard lock(mutex_);
+            if (DriveCall(name)) {
+                delay = driveDelay_;
+                if (std::this_thread::get_id() == guiThread_) {
+                    calls_.push_back(call + " on the GUI thread");
+                    ADD_FAILURE() << call << " was called on the GUI thread: the window freezes while the drive "
+                                  << "answers";
+                    result = kDriveNotOpened;
+                    return false;
+                }
+            }
+        }
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
         std::lock_guard lock(mutex_);
         calls_.push_back(call);
-        const std::string name = call.substr(0, call.find('('));
         auto scripted = scripted_.find(name);
         if (scripted != scripted_.end() && !scripted->second.empty()) {
             result = scripted->second.front();
@@ -642,6 +682,8 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    std::thread::id guiThread_;
+    std::chrono::milliseconds driveDelay_{0};
     bool initialized_ = false;
     bool busy_ = false;
     bool writing_ = false;

@@ -71,9 +71,9 @@ void BurnSession::Opened() {
     view_.EnableCreateDisc(true);
 }
 
-void BurnSession::Log(int result) {
+void BurnSession::Log(const RecordingResult& result) {
     if (result != RecordingLibrary::kOk)
-        Detail("error: " + recorder_.GetText(result));
+        Detail("error: " + result.Text());
 }
 
 void BurnSession::Detail(const std::string& line) {
@@ -124,7 +124,7 @@ void BurnSession::HandleUsedDisc(const MediumInfo& medium, bool fromBurn) {
             view_.ShowActivity(BurnTexts::kErasing, true);
             if (!fromBurn)
                 eraseStarted_ = true;
-            const int result = recorder_.Erase(true);
+            const RecordingResult result = recorder_.Erase(true);
             view_.EnableCreateDisc(false);
             view_.EnableNext(false);
             view_.EnableBack(false);
@@ -134,7 +134,7 @@ void BurnSession::HandleUsedDisc(const MediumInfo& medium, bool fromBurn) {
             // No erase runs, so no event will come: say so and let the user try again.
             eraseStarted_ = false;
             view_.HideActivity();
-            Ready("The disc could not be erased: " + recorder_.GetText(result));
+            Ready("The disc could not be erased: " + result.Text());
             return;
         }
         view_.HideActivity();
@@ -163,7 +163,7 @@ void BurnSession::CreateDisc() {
 
 void BurnSession::OpenProject() {
     offGui_ = OffGui{};
-    auto log = [this](int result) { OffGuiLog(result); };
+    auto log = [this](const RecordingResult& result) { OffGuiLog(result); };
     log(recorder_.CreateProject(RecordingLibrary::kDataProject));
     ProjectOptions options;
     log(recorder_.GetOptions(options));
@@ -178,9 +178,9 @@ void BurnSession::OpenProject() {
     usable_ = medium_.freeBytes - imageBytes;
 }
 
-void BurnSession::OffGuiLog(int result) {
+void BurnSession::OffGuiLog(const RecordingResult& result) {
     if (result != RecordingLibrary::kOk)
-        offGui_.details.push_back("error: " + recorder_.GetText(result));
+        offGui_.details.push_back("error: " + result.Text());
 }
 
 bool BurnSession::TellOffGui(const std::string& error) {
@@ -276,7 +276,7 @@ void BurnSession::MediumKnown() {
 
 void BurnSession::Assemble() {
     offGui_ = OffGui{};
-    auto log = [this](int result) { OffGuiLog(result); };
+    auto log = [this](const RecordingResult& result) { OffGuiLog(result); };
     log(recorder_.ClearAll());
     DiscContentAssembly assembly(recorder_, paths_.LogFolder());
     if (IndexWanted()) {
@@ -312,7 +312,7 @@ void BurnSession::AssemblyDone(const std::string& error) {
     if (!TellOffGui(error))
         return;
     view_.SetProgress(0);
-    const int result = recorder_.Burn();
+    const RecordingResult result = recorder_.Burn();
     Log(result);
     switch (result) {
     case RecordingLibrary::kOk:
@@ -333,7 +333,7 @@ void BurnSession::AssemblyDone(const std::string& error) {
         return;
     default:
         view_.HideActivity();
-        Ready("The disc could not be written: " + recorder_.GetText(result));
+        Ready("The disc could not be written: " + result.Text());
         return;
     }
 }
@@ -449,7 +449,7 @@ void BurnSession::OnCheckDone(int result, const DiscCheck& check) {
         return;
     }
     if (result != RecordingLibrary::kOk) {
-        const std::string error = check.error.empty() ? recorder_.GetText(result) : check.error;
+        const std::string error = check.error.empty() ? RecordingLibrary::ResultText(result) : check.error;
         Detail("error: " + error);
         Detail("Check Done With Errors");
         Log(recorder_.EjectDevice());

@@ -69,7 +69,7 @@ public:
 private:
     bool UsesDiscImages() const;
     bool IndexWanted() const;
-    void Log(int result);
+    void Log(const RecordingResult& result);
     void Detail(const std::string& line);
     void Ready(const std::string& message = {});
     // The medium holds data: offer to erase it or ask for another disc. `fromBurn`: Burn() refused the disc.
@@ -89,7 +89,7 @@ private:
     void Assemble();
     // The project is filled: the write starts. `error` is what stopped the filling, "" when it went through.
     void AssemblyDone(const std::string& error);
-    void OffGuiLog(int result);
+    void OffGuiLog(const RecordingResult& result);
     // Tells what the work off the GUI thread had to say; false (the step ready again) when it failed.
     bool TellOffGui(const std::string& error);
     // The disc in the making is written (and, when checks are on, read back and found good): its photographs

@@ -26,10 +26,10 @@ void DiscContentAssembly::AddIndexSite(const std::string& stagingSite, const std
 
 DiscContentAssembly::Result DiscContentAssembly::AddPhotographs(const std::vector<PlannedPhoto>& photos) {
     Result result;
-    const auto check = [&](int code) {
-        if (code == RecordingLibrary::kOk)
+    const auto check = [&](const RecordingResult& call) {
+        if (call == RecordingLibrary::kOk)
             return true;
-        result.log.push_back("error: " + recorder_.GetText(code));
+        result.log.push_back("error: " + call.Text());
         return false;
     };
 

@@ -4,10 +4,10 @@
 #include "base/TextReplace.h"
 #include "base/Vendor.h"
 
-bool DriveSelection::Check(int result, int success) {
+bool DriveSelection::Check(const RecordingResult& result, int success) {
     if (result == success)
         return true;
-    errors_.push_back("error: " + recorder_.GetText(result));
+    errors_.push_back("error: " + result.Text());
     return false;
 }
 

@@ -46,7 +46,7 @@ public:
 
 private:
     // Layer side: keeps "error: <text>" for a failed call; returns whether the call succeeded.
-    bool Check(int result, int success = RecordingLibrary::kOk);
+    bool Check(const RecordingResult& result, int success = RecordingLibrary::kOk);
     void NewProject(const std::string& label);
     void RunLayerWork(const Runner& run, const std::function<void()>& work);
     // User side: shows the kept errors.

@@ -1,5 +1,14 @@
 #include "burn/core/RecordingLibrary.h"
 
+std::string RecordingResult::Text() const {
+    std::string text = RecordingLibrary::ResultText(code);
+    if (detail.empty())
+        return text;
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text + ": " + detail;
+}
+
 std::string RecordingLibrary::ResultText(int result) {
     switch (result) {
     case kOk:

@@ -89,10 +89,6 @@ struct AddFileParams {
 // Progress of a write or an erase.
 struct ProcessInfo {
     float percent = 0.0f;
-    // Fill of the drive's own buffer, when the drive tells it.
-    float bufferPercent = 0.0f;
-    // Average speed so far, in multiples of the medium's 1x speed (150 KiB/s for CD, 1,385,000 bytes/s for DVD).
-    float speed = 0.0f;
     double bytesWritten = 0.0;
 };
 
@@ -131,9 +127,26 @@ struct DiscCheck {
     bool Passed() const { return error.empty() && mismatches.empty() && sessionMatches; }
 };
 
-// The operations Orvanel records discs with. Every call returns a result code: kOk for success (Initialize:
+// What one call of the recording layer answered: its result code, and what the layer knows of this very failure
+// (the drive, the file, the recording libraries' own words). It reads as its code wherever a code is expected.
+struct RecordingResult {
+    RecordingResult(int code = 0) : code(code) {}
+    RecordingResult(int code, std::string detail) : code(code), detail(std::move(detail)) {}
+    operator int() const { return code; }
+
+    // The sentence for the user: the code's own sentence (RecordingLibrary::ResultText), then this call's detail.
+    std::string Text() const;
+
+    int code = 0;
+    std::string detail;
+};
+
+// The operations Orvanel records discs with. Every call returns a RecordingResult: kOk for success (Initialize:
 // kInitialized), kMediumNotWritable and kNoDisc where the caller's flow depends on them, and codes of the layer's
-// own otherwise; GetText turns any code into a sentence that callers log as "error: %s".
+// own otherwise, each with its own detail; its Text() is the sentence that callers log as "error: %s".
+//
+// Calls that reach a drive (scanning, choosing, opening it, reading its medium, erasing, ejecting, writing,
+// reading a disc back) can take many seconds while a drive spins up: callers make them off the GUI thread.
 //
 // Burn and Erase return at once; the write or erase goes on on a thread of the layer, which delivers the process,
 // finalize, burn-done and erase-done events. The burn-done and erase-done events come last, when the layer is
@@ -182,57 +195,54 @@ public:
     virtual ~RecordingLibrary() = default;
 
     // Starts the layer; kInitialized on success. Other calls answer kNotInitialized before it.
-    virtual int Initialize() = 0;
+    virtual RecordingResult Initialize() = 0;
     // The drives that can write discs, then always the disc-image drive.
-    virtual int GetDevices(std::vector<DeviceEntry>& devices) = 0;
-    virtual int SetDevice(const std::string& address) = 0;
+    virtual RecordingResult GetDevices(std::vector<DeviceEntry>& devices) = 0;
+    virtual RecordingResult SetDevice(const std::string& address) = 0;
 
     // A new, empty project of `type` (kDataProject) with default options; the previous project is dropped.
-    virtual int CreateProject(int type) = 0;
-    virtual int GetOptions(ProjectOptions& options) = 0;
-    virtual int SetOptions(const ProjectOptions& options) = 0;
+    virtual RecordingResult CreateProject(int type) = 0;
+    virtual RecordingResult GetOptions(ProjectOptions& options) = 0;
+    virtual RecordingResult SetOptions(const ProjectOptions& options) = 0;
     // Empties the project; its options stay.
-    virtual int ClearAll() = 0;
+    virtual RecordingResult ClearAll() = 0;
     // Creates the folder `name` (which may hold several levels) under `parentPath` on the disc, with any missing
     // parents. A folder that exists already is no error.
-    virtual int CreateDir(const std::string& name, const std::string& parentPath) = 0;
-    virtual int AddFile(const AddFileParams& params) = 0;
-    virtual int AddDir(const AddDirParams& params) = 0;
+    virtual RecordingResult CreateDir(const std::string& name, const std::string& parentPath) = 0;
+    virtual RecordingResult AddFile(const AddFileParams& params) = 0;
+    virtual RecordingResult AddDir(const AddDirParams& params) = 0;
 
     // Lays the image out; GetImageSize then gives its exact size in bytes (it prepares by itself when needed).
-    virtual int Prepare() = 0;
-    virtual int GetImageSize(double& bytes) = 0;
+    virtual RecordingResult Prepare() = 0;
+    virtual RecordingResult GetImageSize(double& bytes) = 0;
 
-    virtual int GetMediumInformation(MediumInfo& info) = 0;
-    virtual int GetDeviceCapabilities(DeviceCaps& caps) = 0;
+    virtual RecordingResult GetMediumInformation(MediumInfo& info) = 0;
+    virtual RecordingResult GetDeviceCapabilities(DeviceCaps& caps) = 0;
     // Write speed in kB/s for the next writes; 0 = as fast as the drive goes.
-    virtual int SetBurnSpeed(int speed) = 0;
-    virtual int EjectDevice() = 0;
+    virtual RecordingResult SetBurnSpeed(int speed) = 0;
+    virtual RecordingResult EjectDevice() = 0;
 
     // Starts blanking a rewritable disc that holds data (fast: the disc is made empty, not overwritten); the
     // erase-done event follows. A blank rewritable disc has nothing to erase: the erase succeeds at once, with its
     // events. A disc that is not rewritable (CD-R, DVD±R) answers kNotErasable, blank or not.
-    virtual int Erase(bool fast) = 0;
+    virtual RecordingResult Erase(bool fast) = 0;
     // Starts writing the project to the medium in the chosen drive; the events follow. kNoDisc without a disc,
     // kMediumNotWritable when the disc already holds data. The burn-done text of a failed write is a sentence for
     // the user (a full disk, a photo that changed or could not be read, naming it), with what the recording
     // libraries said after it as "\n\nDetails: ...".
-    virtual int Burn() = 0;
+    virtual RecordingResult Burn() = 0;
     // Reads the disc written last back and compares every file with the checksum list on it ("SHA256SUMS" at its
     // root) and the image with its own session checksum: the medium in the writer, or the disc-image drive's
     // last image file. Blocks until done, so it is called off the GUI thread; no write or erase may run. kOk when
     // the check was made (whether the disc passed is in `check`), kDiscUnreadable when the disc could not be read
     // or holds no checksum list (the reason in `check.error`), kVerifyCancelled when the request's stop came.
-    virtual int VerifyDisc(const VerifyRequest& request, DiscCheck& check) = 0;
+    virtual RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) = 0;
     // Stops a running write; its burn-done event then carries an error text. kNotBurning when none runs.
-    virtual int CancelBurn() = 0;
+    virtual RecordingResult CancelBurn() = 0;
     // The image file the disc-image drive wrote last (empty before its first write): set before the burn-done
     // event of that write, so its handler can tell the user where the file went. It names the finished file: while
     // an image is written it has a name of its own that says it is unfinished.
     virtual std::string LastImagePath() const = 0;
-
-    // The sentence for a result code.
-    virtual std::string GetText(int result) const = 0;
 
     virtual void SetBurnDoneEventCallback(BurnDoneCallback callback) = 0;
     virtual void SetProcessEventCallback(ProcessCallback callback) = 0;

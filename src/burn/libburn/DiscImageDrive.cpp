@@ -20,10 +20,6 @@ bool DiscImageDrive::Rewritable() const {
     return settings_.MediumType().find("RW") != std::string::npos;
 }
 
-double DiscImageDrive::SpeedUnit() const {
-    return settings_.MediumType().rfind("CD", 0) == 0 ? MediumProfile::kCdSpeedUnit : MediumProfile::kDvdSpeedUnit;
-}
-
 int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail) const {
     const std::uint64_t capacity = settings_.Capacity();
     if (static_cast<std::uint64_t>(bytes) > capacity) {

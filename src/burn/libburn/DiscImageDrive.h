@@ -21,7 +21,6 @@ public:
     MediumInfo Medium() const;
     // The medium is one of the rewritable types: erasing it is allowed, and has nothing to do.
     bool Rewritable() const;
-    double SpeedUnit() const;
 
     // Checks that an image of `bytes` fits, and creates its (empty) unfinished file, exclusively, so that no other
     // writer can take the number meanwhile. kOk, or kImageTooLarge, kNoSpaceForImage, kImageFileFailed with

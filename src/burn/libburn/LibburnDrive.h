@@ -44,7 +44,6 @@ public:
     // Grabs the drive at `address`; `load` closes its tray first. kOk, or kUnknownDevice / kDriveNotOpened with
     // the reason in `detail`.
     int Open(const std::string& address, bool load, std::string& detail);
-    bool IsOpen() const { return info_ != nullptr; }
     burn::burn_drive* Handle() const;
 
     Medium ReadMedium() const;

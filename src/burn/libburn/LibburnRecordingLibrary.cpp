@@ -14,16 +14,6 @@
 #include <system_error>
 #include <thread>
 
-namespace {
-
-std::string WithoutFullStop(std::string text) {
-    if (!text.empty() && text.back() == '.')
-        text.pop_back();
-    return text;
-}
-
-} // namespace
-
 LibburnRecordingLibrary::LibburnRecordingLibrary(DiscImageSettings imageSettings)
     : imageDrive_(std::move(imageSettings)) {}
 
@@ -45,7 +35,7 @@ LibburnRecordingLibrary::~LibburnRecordingLibrary() {
     session_.Stop();
 }
 
-template <typename Work> int LibburnRecordingLibrary::InTurn(Need need, Work work) {
+template <typename Work> RecordingResult LibburnRecordingLibrary::InTurn(Need need, Work work) {
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return !inTurn_ || closing_; });
@@ -76,51 +66,43 @@ int LibburnRecordingLibrary::Check(Need need) const {
     return kOk;
 }
 
-int LibburnRecordingLibrary::Fail(int result, const std::string& detail) {
-    std::lock_guard lock(mutex_);
-    details_[result] = detail;
-    return result;
-}
-
-int LibburnRecordingLibrary::Initialize() {
+RecordingResult LibburnRecordingLibrary::Initialize() {
     std::lock_guard lock(mutex_);
     if (closing_)
         return kNotInitialized;
     if (initialized_)
         return kInitialized;
-    if (!session_.Start()) {
-        details_[kInitializeFailed] = "";
+    if (!session_.Start())
         return kInitializeFailed;
-    }
     // An image left unfinished by a write that was killed is no disc, and its number is free again.
     imageDrive_.RemoveAbandonedImages();
     initialized_ = true;
     return kInitialized;
 }
 
-int LibburnRecordingLibrary::ScanWriters() {
+RecordingResult LibburnRecordingLibrary::ScanWriters() {
     std::string detail;
     const int result = LibburnDrive::Scan(writers_, detail);
     scanned_ = true;
     return Failed(result, detail);
 }
 
-int LibburnRecordingLibrary::GetDevices(std::vector<DeviceEntry>& devices) {
+RecordingResult LibburnRecordingLibrary::GetDevices(std::vector<DeviceEntry>& devices) {
     devices.clear();
-    return InTurn(Need::kLayer, [&] {
+    return InTurn(Need::kLayer, [&]() -> RecordingResult {
         // Without any optical writer the disc-image drive is still there.
         ScanWriters();
         devices = writers_;
         devices.push_back({imageDrive_.Text(), kDiscImageAddress});
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::SetDevice(const std::string& address) {
-    return InTurn(Need::kLayer, [&] {
+RecordingResult LibburnRecordingLibrary::SetDevice(const std::string& address) {
+    return InTurn(Need::kLayer, [&]() -> RecordingResult {
         if (address == kDiscImageAddress) {
             address_ = address;
-            return int(kOk);
+            return RecordingResult(kOk);
         }
         if (address.empty())
             return Fail(kNoDevice, "");
@@ -134,21 +116,21 @@ int LibburnRecordingLibrary::SetDevice(const std::string& address) {
                 ScanWriters();
             if (known(address)) {
                 address_ = address;
-                return int(kOk);
+                return RecordingResult(kOk);
             }
             // A link such as /dev/cdrom names the drive too.
             if (const std::string resolved = LibburnDrive::ResolveAddress(address);
                 !resolved.empty() && known(resolved)) {
                 address_ = resolved;
-                return int(kOk);
+                return RecordingResult(kOk);
             }
         }
         return Fail(kUnknownDevice, address);
     });
 }
 
-int LibburnRecordingLibrary::CreateProject(int type) {
-    return InTurn(Need::kLayer, [&] {
+RecordingResult LibburnRecordingLibrary::CreateProject(int type) {
+    return InTurn(Need::kLayer, [&]() -> RecordingResult {
         if (type != kDataProject)
             return Fail(kUnsupportedProject, "");
         prepared_.reset();
@@ -161,11 +143,11 @@ int LibburnRecordingLibrary::CreateProject(int type) {
             std::lock_guard lock(mutex_);
             options_ = ProjectOptions{};
         }
-        return project_->Valid() ? int(kOk) : Fail(kImageFailed, "");
+        return project_->Valid() ? RecordingResult(kOk) : Fail(kImageFailed, "");
     });
 }
 
-int LibburnRecordingLibrary::GetOptions(ProjectOptions& options) {
+RecordingResult LibburnRecordingLibrary::GetOptions(ProjectOptions& options) {
     std::lock_guard lock(mutex_);
     if (!initialized_ || closing_)
         return kNotInitialized;
@@ -175,39 +157,39 @@ int LibburnRecordingLibrary::GetOptions(ProjectOptions& options) {
     return kOk;
 }
 
-int LibburnRecordingLibrary::SetOptions(const ProjectOptions& options) {
-    return InTurn(Need::kProject, [&] {
+RecordingResult LibburnRecordingLibrary::SetOptions(const ProjectOptions& options) {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         prepared_.reset();
         project_->SetOptions(options);
         std::lock_guard lock(mutex_);
         options_ = options;
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::ClearAll() {
-    return InTurn(Need::kProject, [&] {
+RecordingResult LibburnRecordingLibrary::ClearAll() {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         prepared_.reset();
         return Failed(project_->Clear(), "");
     });
 }
 
-int LibburnRecordingLibrary::CreateDir(const std::string& name, const std::string& parentPath) {
-    return InTurn(Need::kProject, [&] {
+RecordingResult LibburnRecordingLibrary::CreateDir(const std::string& name, const std::string& parentPath) {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         prepared_.reset();
         return Failed(project_->CreateDir(name, parentPath), parentPath + (parentPath.empty() ? "" : " ") + name);
     });
 }
 
-int LibburnRecordingLibrary::AddFile(const AddFileParams& params) {
-    return InTurn(Need::kProject, [&] {
+RecordingResult LibburnRecordingLibrary::AddFile(const AddFileParams& params) {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         prepared_.reset();
         return Failed(project_->AddFile(params), params.sourceFile);
     });
 }
 
-int LibburnRecordingLibrary::AddDir(const AddDirParams& params) {
-    return InTurn(Need::kProject, [&] {
+RecordingResult LibburnRecordingLibrary::AddDir(const AddDirParams& params) {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         prepared_.reset();
         const int result = project_->AddDir(params);
         // Which files were left out, not only where they were looked for.
@@ -215,7 +197,7 @@ int LibburnRecordingLibrary::AddDir(const AddDirParams& params) {
     });
 }
 
-int LibburnRecordingLibrary::PrepareImage() {
+RecordingResult LibburnRecordingLibrary::PrepareImage() {
     if (prepared_ && preparedGeneration_ == project_->Generation())
         return kOk;
     prepared_.reset();
@@ -230,13 +212,13 @@ int LibburnRecordingLibrary::PrepareImage() {
     return kOk;
 }
 
-int LibburnRecordingLibrary::Prepare() {
-    return InTurn(Need::kProject, [&] { return PrepareImage(); });
+RecordingResult LibburnRecordingLibrary::Prepare() {
+    return InTurn(Need::kProject, [&]() -> RecordingResult { return PrepareImage(); });
 }
 
-int LibburnRecordingLibrary::GetImageSize(double& bytes) {
+RecordingResult LibburnRecordingLibrary::GetImageSize(double& bytes) {
     bytes = 0.0;
-    return InTurn(Need::kProject, [&] {
+    return InTurn(Need::kProject, [&]() -> RecordingResult {
         const int result = PrepareImage();
         if (result == kOk)
             bytes = static_cast<double>(prepared_->Bytes());
@@ -244,12 +226,12 @@ int LibburnRecordingLibrary::GetImageSize(double& bytes) {
     });
 }
 
-int LibburnRecordingLibrary::GetMediumInformation(MediumInfo& info) {
+RecordingResult LibburnRecordingLibrary::GetMediumInformation(MediumInfo& info) {
     info = MediumInfo{};
-    return InTurn(Need::kDevice, [&] {
+    return InTurn(Need::kDevice, [&]() -> RecordingResult {
         if (UsesDiscImage()) {
             info = imageDrive_.Medium();
-            return int(kOk);
+            return RecordingResult(kOk);
         }
         LibburnDrive drive;
         std::string detail;
@@ -257,50 +239,50 @@ int LibburnRecordingLibrary::GetMediumInformation(MediumInfo& info) {
             return Fail(result, detail);
         const LibburnDrive::Medium medium = drive.ReadMedium();
         if (!medium.present)
-            return int(kNoDisc);
+            return RecordingResult(kNoDisc);
         info = medium.Info();
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::GetDeviceCapabilities(DeviceCaps& caps) {
+RecordingResult LibburnRecordingLibrary::GetDeviceCapabilities(DeviceCaps& caps) {
     caps = DeviceCaps{};
-    return InTurn(Need::kDevice, [&] {
+    return InTurn(Need::kDevice, [&]() -> RecordingResult {
         if (UsesDiscImage())
-            return int(kOk);
+            return RecordingResult(kOk);
         LibburnDrive drive;
         std::string detail;
         if (const int result = drive.Open(address_, false, detail); result != kOk)
             return Fail(result, detail);
         caps.flags = drive.EraseCapabilities();
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::SetBurnSpeed(int speed) {
-    return InTurn(Need::kLayer, [&] {
+RecordingResult LibburnRecordingLibrary::SetBurnSpeed(int speed) {
+    return InTurn(Need::kLayer, [&]() -> RecordingResult {
         if (speed < 0)
             return Fail(kBadParameter, "speed " + std::to_string(speed));
         burnSpeed_ = speed;
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::EjectDevice() {
-    return InTurn(Need::kDevice, [&] {
+RecordingResult LibburnRecordingLibrary::EjectDevice() {
+    return InTurn(Need::kDevice, [&]() -> RecordingResult {
         if (UsesDiscImage())
-            return int(kOk);
+            return RecordingResult(kOk);
         LibburnDrive drive;
         std::string detail;
         if (const int result = drive.Open(address_, false, detail); result != kOk)
             return Fail(result, detail);
         drive.Release(true);
-        return int(kOk);
+        return RecordingResult(kOk);
     });
 }
 
-int LibburnRecordingLibrary::Erase(bool fast) {
-    return InTurn(Need::kDevice, [&] {
+RecordingResult LibburnRecordingLibrary::Erase(bool fast) {
+    return InTurn(Need::kDevice, [&]() -> RecordingResult {
         auto job = std::make_shared<EraseJob>();
         if (UsesDiscImage()) {
             // Its medium is always blank: a rewritable one has nothing to erase, another type cannot be erased.
@@ -315,15 +297,15 @@ int LibburnRecordingLibrary::Erase(bool fast) {
     });
 }
 
-int LibburnRecordingLibrary::Burn() {
-    return InTurn(Need::kProjectAndDevice, [&] {
+RecordingResult LibburnRecordingLibrary::Burn() {
+    return InTurn(Need::kProjectAndDevice, [&]() -> RecordingResult {
         if (const int result = PrepareImage(); result != kOk)
             return result;
         return StartWrite();
     });
 }
 
-int LibburnRecordingLibrary::StartWrite() {
+RecordingResult LibburnRecordingLibrary::StartWrite() {
     auto job = std::make_shared<WriteJob>(std::move(prepared_));
     std::string detail;
     int result = UsesDiscImage() ? job->OpenImage(imageDrive_, detail) : job->OpenDisc(address_, detail);
@@ -334,7 +316,7 @@ int LibburnRecordingLibrary::StartWrite() {
     return StartJob(true, [this, job]() mutable { RunWrite(std::move(job)); });
 }
 
-int LibburnRecordingLibrary::StartJob(bool write, std::function<void()> run) {
+RecordingResult LibburnRecordingLibrary::StartJob(bool write, std::function<void()> run) {
     {
         std::lock_guard lock(mutex_);
         if (closing_)
@@ -359,7 +341,7 @@ int LibburnRecordingLibrary::StartJob(bool write, std::function<void()> run) {
     return kOk;
 }
 
-int LibburnRecordingLibrary::CancelBurn() {
+RecordingResult LibburnRecordingLibrary::CancelBurn() {
     std::lock_guard lock(mutex_);
     if (!initialized_ || closing_)
         return kNotInitialized;
@@ -426,14 +408,6 @@ std::string LibburnRecordingLibrary::LastImagePath() const {
     return lastImagePath_;
 }
 
-std::string LibburnRecordingLibrary::GetText(int result) const {
-    std::lock_guard lock(mutex_);
-    const auto detail = details_.find(result);
-    if (detail == details_.end() || detail->second.empty())
-        return ResultText(result);
-    return WithoutFullStop(ResultText(result)) + ": " + detail->second;
-}
-
 void LibburnRecordingLibrary::SetBurnDoneEventCallback(BurnDoneCallback callback) {
     std::lock_guard lock(mutex_);
     burnDone_ = std::move(callback);
@@ -454,9 +428,9 @@ void LibburnRecordingLibrary::SetFinalizeEventCallback(FinalizeCallback callback
     finalize_ = std::move(callback);
 }
 
-int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck& check) {
+RecordingResult LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck& check) {
     check = DiscCheck{};
-    return InTurn(Need::kDevice, [&] {
+    return InTurn(Need::kDevice, [&]() -> RecordingResult {
         // A layer going away stops the check as it stops a write.
         auto closing = [this] {
             std::lock_guard lock(mutex_);
@@ -465,7 +439,7 @@ int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck&
         if (UsesDiscImage()) {
             const std::string path = LastImagePath();
             if (path.empty())
-                return int(kNoDisc);
+                return RecordingResult(kNoDisc);
             ImageFileBlockSource source(path);
             std::string error;
             if (!source.Open(error)) {
@@ -489,10 +463,10 @@ int LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request, DiscCheck&
     });
 }
 
-int LibburnRecordingLibrary::CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
+RecordingResult LibburnRecordingLibrary::CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
                                          std::function<bool()> closing) {
     DiscVerifier verifier(source, request);
     verifier.SetAbandoned(std::move(closing));
     const int result = verifier.Run(check);
-    return result == kDiscUnreadable ? Fail(result, check.error) : result;
+    return result == kDiscUnreadable ? Fail(result, check.error) : RecordingResult(result);
 }

@@ -9,7 +9,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,28 +49,27 @@ public:
     LibburnRecordingLibrary(const LibburnRecordingLibrary&) = delete;
     LibburnRecordingLibrary& operator=(const LibburnRecordingLibrary&) = delete;
 
-    int Initialize() override;
-    int GetDevices(std::vector<DeviceEntry>& devices) override;
-    int SetDevice(const std::string& address) override;
-    int CreateProject(int type) override;
-    int GetOptions(ProjectOptions& options) override;
-    int SetOptions(const ProjectOptions& options) override;
-    int ClearAll() override;
-    int CreateDir(const std::string& name, const std::string& parentPath) override;
-    int AddFile(const AddFileParams& params) override;
-    int AddDir(const AddDirParams& params) override;
-    int Prepare() override;
-    int GetImageSize(double& bytes) override;
-    int GetMediumInformation(MediumInfo& info) override;
-    int GetDeviceCapabilities(DeviceCaps& caps) override;
-    int SetBurnSpeed(int speed) override;
-    int EjectDevice() override;
-    int Erase(bool fast) override;
-    int Burn() override;
-    int VerifyDisc(const VerifyRequest& request, DiscCheck& check) override;
-    int CancelBurn() override;
+    RecordingResult Initialize() override;
+    RecordingResult GetDevices(std::vector<DeviceEntry>& devices) override;
+    RecordingResult SetDevice(const std::string& address) override;
+    RecordingResult CreateProject(int type) override;
+    RecordingResult GetOptions(ProjectOptions& options) override;
+    RecordingResult SetOptions(const ProjectOptions& options) override;
+    RecordingResult ClearAll() override;
+    RecordingResult CreateDir(const std::string& name, const std::string& parentPath) override;
+    RecordingResult AddFile(const AddFileParams& params) override;
+    RecordingResult AddDir(const AddDirParams& params) override;
+    RecordingResult Prepare() override;
+    RecordingResult GetImageSize(double& bytes) override;
+    RecordingResult GetMediumInformation(MediumInfo& info) override;
+    RecordingResult GetDeviceCapabilities(DeviceCaps& caps) override;
+    RecordingResult SetBurnSpeed(int speed) override;
+    RecordingResult EjectDevice() override;
+    RecordingResult Erase(bool fast) override;
+    RecordingResult Burn() override;
+    RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) override;
+    RecordingResult CancelBurn() override;
     std::string LastImagePath() const override;
-    std::string GetText(int result) const override;
     void SetBurnDoneEventCallback(BurnDoneCallback callback) override;
     void SetProcessEventCallback(ProcessCallback callback) override;
     void SetEraseDoneEventCallback(EraseDoneCallback callback) override;
@@ -83,21 +81,23 @@ private:
 
     // Runs `work` as the caller's turn: waits for the turn of an earlier caller to end, answers kNotInitialized,
     // kBusy, kNoProject or kNoDevice as `need` says, then runs `work` with the lock released.
-    template <typename Work> int InTurn(Need need, Work work);
+    template <typename Work> RecordingResult InTurn(Need need, Work work);
     int Check(Need need) const;
-    // Keeps `detail` for GetText and returns `result`; takes the lock.
-    int Fail(int result, const std::string& detail);
-    int Failed(int result, const std::string& detail) { return result == kOk ? kOk : Fail(result, detail); }
+    // `result` with this failure's detail.
+    static RecordingResult Fail(int result, const std::string& detail) { return {result, detail}; }
+    static RecordingResult Failed(int result, const std::string& detail) {
+        return result == kOk ? RecordingResult(kOk) : Fail(result, detail);
+    }
     bool UsesDiscImage() const { return address_ == kDiscImageAddress; }
-    int ScanWriters();
-    int PrepareImage();
-    int StartWrite();
+    RecordingResult ScanWriters();
+    RecordingResult PrepareImage();
+    RecordingResult StartWrite();
     // Reads the disc back from `source` and checks it; `closing` tells when the layer is going away. In a turn.
-    int CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
-                    std::function<bool()> closing);
+    RecordingResult CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
+                                std::function<bool()> closing);
 
     // Marks the layer busy and runs `run` on a thread of its own; in a turn.
-    int StartJob(bool write, std::function<void()> run);
+    RecordingResult StartJob(bool write, std::function<void()> run);
     void RunWrite(std::shared_ptr<WriteJob> job);
     void RunErase(std::shared_ptr<EraseJob> job);
     void EmitProgress(const ProcessInfo& progress);
@@ -116,7 +116,6 @@ private:
     int threads_ = 0;
     std::optional<ProjectOptions> options_; // set while there is a project
     std::string lastImagePath_;
-    std::map<int, std::string> details_;
     BurnDoneCallback burnDone_;
     ProcessCallback process_;
     EraseDoneCallback eraseDone_;

@@ -11,7 +11,6 @@ public:
 
     // Starts both libraries (when this session has not already); false when they could not be started.
     bool Start();
-    bool Started() const { return started_; }
     // Lets go of the libraries; the last session of the process stops them.
     void Stop();
 

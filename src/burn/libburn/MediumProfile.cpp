@@ -38,14 +38,6 @@ bool MediumProfile::Rewritable() const {
     return std::find(std::begin(kRewritable), std::end(kRewritable), number_) != std::end(kRewritable);
 }
 
-double MediumProfile::SpeedUnit() const {
-    if (number_ >= 0x08 && number_ <= 0x0a)
-        return kCdSpeedUnit;
-    if (number_ >= 0x40 && number_ <= 0x43)
-        return kBdSpeedUnit;
-    return kDvdSpeedUnit;
-}
-
 bool MediumProfile::Recordable(int number) {
     static const int kWritable[] = {0x09, 0x0a, 0x11, 0x12, 0x13, 0x14, 0x15, 0x1a, 0x1b, 0x2b, 0x41, 0x43};
     return std::find(std::begin(kWritable), std::end(kWritable), number) != std::end(kWritable);

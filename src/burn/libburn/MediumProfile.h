@@ -7,11 +7,6 @@
 // A medium by its MMC profile number, as drives report it, and what Orvanel makes of it.
 class MediumProfile {
 public:
-    // Bytes per second at 1x.
-    static constexpr double kCdSpeedUnit = 153'600.0;
-    static constexpr double kDvdSpeedUnit = 1'385'000.0;
-    static constexpr double kBdSpeedUnit = 4'495'625.0;
-
     MediumProfile() = default;
     // `libraryName` is libburn's name for the profile, kept for media that Orvanel has no name of its own for.
     MediumProfile(int number, std::string libraryName) : number_(number), libraryName_(std::move(libraryName)) {}
@@ -23,7 +18,6 @@ public:
     bool Overwritable() const;
     // Can be made empty again (blanked or overwritten).
     bool Rewritable() const;
-    double SpeedUnit() const;
 
     // A profile that a drive able to write it is a writer for.
     static bool Recordable(int number);

@@ -73,12 +73,10 @@ int WriteJob::OpenDisc(const std::string& address, std::string& detail) {
         return RecordingLibrary::kNoDisc;
     if (medium.holdsData)
         return RecordingLibrary::kMediumNotWritable;
-    speedUnit_ = medium.profile.SpeedUnit();
     return RecordingLibrary::kOk;
 }
 
 int WriteJob::OpenImage(const DiscImageDrive& drive, std::string& detail) {
-    speedUnit_ = drive.SpeedUnit();
     imageFolder_ = drive.Folder();
     if (const int result = drive.Reserve(bytes_, image_, detail); result != RecordingLibrary::kOk)
         return result;
@@ -157,8 +155,7 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
         started = drive_.StartOperation([&] { burn::burn_disc_write(opts_, disc_); }, messages);
     if (started) {
         progress(ProcessInfo{});
-        const auto start = SteadyClock::now();
-        auto lastReport = start;
+        auto lastReport = SteadyClock::now();
         float lastPercent = 0.0f;
         bool cancelSent = false;
         burn::burn_progress state{};
@@ -181,11 +178,6 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
                     ProcessInfo info;
                     info.percent = std::min(99.9f, 100.0f * state.sector / state.sectors);
                     info.bytesWritten = written;
-                    const double seconds = std::chrono::duration<double>(now - start).count();
-                    info.speed = seconds > 0 ? static_cast<float>(written / seconds / speedUnit_) : 0.0f;
-                    if (state.buffer_capacity > 0)
-                        info.bufferPercent =
-                            100.0f * (state.buffer_capacity - state.buffer_available) / state.buffer_capacity;
                     if (now - lastReport >= kProgressInterval || info.percent - lastPercent >= 1.0f) {
                         progress(info);
                         lastReport = now;

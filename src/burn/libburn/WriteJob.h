@@ -57,7 +57,6 @@ private:
     ReservedImageFile image_;
     std::string keptImage_;
     std::string imageFolder_;
-    double speedUnit_ = MediumProfile::kDvdSpeedUnit;
     bool testWrite_ = false;
     burn::burn_disc* disc_ = nullptr;
     burn::burn_session* session_ = nullptr;
