@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/TaskProgress.h"
 #include "wizard/PlannedPhoto.h"
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -13,8 +15,8 @@ struct DiscThumbnails {
     std::vector<unsigned> heights;
 };
 
-// Makes the photo index pages of one disc into the staging site. The photo index subsystem implements it; the burn
-// step only asks for the pages of each disc.
+// Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index
+// subsystem implements it; the burn step only asks for each disc's. Both run off the GUI thread.
 class PhotoIndexPages {
 public:
     struct Disc {
@@ -23,6 +25,10 @@ public:
         DiscThumbnails thumbnails;
     };
     virtual ~PhotoIndexPages() = default;
+    // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the
+    // photographs not begun get none. `progress` counts the photographs done out of all of them.
+    virtual DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
+                                          TaskProgress& progress) = 0;
     // Writes the site and its start-up file. Returns what could not be made, in plain sentences that name the
     // file (empty when the index is complete).
     virtual std::vector<std::string> Build(const Disc& disc) = 0;

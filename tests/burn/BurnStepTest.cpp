@@ -9,7 +9,10 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,8 +26,11 @@ struct BurnStep : TestWizard {
         recorder.SetMedium(SimulatedRecordingLibrary::Blank("DVD+R"));
         run.burnBackupType = "1";
     }
-    void Photo(const std::string& name) {
-        FileRecord::AppendTo(pending, dir.Write("photos/" + name, "jpeg"));
+    void Photo(const std::string& name, std::uintmax_t bytes = 0) {
+        const std::string path = dir.Write("photos/" + name, "jpeg");
+        if (bytes > 0)
+            std::filesystem::resize_file(path, bytes); // sparse
+        FileRecord::AppendTo(pending, path);
         dir.Write("orvanel/LOG/dbTemp.txt", pending);
     }
 };
@@ -117,6 +123,63 @@ TEST(CBurn, CheckShowsItsProgressAndCanBeStopped) {
     ASSERT_FALSE(s.messages.shown.empty());
     EXPECT_EQ(s.messages.shown.back().text.rfind("The check of disc 1 was stopped", 0), 0u);
     EXPECT_TRUE(step.Details().contains(QStringLiteral("Check Stopped")));
+}
+
+// A drive that takes its time over every call, as a real one spinning up does: a used rewritable disc is erased,
+// written, checked and ejected, then the second disc of the set is written and checked, and all the while a timer
+// on the GUI thread keeps ticking: the window never waits for the drive. (The simulator also fails any drive call
+// made on the GUI thread.)
+TEST(CBurn, ASlowDriveNeverFreezesTheWindow) {
+    BurnStep s;
+    s.recorder.SetMedium(SimulatedRecordingLibrary::WithData("CD-RW"));
+    s.recorder.InsertAfterEject(SimulatedRecordingLibrary::Blank("CD-R"));
+    s.recorder.SetDriveDelay(std::chrono::milliseconds(300));
+    s.messages.Answer(MessageService::Answer::Yes); // erase the used disc
+    s.Photo("2025/a.jpg", 400'000'000);
+    s.Photo("2026/b.jpg", 400'000'000);
+    CBurn step(s.context, s.recorder, s.events);
+
+    QElapsedTimer clock;
+    qint64 last = -1;
+    qint64 longestGap = 0;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (last >= 0)
+            longestGap = std::max(longestGap, now - last);
+        last = now;
+        ++ticks;
+    });
+    QStringList activities;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        const QString activity = step.ActivityText();
+        if (!activity.isEmpty() && (activities.isEmpty() || activities.back() != activity))
+            activities << activity;
+    });
+    const auto result = RunModal([&] { return step.RunStep("4"); },
+                                 [&](QWidget*) {
+                                     clock.start();
+                                     ticker.start(10);
+                                     watcher.start(5);
+                                     step.CreateDiscButton()->click();
+                                 });
+    ticker.stop();
+    EXPECT_EQ(result, StepResult::Ok);
+    EXPECT_EQ(s.recorder.EraseCount(), 1);
+    EXPECT_EQ(s.recorder.WrittenDiscs().size(), 2u);
+    EXPECT_EQ(s.recorder.VerifyCount(), 2);
+    EXPECT_EQ(s.recorder.EjectCount(), 1);
+    // More than a dozen drive calls of 300 ms each went by, and the GUI thread never stopped for one of them.
+    EXPECT_GT(clock.elapsed(), 12 * 300);
+    EXPECT_GT(ticks, 100);
+    EXPECT_LT(longestGap, 200) << "the GUI thread stood still for " << longestGap << " ms";
+    // The step said what was happening while it waited for the drive.
+    EXPECT_TRUE(activities.contains(QString::fromUtf8(BurnTexts::kOpeningDrive))) << activities.join("|").toStdString();
+    EXPECT_TRUE(activities.contains(QString::fromUtf8(BurnTexts::kErasing)));
+    EXPECT_TRUE(activities.contains(QString::fromUtf8(BurnTexts::kEjecting)));
+    EXPECT_EQ(s.run.writtenPhotos.size(), 2u);
 }
 
 } // namespace

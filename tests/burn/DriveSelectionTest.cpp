@@ -5,6 +5,7 @@
 #include "base/SettingsFile.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "burn/ui/CChooseBurner.h"
+#include "burn/ui/LayerRunner.h"
 #include "stepkit/WizardIcons.h"
 
 #include "support/ModalScript.h"
@@ -102,7 +103,7 @@ TEST(DriveSelection, ProbeAsksForRestartOnlyWhenNoListedDriveAnswers) {
         w.recorder.SetDevices(c.devices);
         for (int i = 0; i < c.failingSelects; ++i)
             w.recorder.QueueResult("SetDevice", RecordingLibrary::kDriveNotOpened);
-        DriveSelection(w.recorder, w.messages).Probe();
+        DriveSelection(w.recorder, w.messages).Probe(LayerRunner(nullptr));
         ASSERT_EQ(w.messages.shown.size(), c.restart ? 1u : 0u) << c.name;
         if (c.restart) {
             EXPECT_EQ(w.messages.shown[0].text, "Please reboot your computer before using Orvanel.");
@@ -157,8 +158,8 @@ TEST(DriveSelection, RealLayerAlwaysOffersTheDiscImageDrive) {
     settings.folder = dir / "Disc Images";
     LibburnRecordingLibrary recorder(settings);
     DriveSelection selection(recorder, messages);
-    EXPECT_TRUE(selection.StartLibrary());
-    const auto writers = selection.ListWriters();
+    EXPECT_TRUE(selection.StartLibrary(LayerRunner(nullptr)));
+    const auto writers = selection.ListWriters(LayerRunner(nullptr));
     ASSERT_FALSE(writers.empty());
     EXPECT_EQ(writers.back().address, RecordingLibrary::kDiscImageAddress);
     EXPECT_TRUE(messages.shown.empty());

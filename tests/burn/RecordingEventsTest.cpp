@@ -1,5 +1,6 @@
 #include "burn/ui/RecordingEvents.h"
 
+#include "support/OffGuiThread.h"
 #include "support/SimulatedRecordingLibrary.h"
 
 #include <QApplication>
@@ -94,12 +95,13 @@ class RecordingEventsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
-        ASSERT_EQ(library.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
+        ASSERT_EQ(layer.SetDevice("/dev/sr0"), RecordingLibrary::kOk);
         ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
     }
 
-    // The library outlives every bridge of a test.
+    // The library outlives every bridge of a test. Its drive is called off the GUI thread, as the steps call it.
     KeepingLibrary library;
+    OffGuiLibrary layer{library};
 };
 
 } // namespace
@@ -112,7 +114,7 @@ TEST_F(RecordingEventsTest, AWriteDeliversItsEventsInOrderOnTheGuiThread) {
     Received got;
     got.Connect(bridge, &step);
 
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     // The layer's thread raises every event and ends while the GUI thread is not looking at its queue: nothing
     // may have reached the step yet, since it would have been called on the layer's thread.
     library.WaitIdle();
@@ -133,16 +135,16 @@ TEST_F(RecordingEventsTest, ErrorsOfWritesAndErasesArriveAsText) {
     got.Connect(bridge, &step);
 
     library.FailNextWrite("The disc could not be written.");
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     ASSERT_TRUE(got.WaitFor("burn done: The disc could not be written."));
 
     library.SetMedium(SimulatedRecordingLibrary::WithData("DVD+RW"));
     library.FailNextErase("The disc could not be erased.");
-    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Erase(true), RecordingLibrary::kOk);
     ASSERT_TRUE(got.WaitFor("erase done: The disc could not be erased."));
 
     got.events.clear();
-    ASSERT_EQ(library.Erase(true), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Erase(true), RecordingLibrary::kOk);
     ASSERT_TRUE(got.WaitFor("erase done: "));
     EXPECT_EQ(got.events, (std::vector<std::string>{"process", "process", "process", "erase done: "}));
     EXPECT_FALSE(got.offGuiThread);
@@ -171,7 +173,7 @@ TEST_F(RecordingEventsTest, AStepDestroyedBeforeDeliveryIsNeverCalled) {
     Received live;
     live.Connect(bridge, &liveStep);
 
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     library.WaitIdle(); // every event is queued now
     delete goneStep;
 
@@ -186,14 +188,14 @@ TEST_F(RecordingEventsTest, DestroyingTheBridgeRemovesItsHandlersAndDropsQueuedE
     got.Connect(*bridge, &step);
     EXPECT_EQ(library.installs, (std::vector<std::string>{"+", "+", "+", "+"}));
 
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     library.WaitIdle(); // every event is queued on the bridge
     bridge.reset();
     EXPECT_EQ(library.installs, (std::vector<std::string>{"+", "+", "+", "+", "-", "-", "-", "-"}));
 
     // The next write raises its events into the empty handlers; none reaches the step, nothing breaks.
     library.SetMedium(SimulatedRecordingLibrary::Blank("DVD+R"));
-    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(layer.Burn(), RecordingLibrary::kOk);
     library.WaitIdle();
     QTest::qWait(50);
     EXPECT_TRUE(got.events.empty());

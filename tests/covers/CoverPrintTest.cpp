@@ -322,6 +322,42 @@ TEST_F(CoverPrintTest, ThePreviewFollowsTyping) {
     step.hide();
 }
 
+// The montage is decoded when it changes, not at every drawing: typing repaints the preview at each key.
+TEST_F(CoverPrintTest, ThePreviewDecodesTheMontageOncePerShowingNotAtEveryKey) {
+    const auto montage = [&](Qt::GlobalColor colour) {
+        QImage picture(60, 60, QImage::Format_RGB32);
+        picture.fill(colour);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(wizard.paths.CoverFolder())));
+        ASSERT_TRUE(picture.save(QString::fromStdString(wizard.paths.CoverFolder() + "/front.jpg")));
+    };
+    const auto middle = [&] {
+        auto* front = step.findChild<CCDCover*>(QStringLiteral("cdFrontPreview"));
+        const QImage shown = front->grab().toImage();
+        return QColor(shown.pixel(shown.width() / 2, shown.height() - 4));
+    };
+    auto* edit = step.findChild<QLineEdit*>(QStringLiteral("coverTitleEdit"));
+    montage(Qt::red);
+    QColor first, typed, again;
+    ASSERT_EQ(RunModal([&] { return step.RunStep("5"); },
+                       [&](QWidget*) {
+                           first = middle();
+                           montage(Qt::blue); // the file changes behind the step's back
+                           QTest::keyClicks(edit, QStringLiteral("x"));
+                           typed = middle();
+                           step.accept();
+                       }),
+              StepResult::Ok);
+    ASSERT_EQ(RunModal([&] { return step.RunStep("5"); },
+                       [&](QWidget*) {
+                           again = middle(); // a new showing reads the montages afresh
+                           step.accept();
+                       }),
+              StepResult::Ok);
+    EXPECT_GT(first.red(), 200);
+    EXPECT_GT(typed.red(), 200) << "the picture was decoded again at a key";
+    EXPECT_GT(again.blue(), 200);
+}
+
 TEST_F(CoverPrintTest, ChoosingAKindShowsItsPreviewsOnly) {
     step.show();
     struct Shown {

@@ -144,6 +144,10 @@ public:
     int VerifyCount() const {
         return Locked([&] { return verifies_; });
     }
+    // What the last check was asked for.
+    VerifyRequest LastVerifyRequest() const {
+        return Locked([&] { return lastVerify_; });
+    }
 
     // ---- inspection
 
@@ -406,6 +410,7 @@ public:
         {
             std::unique_lock lock(mutex_);
             ++verifies_;
+            lastVerify_ = request;
             if (device_.empty())
                 return kNoDevice;
             if (written_.empty())
@@ -682,7 +687,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    std::thread::id guiThread_;
+    std::thread::id guiThread_ = std::this_thread::get_id();
     std::chrono::milliseconds driveDelay_{0};
     bool initialized_ = false;
     bool busy_ = false;
@@ -708,6 +713,7 @@ private:
     bool holdVerify_ = false;
     bool verifyHeld_ = false;
     int verifies_ = 0;
+    VerifyRequest lastVerify_;
 
     bool hasProject_ = false;
     Disc project_;

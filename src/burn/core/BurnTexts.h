@@ -33,6 +33,9 @@ inline constexpr const char* kErasing =
 inline constexpr const char* kFinalizing =
     "Please wait while the disc is 'finalized' to ensure that your files can be read by other computers. This "
     "should take less than a minute (depending on the speed of your cd/dvd writer).";
+// While the drive is opened and its disc read, and while it ejects a disc: a drive can take seconds to spin up.
+inline constexpr const char* kOpeningDrive = "Please wait while Orvanel looks at the disc in your drive...";
+inline constexpr const char* kEjecting = "Please wait while your drive ejects the disc...";
 inline constexpr const char* kCompiling = "Please wait while a list of your digital photographs is being compiled "
                                           "before copying the files onto the disc.";
 inline constexpr const char* kThumbnails =

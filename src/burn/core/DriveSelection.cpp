@@ -23,10 +23,7 @@ void DriveSelection::NewProject(const std::string& label) {
 
 void DriveSelection::RunLayerWork(const Runner& run, const std::function<void()>& work) {
     errors_.clear();
-    if (run)
-        run(work);
-    else
-        work();
+    run(work);
 }
 
 void DriveSelection::ReportErrors() {

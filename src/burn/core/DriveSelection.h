@@ -12,9 +12,9 @@
 //
 // Each operation has two halves: talking to the layer, which can take many seconds with a real drive (a drive
 // scan waits for every drive to answer), and telling the user what went wrong, which must happen on the GUI
-// thread. The operations take a Runner that runs the first half: the steps pass one that runs it off the GUI
-// thread behind the please-wait box; without one it runs right there. The messages follow once it has returned,
-// in the order the calls failed.
+// thread. The operations take a Runner that runs the first half off the GUI thread and returns when it has ended
+// (the steps pass one that shows the please-wait box meanwhile, LayerRunner). The messages follow once it has
+// returned, in the order the calls failed.
 class DriveSelection {
 public:
     using Runner = std::function<void(const std::function<void()>& layerWork)>;
@@ -23,14 +23,14 @@ public:
 
     // The start-up probe: selects each listed drive in turn until one answers. When drives were listed but none
     // could be selected, asks the user to restart the computer. Nothing is said when none was listed.
-    void Probe(const Runner& run = {});
+    void Probe(const Runner& run);
 
     // The layer's start-up on the welcome's Next: starts the layer, makes a project, lists the writers. False,
     // after telling the user that Orvanel needs a writer, when there is none.
-    bool StartLibrary(const Runner& run = {});
+    bool StartLibrary(const Runner& run);
 
     // The drive step's list: the writers in order, the first one that can be selected selected in the layer.
-    std::vector<DeviceEntry> ListWriters(const Runner& run = {});
+    std::vector<DeviceEntry> ListWriters(const Runner& run);
 
     // Stores the chosen drive's address as LastUsedBurner.
     [[nodiscard]] static bool SaveChoice(const std::string& settingsFile, const std::string& address);

@@ -2,7 +2,6 @@
 
 #include "burn/core/BurnTexts.h"
 #include "catalogue/core/SelectionTexts.h"
-#include "photoindex/core/ThumbnailMaker.h"
 #include "stepkit/Task.h"
 #include "stepkit/UiText.h"
 
@@ -17,8 +16,7 @@
 
 CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent)
     : StepFrame(context, parent), pages_(context.paths),
-      session_(recorder, context.messages, context.clock, *this, context.run, context.paths, &pages_),
-      recorder_(recorder) {
+      session_(recorder, context.messages, context.clock, *this, jobs_, context.run, context.paths, &pages_) {
     setObjectName(QStringLiteral("CBurn"));
     SetTitle(QString::fromUtf8(BurnTexts::kTitle));
     SetMessage(QString::fromUtf8(BurnTexts::kInstruction));
@@ -75,8 +73,8 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
 
     connect(create_, &QPushButton::clicked, this, [this] { session_.CreateDisc(); });
     connect(stopCheck_, &QPushButton::clicked, this, [this] {
-        if (check_)
-            check_->Cancel();
+        stopCheck_->setEnabled(false);
+        session_.StopCheck();
     });
     connect(detailsButton_, &QPushButton::toggled, this, [this](bool on) {
         details_->setVisible(on);
@@ -91,11 +89,9 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
 }
 
 CBurn::~CBurn() {
-    // Work still running off the GUI thread uses the session: it ends (the Task waits for it) before the session
+    // Work still running off the GUI thread uses the session: it ends (the jobs wait for it) before the session
     // goes.
-    qDeleteAll(findChildren<Task*>(QString(), Qt::FindDirectChildrenOnly));
-    thumbnails_.reset();
-    check_.reset();
+    jobs_.StopAndWait();
 }
 
 void CBurn::Initialize() {
@@ -171,64 +167,11 @@ void CBurn::AddDetail(const std::string& line) {
     details_->addItem(Qs(line));
 }
 
-void CBurn::StartThumbnails() {
-    // This disc's photo index thumbnails, off the GUI thread; the bar shows how many are made.
-    auto made = std::make_shared<ThumbnailSet>();
-    const std::vector<std::string> photos = DiscSetPlanner::SourcesOf(session_.Planner().DiscPhotos());
-    const std::string folder = context_.paths.PhotoIndexFolder() + "/Thumbs";
-    thumbnails_ = std::make_unique<Task>([made, photos, folder](std::stop_token stop, TaskProgress& progress) {
-        *made = ThumbnailMaker::Make(photos, folder, stop, progress);
-    });
-    connect(thumbnails_.get(), &Task::progressed, this, [this](qint64 done, qint64 total) {
-        if (total > 0)
-            SetProgress(static_cast<int>(done * 100 / total));
-    });
-    connect(thumbnails_.get(), &Task::ended, this, [this, made](Task::Outcome) {
-        // A photograph without a thumbnail still goes onto the disc: its page shows no picture.
-        session_.ThumbnailsMade({made->names, made->widths, made->heights});
-    });
-    thumbnails_->Start();
-}
-
-void CBurn::RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) {
-    // Each piece of work is a Task of its own, let go once it has ended: `then` may start the next one.
-    auto* task = new Task([work = std::move(work)](std::stop_token, TaskProgress&) { work(); }, this);
-    connect(task, &Task::ended, this, [task, then = std::move(then)](Task::Outcome outcome) {
-        const std::string error = outcome == Task::Outcome::Failed ? Utf8(task->ErrorText()) : std::string();
-        task->deleteLater();
-        then(error);
-    });
-    task->Start();
-}
-
-void CBurn::StartCheck(VerifyRequest request) {
-    // The disc is read back on a worker thread; the bar and the text count the photographs checked.
-    auto result = std::make_shared<int>(RecordingLibrary::kDiscUnreadable);
-    auto check = std::make_shared<DiscCheck>();
-    RecordingLibrary& recorder = recorder_;
-    check_ = std::make_unique<Task>([&recorder, request, result, check](std::stop_token stop, TaskProgress& progress) {
-        VerifyRequest mine = request;
-        mine.stop = stop;
-        mine.progress = [&progress](std::int64_t done, std::int64_t total) {
-            progress.SetTotal(total);
-            progress.SetDone(done);
-        };
-        *result = recorder.VerifyDisc(mine, *check);
-    });
-    connect(check_.get(), &Task::progressed, this,
-            [this](qint64 done, qint64 total) { session_.OnCheckProgress(done, total); });
-    connect(check_.get(), &Task::ended, this, [this, result, check](Task::Outcome outcome) {
-        stopCheck_->hide();
-        const int code = outcome == Task::Outcome::Cancelled ? int(RecordingLibrary::kVerifyCancelled)
-                         : outcome == Task::Outcome::Failed  ? int(RecordingLibrary::kDiscUnreadable)
-                                                             : *result;
-        if (outcome == Task::Outcome::Failed)
-            check->error = Utf8(check_->ErrorText());
-        session_.OnCheckDone(code, *check);
-    });
-    stopCheck_->show();
-    stopCheck_->setFocus();
-    check_->Start();
+void CBurn::ShowStopCheck(bool shown) {
+    stopCheck_->setEnabled(true);
+    stopCheck_->setVisible(shown);
+    if (shown)
+        stopCheck_->setFocus();
 }
 
 void CBurn::FinishSoon() {

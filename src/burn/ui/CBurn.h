@@ -1,31 +1,29 @@
 #pragma once
 
-#include "burn/core/BurnSession.h"
 #include "burn/core/BurnView.h"
+#include "burn/core/DiscSetRunner.h"
 #include "burn/core/RecordingLibrary.h"
 #include "burn/ui/RecordingEvents.h"
 #include "photoindex/core/StagedPhotoIndex.h"
 #include "stepkit/StepFrame.h"
-
-#include <memory>
+#include "stepkit/TaskJobs.h"
 
 class QGroupBox;
 class QLabel;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class Task;
 
-// The burn step: writes the backup onto one disc or a set of discs. The logic is the BurnSession; this page shows
-// what it says, forwards "Create Disc Now", and hands it the recording layer's events, which the bridge delivers
-// on the GUI thread.
+// The burn step: writes the backup onto one disc or a set of discs. The logic is the DiscSetRunner; this page shows
+// what it says, runs its jobs off the GUI thread, forwards "Create Disc Now" and "Stop Checking", and hands it the
+// recording layer's events, which the bridge delivers on the GUI thread.
 class CBurn : public StepFrame, public BurnView {
     Q_OBJECT
 public:
     CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents& events, QWidget* parent = nullptr);
     ~CBurn() override;
 
-    BurnSession& Session() { return session_; }
+    DiscSetRunner& Session() { return session_; }
     QPushButton* CreateDiscButton() const { return create_; }
     QPushButton* StopCheckButton() const { return stopCheck_; }
     QString RequirementText() const;
@@ -42,9 +40,7 @@ public:
     void EnableNext(bool enabled) override;
     void SetRequirement(const std::string& text) override;
     void AddDetail(const std::string& line) override;
-    void StartThumbnails() override;
-    void RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) override;
-    void StartCheck(VerifyRequest request) override;
+    void ShowStopCheck(bool shown) override;
     void FinishSoon() override;
 
     // Escape leaves like Back, and only while Back may be used (never in the middle of a write).
@@ -55,10 +51,8 @@ protected:
 
 private:
     StagedPhotoIndex pages_;
-    BurnSession session_;
-    RecordingLibrary& recorder_;
-    std::unique_ptr<Task> thumbnails_;
-    std::unique_ptr<Task> check_;
+    TaskJobs jobs_;
+    DiscSetRunner session_;
     QLabel* requirement_ = nullptr;
     QPushButton* create_ = nullptr;
     QGroupBox* activity_ = nullptr;

@@ -177,7 +177,9 @@ void CCreateCovers::SetDefaults() {
     dvd_->frontMarginY = dvd_->backMarginY = 0.5;
     cdFront_->imagePath = cdBack_->imagePath = slimCd_->imagePath = CoverFile(CaseType::CdCase);
     dvd_->imagePath = slimDvd_->imagePath = CoverFile(CaseType::DvdCase);
-    dvd_->reloadImages = slimDvd_->reloadImages = true;
+    // The montages may have been made again since the last showing.
+    for (CoverControl* control : all)
+        control->ReloadImage();
 }
 
 void CCreateCovers::PrepareMontages() {

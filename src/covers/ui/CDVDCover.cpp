@@ -6,11 +6,6 @@
 
 CDVDCover::CDVDCover(QWidget* parent) : CoverControl(parent) {}
 
-void CDVDCover::RenderAt(QPainter& painter, const QRect& rect, int dpi) {
-    reloadImages = true;
-    CoverControl::RenderAt(painter, rect, dpi);
-}
-
 QRect CDVDCover::SpineStrip(const QRect& rect) const {
     const int s = static_cast<int>(spineWidth * scaleX);
     return QRect(rect.left() + rect.width() / 2 - s / 2, rect.top(), s, rect.height());
@@ -24,13 +19,7 @@ void CDVDCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
     const double ellipseW = 55 * scaleX, ellipseH = 22 * scaleY;
 
     painter.fillRect(rect, backColor);
-    if (reloadImages || loadedPath_ != imagePath) {
-        image_ = LoadCoverImage(imagePath);
-        loadedPath_ = imagePath;
-        reloadImages = false;
-    }
-    if (!image_.isNull())
-        painter.drawImage(rect, image_);
+    DrawImage(painter, rect);
     painter.setPen(QPen(Qt::black));
 
     // The spine: the title in a box, reading top to bottom, centred in the strip.

@@ -9,16 +9,13 @@ class CDVDCover : public CoverControl {
 public:
     explicit CDVDCover(QWidget* parent = nullptr);
 
-    void RenderAt(QPainter& painter, const QRect& rect, int dpi) override;
-
     QString frontText; // the texts on the front and back panels
     QString backText;
     double frontMarginX = 0.3; // insets of the panel text areas, inches
     double frontMarginY = 0.5;
     double backMarginX = 0.3;
     double backMarginY = 0.5;
-    int textFormat = 1;       // 0 left, 1 centred, 2 right
-    bool reloadImages = true; // read the picture afresh at the next drawing
+    int textFormat = 1; // 0 left, 1 centred, 2 right
 
     static constexpr int kSpinePoints = 14;
 
@@ -28,7 +25,4 @@ protected:
 
 private:
     QRect SpineStrip(const QRect& rect) const;
-
-    QString loadedPath_;
-    QImage image_;
 };

@@ -29,6 +29,7 @@ void CoverControl::Render(QPainter& painter, const QRect& rect) {
 }
 
 void CoverControl::RenderAt(QPainter& painter, const QRect& rect, int dpi) {
+    ReloadImage();
     designDpi = dpi;
     Render(painter, rect);
 }
@@ -82,10 +83,14 @@ QImage LoadCoverImage(const QString& path) {
     return {};
 }
 
-void CoverControl::DrawImage(QPainter& painter, const QRect& rect) const {
-    const QImage image = LoadCoverImage(imagePath);
-    if (!image.isNull())
-        painter.drawImage(rect, image);
+void CoverControl::DrawImage(QPainter& painter, const QRect& rect) {
+    if (reload_ || loadedPath_ != imagePath) {
+        image_ = LoadCoverImage(imagePath);
+        loadedPath_ = imagePath;
+        reload_ = false;
+    }
+    if (!image_.isNull())
+        painter.drawImage(rect, image_);
 }
 
 int CoverControl::TextFlags(int format) {

@@ -19,8 +19,11 @@ public:
     // Draws the insert into `rect` of the painter's device: the cover, then its lines. The device's vertical
     // resolution is the target's; it becomes designDpi when that is not set yet.
     void Render(QPainter& painter, const QRect& rect);
-    // Draws at a given design resolution (the screen's, when printing).
-    virtual void RenderAt(QPainter& painter, const QRect& rect, int dpi);
+    // Draws at a given design resolution (the screen's, when printing); the montage is read afresh first.
+    void RenderAt(QPainter& painter, const QRect& rect, int dpi);
+    // The montage file changed under the same path: it is read again at the next drawing. (A new imagePath is read
+    // by itself; otherwise the decoded picture serves every drawing, as the preview repaints at each keystroke.)
+    void ReloadImage() { reload_ = true; }
 
     // The vertical resolution at which the font height is expressed; <= 0: the target's, at the next drawing.
     int designDpi = -1;
@@ -49,7 +52,7 @@ protected:
     // The spine font: the same face at a fixed point size, normal weight.
     QFont SpineFont(int points, int targetDpi, bool scaled) const;
     // The montage stretched over the whole rectangle; nothing when there is no picture that loads.
-    void DrawImage(QPainter& painter, const QRect& rect) const;
+    void DrawImage(QPainter& painter, const QRect& rect);
     // The title on a rounded box at the top of `area`, then the text drawn in the area with the text format; the
     // height of the text. An empty text draws nothing and gives 0.
     int DrawBoxedText(QPainter& painter, const QRect& area, const QString& text, int format, double ellipseWidth,
@@ -65,6 +68,12 @@ protected:
     static void DrawRotated(QPainter& painter, const QString& text, int x, int y, bool clockwise, const QRect& clip);
     // Integer a * b / c, rounded.
     static int MulDiv(int a, int b, int c);
+
+private:
+    // The montage as last decoded, and the path it was decoded from.
+    QImage image_;
+    QString loadedPath_;
+    bool reload_ = true;
 };
 
 // The picture at `path`, read as its extension says (JPEG, PNG, BMP, TIFF, GIF, ICO); null when there is none.

@@ -1,7 +1,21 @@
 #include "photoindex/core/StagedPhotoIndex.h"
 
+#include "base/EmptyFolder.h"
 #include "base/SettingsFile.h"
 #include "photoindex/core/PhotoIndexSite.h"
+#include "photoindex/core/ThumbnailMaker.h"
+
+DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
+                                                TaskProgress& progress) {
+    const std::string folder = paths_.PhotoIndexFolder() + "/Thumbs";
+    EmptyFolder(folder, false);
+    std::vector<std::string> sources;
+    sources.reserve(photos.size());
+    for (const PlannedPhoto& photo : photos)
+        sources.push_back(photo.source);
+    ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress);
+    return {std::move(made.names), std::move(made.widths), std::move(made.heights)};
+}
 
 std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
     const std::string name = SettingsFile(paths_.SettingsFile()).IndexTemplate();

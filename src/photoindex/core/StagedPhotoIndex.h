@@ -8,6 +8,8 @@
 class StagedPhotoIndex : public PhotoIndexPages {
 public:
     explicit StagedPhotoIndex(const AppPaths& paths) : paths_(paths) {}
+    DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
+                                  TaskProgress& progress) override;
     std::vector<std::string> Build(const Disc& disc) override;
 
 private:

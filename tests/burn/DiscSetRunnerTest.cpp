@@ -1,8 +1,9 @@
-#include "burn/core/BurnSession.h"
 #include "burn/core/BurnTexts.h"
+#include "burn/core/DiscSetRunner.h"
 #include "catalogue/core/FileRecord.h"
 
 #include "support/FixedClock.h"
+#include "support/QueuedJobs.h"
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
 #include "support/TempDir.h"
@@ -30,22 +31,15 @@ public:
     void EnableNext(bool enabled) override { next = enabled; }
     void SetRequirement(const std::string& text) override { requirement = text; }
     void AddDetail(const std::string& line) override { details.push_back(line); }
-    void StartThumbnails() override { ++thumbnailRuns; }
-    void RunOffGuiThread(std::function<void()> work, std::function<void(const std::string&)> then) override {
-        runOffGui(std::move(work), std::move(then));
-    }
-    void StartCheck(VerifyRequest request) override {
-        checkActivity = activity;
-        checkRequest = request;
-        if (startCheck)
-            startCheck(std::move(request));
+    void ShowStopCheck(bool shown) override {
+        stopShown = shown;
+        if (shown)
+            checkActivity = activity;
     }
     void FinishSoon() override { finished = true; }
 
-    std::function<void(VerifyRequest)> startCheck;
-    std::function<void(std::function<void()>, std::function<void(const std::string&)>)> runOffGui;
+    bool stopShown = false;
     std::string checkActivity;
-    VerifyRequest checkRequest;
     std::string activity;
     int progress = 0;
     bool create = false;
@@ -53,12 +47,12 @@ public:
     bool next = false;
     std::string requirement;
     std::vector<std::string> details;
-    int thumbnailRuns = 0;
     bool finished = false;
 };
 
-// A burn step over the simulated drive. The layer's events are queued as the events bridge queues them and run on
-// the test's thread by Settle(), so every flow runs to its end one event after the other.
+// A burn step over the simulated drive. The layer's events are queued as the events bridge queues them, the jobs as
+// the step's job runner runs them, and both run on the test's thread (which plays the GUI thread) by Settle(), so
+// every flow runs to its end one event after the other. The simulator refuses drive calls from the test's thread.
 struct Burn {
     TempDir dir;
     AppPaths paths = AppPaths::InFolder(dir / "orvanel");
@@ -70,14 +64,20 @@ struct Burn {
     struct Pages : PhotoIndexPages {
         std::vector<Disc> built;
         std::vector<std::string> problems;
+        DiscThumbnails thumbnails;
+        int thumbnailRuns = 0;
+        DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>&, std::stop_token, TaskProgress&) override {
+            ++thumbnailRuns;
+            return thumbnails;
+        }
         std::vector<std::string> Build(const Disc& disc) override {
             built.push_back(disc);
             return problems;
         }
     } pages;
-    BurnSession session{recorder, messages, clock, view, run, paths, &pages};
-    std::mutex mutex;
-    std::deque<std::function<void()>> events;
+    TestQueue queue;
+    QueuedJobs jobs{queue};
+    DiscSetRunner session{recorder, messages, clock, view, jobs, run, paths, &pages};
 
     Burn() {
         EXPECT_TRUE(paths.EnsureDataFolder());
@@ -87,39 +87,13 @@ struct Burn {
         recorder.Initialize();
         recorder.SetMedium(Sim::Blank("DVD+R"));
         recorder.RenewMediumAfterWrite(true);
-        const auto queue = [this](std::function<void()> event) {
-            std::lock_guard lock(mutex);
-            events.push_back(std::move(event));
-        };
         recorder.SetProcessEventCallback(
-            [=, this](const ProcessInfo& p) { queue([=, this] { session.OnProcess(p); }); });
-        recorder.SetFinalizeEventCallback([=, this] { queue([this] { session.OnFinalize(); }); });
+            [this](const ProcessInfo& p) { queue.Post([this, p] { session.OnProcess(p); }); });
+        recorder.SetFinalizeEventCallback([this] { queue.Post([this] { session.OnFinalize(); }); });
         recorder.SetBurnDoneEventCallback(
-            [=, this](const std::string& e) { queue([=, this] { session.OnBurnDone(e); }); });
+            [this](const std::string& e) { queue.Post([this, e] { session.OnBurnDone(e); }); });
         recorder.SetEraseDoneEventCallback(
-            [=, this](const std::string& e) { queue([=, this] { session.OnEraseDone(e); }); });
-        // Work off the GUI thread runs as the step runs it, on its own, and its end is an event.
-        view.runOffGui = [=, this](std::function<void()> work, std::function<void(const std::string&)> then) {
-            queue([=] {
-                work();
-                then("");
-            });
-        };
-        // The check runs as the step runs it, on its own, and ends as an event; `stopCheck` stops it first.
-        view.startCheck = [=, this](VerifyRequest request) {
-            queue([=, this]() mutable {
-                std::stop_source stop;
-                if (stopCheck)
-                    stop.request_stop();
-                request.stop = stop.get_token();
-                request.progress = [this](std::int64_t done, std::int64_t total) {
-                    session.OnCheckProgress(done, total);
-                };
-                DiscCheck check;
-                const int result = recorder.VerifyDisc(request, check);
-                session.OnCheckDone(stopCheck ? int(RecordingLibrary::kVerifyCancelled) : result, check);
-            });
-        };
+            [this](const std::string& e) { queue.Post([this, e] { session.OnEraseDone(e); }); });
         run.burnBackupType = "1";
     }
 
@@ -135,35 +109,22 @@ struct Burn {
         session.Load();
         session.Opened();
     }
-    void Settle() {
+    // Runs what waits, one call after the other, until nothing does (or `until` holds).
+    void Settle(const std::function<bool()>& until = {}) {
         for (;;) {
+            if (until && until())
+                return;
             recorder.WaitIdle();
-            std::function<void()> event;
-            {
-                std::lock_guard lock(mutex);
-                if (events.empty())
-                    return;
-                event = std::move(events.front());
-                events.pop_front();
-            }
-            event();
+            if (!queue.RunOne())
+                return;
         }
     }
     void CreateDisc() {
         session.CreateDisc();
         Settle();
     }
-    // Runs the first event waiting.
-    void RunOne() {
-        std::function<void()> event;
-        {
-            std::lock_guard lock(mutex);
-            ASSERT_FALSE(events.empty());
-            event = std::move(events.front());
-            events.pop_front();
-        }
-        event();
-    }
+    // Runs the first call waiting.
+    void RunOne() { ASSERT_TRUE(queue.RunOne()); }
     std::vector<std::string> Texts() const {
         std::vector<std::string> texts;
         for (const auto& shown : messages.shown)
@@ -176,7 +137,7 @@ struct Burn {
     bool stopCheck = false;
 };
 
-TEST(BurnSession, SingleDiscNeedsNoPromptAndCompletesTheSet) {
+TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     Burn b;
     const std::string a = b.Photo("2005/a.jpg");
     const std::string c = b.Photo("2006/June/c.jpg");
@@ -201,7 +162,7 @@ TEST(BurnSession, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_EQ(tail, (std::vector<std::string>{"Burn Done", "Check Disc", "Check Done: 2 files match their checksums"}));
 }
 
-TEST(BurnSession, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
+TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     Burn b;
     b.recorder.SetMedium(Sim::Blank("CD-R"));
     b.Photo("2005/a.jpg", 400'000'000);
@@ -226,7 +187,7 @@ TEST(BurnSession, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     EXPECT_EQ(b.run.writtenPhotos.size(), 2u);
 }
 
-TEST(BurnSession, DiscProblemsStopWithTheirMessage) {
+TEST(DiscSetRunner, DiscProblemsStopWithTheirMessage) {
     const struct {
         const char* name;
         Sim::Medium medium;
@@ -280,7 +241,7 @@ TEST(BurnSession, DiscProblemsStopWithTheirMessage) {
     }
 }
 
-TEST(BurnSession, FailedWriteKeepsTheDiscNumberAndSaysSo) {
+TEST(DiscSetRunner, FailedWriteKeepsTheDiscNumberAndSaysSo) {
     Burn b;
     const std::string a = b.Photo("a.jpg");
     b.Open();
@@ -300,7 +261,7 @@ TEST(BurnSession, FailedWriteKeepsTheDiscNumberAndSaysSo) {
     EXPECT_TRUE(b.view.finished);
 }
 
-TEST(BurnSession, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
+TEST(DiscSetRunner, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
     Burn b;
     b.recorder.SetMedium(Sim::Blank("CD-R"));
     b.recorder.InsertAfterEject(Sim::NoDisc()); // disc 2 never comes: the user leaves
@@ -315,7 +276,7 @@ TEST(BurnSession, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
     EXPECT_FALSE(b.view.finished);
 }
 
-TEST(BurnSession, OnlyNewBacksUpOnlyTheNewPhotographs) {
+TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
     Burn b;
     const std::string old = b.Photo("old.jpg");
     const std::string fresh = b.Photo("new.jpg");
@@ -333,28 +294,27 @@ TEST(BurnSession, OnlyNewBacksUpOnlyTheNewPhotographs) {
     EXPECT_EQ(b.Setting("LastBackup"), "2");
 }
 
-// With a photo index the thumbnails are made first (off the GUI thread, by the view), then the pages of the disc
-// with them, and the site goes onto the disc root; the insert prompt is not shown a second time.
-TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
+// With a photo index the thumbnails are made first (off the GUI thread), then the pages of the disc with them, and
+// the site goes onto the disc root; the insert prompt is not shown a second time.
+TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     Burn b;
     EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
     b.recorder.SetMedium(Sim::Blank("CD-R"));
     const std::string a = b.Photo("2005/a.jpg", 400'000'000);
     b.Photo("2006/b.jpg", 400'000'000);
     b.pages.problems = {"The template file view.htm is missing."};
+    b.pages.thumbnails = {{"0.jpg"}, {3000}, {2000}};
     b.Open();
     b.session.CreateDisc();
     b.RunOne(); // the drive opened and its medium read, off the GUI thread
     b.RunOne(); // the medium read again after the prompt for disc 1
-    EXPECT_EQ(b.view.thumbnailRuns, 1);
     EXPECT_EQ(b.view.activity, BurnTexts::kThumbnails);
+    EXPECT_EQ(b.messages.shown.size(), 1u); // the first disc's prompt
+    b.RunOne();                             // the thumbnails
+    EXPECT_EQ(b.pages.thumbnailRuns, 1);
     EXPECT_TRUE(b.recorder.WrittenDiscs().empty()); // nothing written before the thumbnails
-    EXPECT_EQ(b.messages.shown.size(), 1u);         // the first disc's prompt
-    b.session.ThumbnailsMade({{"0.jpg"}, {3000}, {2000}});
-    b.RunOne();
-    b.RunOne();
-    EXPECT_TRUE(b.pages.built.empty()); // the pages are made with the project, off the GUI thread
-    b.RunOne();
+    EXPECT_TRUE(b.pages.built.empty());             // the pages are made with the project, off the GUI thread
+    b.Settle([&] { return !b.pages.built.empty(); });
     b.recorder.WaitIdle();
     ASSERT_EQ(b.pages.built.size(), 1u);
     EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{"0.jpg"}));
@@ -362,11 +322,12 @@ TEST(BurnSession, PhotoIndexThumbnailsThenPagesThenTheSite) {
     EXPECT_EQ(b.pages.built[0].photos[0].source, a);
     EXPECT_EQ(b.pages.built[0].photos[0].discPath, "2005/a.jpg");
     EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 3u);
+    b.Settle([&] { return b.messages.shown.size() > 1; });
     ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
     EXPECT_NE(b.messages.shown[1].text.find("view.htm is missing"), std::string::npos);
 }
 
-TEST(BurnSession, DiscImagesSayWhereEachImageWent) {
+TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {
     Burn b;
     EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
     b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
@@ -380,7 +341,7 @@ TEST(BurnSession, DiscImagesSayWhereEachImageWent) {
     EXPECT_TRUE(b.view.finished);
 }
 
-TEST(BurnSession, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
+TEST(DiscSetRunner, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
     Burn b;
     b.recorder.SetMedium(Sim::Blank("BD-R sequential recording", 25e9));
     b.Photo("a.jpg");
@@ -395,7 +356,7 @@ TEST(BurnSession, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
 
 // ---- reading each disc back
 
-TEST(BurnSession, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
+TEST(DiscSetRunner, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
     Burn b;
     b.Photo("2005/a.jpg");
     b.Photo("2006/June/c.jpg");
@@ -404,19 +365,21 @@ TEST(BurnSession, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
     EXPECT_EQ(b.recorder.VerifyCount(), 1);
     EXPECT_EQ(b.view.checkActivity, "Checking the disc: 0 of 2 photographs");
     // The photographs are known by their place on the disc, as its checksum list names them.
-    ASSERT_TRUE(b.view.checkRequest.isPhotograph);
-    EXPECT_TRUE(b.view.checkRequest.isPhotograph("2005/a.jpg"));
-    EXPECT_TRUE(b.view.checkRequest.isPhotograph("2006/June/c.jpg"));
-    EXPECT_FALSE(b.view.checkRequest.isPhotograph("Photo Index Files/index.htm"));
+    const VerifyRequest request = b.recorder.LastVerifyRequest();
+    ASSERT_TRUE(request.isPhotograph);
+    EXPECT_TRUE(request.isPhotograph("2005/a.jpg"));
+    EXPECT_TRUE(request.isPhotograph("2006/June/c.jpg"));
+    EXPECT_FALSE(request.isPhotograph("Photo Index Files/index.htm"));
     EXPECT_EQ(b.view.progress, 100);
+    EXPECT_FALSE(b.view.stopShown);
 }
 
-TEST(BurnSession, CheckingTextGroupsThousands) {
-    EXPECT_EQ(BurnSession::CheckingText(1234, 2000), "Checking the disc: 1,234 of 2,000 photographs");
-    EXPECT_EQ(BurnSession::CheckingText(999, 1234567), "Checking the disc: 999 of 1,234,567 photographs");
+TEST(DiscSetRunner, CheckingTextGroupsThousands) {
+    EXPECT_EQ(CheckReport::CheckingText(1234, 2000), "Checking the disc: 1,234 of 2,000 photographs");
+    EXPECT_EQ(CheckReport::CheckingText(999, 1234567), "Checking the disc: 999 of 1,234,567 photographs");
 }
 
-TEST(BurnSession, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
+TEST(DiscSetRunner, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
     Burn b;
     b.recorder.SetMedium(Sim::Blank("CD-R"));
     const std::string a = b.Photo("2005/a.jpg", 400'000'000);
@@ -453,7 +416,7 @@ TEST(BurnSession, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
     EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
 }
 
-TEST(BurnSession, AFailedOrStoppedCheckLeavesTheDiscUncounted) {
+TEST(DiscSetRunner, AFailedOrStoppedCheckLeavesTheDiscUncounted) {
     struct Case {
         const char* what;
         std::function<void(Burn&)> script;
@@ -473,7 +436,13 @@ TEST(BurnSession, AFailedOrStoppedCheckLeavesTheDiscUncounted) {
         b.Photo("a.jpg");
         b.Open();
         c.script(b);
-        b.CreateDisc();
+        b.session.CreateDisc();
+        if (b.stopCheck) {
+            // The user presses "Stop Checking" as soon as it shows.
+            b.Settle([&] { return b.view.stopShown; });
+            b.session.StopCheck();
+        }
+        b.Settle();
         EXPECT_EQ(b.session.DiscNumber(), 0);
         EXPECT_TRUE(b.run.writtenPhotos.empty());
         EXPECT_FALSE(b.view.next);
@@ -484,7 +453,7 @@ TEST(BurnSession, AFailedOrStoppedCheckLeavesTheDiscUncounted) {
     }
 }
 
-TEST(BurnSession, WithChecksOffNoDiscIsReadBack) {
+TEST(DiscSetRunner, WithChecksOffNoDiscIsReadBack) {
     Burn b;
     const std::string a = b.Photo("a.jpg");
     ASSERT_TRUE(SettingsFile(b.paths.SettingsFile()).Set("VerifyDiscs", "0"));

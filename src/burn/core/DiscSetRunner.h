@@ -1,0 +1,132 @@
+#pragma once
+
+#include "base/AppPaths.h"
+#include "base/Clock.h"
+#include "base/JobRunner.h"
+#include "base/MessageService.h"
+#include "base/SettingsFile.h"
+#include "burn/core/BurnView.h"
+#include "burn/core/CheckReport.h"
+#include "burn/core/DiscSetPlanner.h"
+#include "burn/core/MediumGate.h"
+#include "burn/core/MediumKind.h"
+#include "burn/core/RecordingJobs.h"
+#include "burn/core/RecordingLibrary.h"
+#include "disclayout/PhotoIndexPages.h"
+#include "wizard/BackupRun.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The burn step's set runner: works out what the backup needs, then makes the discs of the set one by one. For each
+// disc it opens the drive and reads its medium, lets the medium gate deal with a missing or used disc, plans the
+// set (first disc only), makes the photo index thumbnails when an index is wanted, fills the project, starts the
+// write, follows the layer's events to its end, reads the disc back (the check report says what that found) and
+// goes on to the next disc or ends the set. Everything the user sees goes through the BurnView and the message
+// service; the dialog only forwards its buttons and the layer's events.
+//
+// Threads: every call comes from the GUI thread (the dialog hands the layer's events over through the events
+// bridge). Load() may run on a worker thread before Opened(). Every recording layer call, and the file work of a
+// disc (thumbnails, pages, filling the project), runs as a job through the step's job runner, off the GUI thread,
+// while the step waits with its buttons off; the window keeps painting.
+class DiscSetRunner {
+public:
+    // `pages` makes the photo index of each disc when one is wanted; without it the discs carry none.
+    DiscSetRunner(RecordingLibrary& recorder, MessageService& messages, const Clock& clock, BurnView& view,
+                  JobRunner& jobs, BackupRun& run, const AppPaths& paths, PhotoIndexPages* pages = nullptr);
+
+    // The heavy half of opening, safe off the GUI thread: prepares the staging folders and loads the backup's
+    // photographs (the new ones only for an only-new backup) with their sizes, the photo root and the
+    // requirements.
+    void Load();
+    // The rest of opening, on the GUI thread: the requirement line, the buttons, a fresh set from disc 1.
+    void Opened();
+
+    // "Create Disc Now", and every continuation to the next disc.
+    void CreateDisc();
+    // "Stop Checking".
+    void StopCheck() { jobs_.StopAll(); }
+
+    // The recording layer's events.
+    void OnProcess(const ProcessInfo& progress);
+    void OnFinalize();
+    void OnEraseDone(const std::string& error);
+    void OnBurnDone(const std::string& error);
+
+    const DiscSetPlanner& Planner() const { return planner_; }
+    int DiscNumber() const { return disc_; }
+    MediumKind Kind() const { return kind_; }
+    // The discs the set needs for the medium kind in use (the CD count before the first medium is seen).
+    int DiscsInSet() const;
+    // Photographs of the disc in the making that could not be put into the project.
+    const std::vector<std::string>& LeftOut() const { return leftOut_; }
+    const DiscThumbnails& Thumbnails() const { return thumbnails_; }
+    // Whether a job runs for the disc in the making.
+    bool Busy() const { return jobs_.InFlight(); }
+
+private:
+    bool UsesDiscImages() const;
+    bool IndexWanted() const;
+    void Detail(const std::string& line);
+    void Details(const std::vector<std::string>& lines);
+    void Warn(const std::string& text);
+    // The step waits: no button but what the activity shows.
+    void Wait();
+    // The step is ready for another try; `message`, when there is one, is told.
+    void Ready(const std::string& message = {});
+    // The same after a disc that does not count, and Next leads on when an earlier disc of this run does.
+    void ReadyAgain(const std::string& message = {});
+    // Tells the details a job has and, when the job failed, that the disc could not be prepared; false then.
+    bool Told(const JobEnd& end, const std::vector<std::string>& details);
+    std::string Prompt(const char* text) const;
+
+    // The steps of a disc, in order.
+    void OpenDrive();
+    void DriveOpened();
+    void MediumKnown();
+    void MakeThumbnails();
+    void ThumbnailsMade(DiscThumbnails thumbnails);
+    void Assemble();
+    void Write();
+    void Check();
+    void CheckDone(int result, const DiscCheck& check);
+    // The disc in the making is written (and, when checks are on, read back and found good): its photographs
+    // count as backed up, and the set goes on.
+    void DiscDone();
+    void FinishSet();
+    // Ejects the disc off the GUI thread, then runs `then`.
+    void Eject(std::function<void()> then);
+
+    // "Disc 2" or "Disc image 2".
+    std::string DiscName() const;
+    // A disc image that failed its check gets a name that says so; the sentence that tells the user, or "".
+    std::string SetAsideDamagedImage();
+
+    RecordingLibrary& recorder_;
+    MessageService& messages_;
+    const Clock& clock_;
+    BurnView& view_;
+    BackupRun& run_;
+    const AppPaths& paths_;
+    PhotoIndexPages* pages_;
+    SettingsFile settings_;
+    RecordingJobs jobs_;
+    MediumGate gate_;
+
+    DiscSetPlanner planner_;
+    int disc_ = 0;
+    MediumKind kind_ = MediumKind::Unknown;
+    double usable_ = 0.0;
+    bool promptSuppressed_ = false;
+    bool pagesBuilt_ = false;
+    bool thumbnailsReady_ = false;
+    std::vector<std::string> leftOut_;
+    // Where the disc's photographs are on it, as its checksum list names them.
+    std::vector<std::string> discPhotoPaths_;
+    DiscThumbnails thumbnails_;
+    std::string lastImage_;
+    // The medium in the drive, as the last reading found it.
+    MediumReading medium_;
+};
