@@ -84,7 +84,11 @@ int BenchCount(const std::vector<std::string>& args) {
     if (!CopyInto(args[0], log + "/db.txt") || !CopyInto(args[1], log + "/dbTemp.txt"))
         return 1;
     const auto start = Clock::now();
-    const std::size_t count = BackupHistory(log).CountNewFiles();
+    // The listing as the folder step holds it, read from the pending list file.
+    std::vector<std::string> listed;
+    for (const std::string_view path : FileRecord::Paths(LogFolderFile(log, "dbTemp.txt").ReadAll()))
+        listed.emplace_back(path);
+    const std::size_t count = BackupHistory(log).CountNewFiles(listed);
     const double seconds = SecondsSince(start);
     std::printf("new: %zu\nseconds: %.3f\n", count, seconds);
     return 0;

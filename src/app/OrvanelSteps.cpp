@@ -32,7 +32,7 @@ bool TypeStepShown(const BackupRun& run) {
 // Back from the photo index: to the backup-type step, unless the backup counts as a first one, whose type step
 // closed by itself.
 StepId BackFromPhotoIndex(WizardFlow& flow) {
-    const bool noHistory = flow.settings.LastBackup().empty() || flow.settings.LastBackupDate().empty();
+    const bool noHistory = !flow.settings.LastBackup() || flow.settings.LastBackupDate().empty();
     return noHistory || flow.run.folderChanged ? StepId::Folder : StepId::BackupType;
 }
 
@@ -48,7 +48,7 @@ void BeforeBurn(WizardFlow& flow) {
         run.selectionChanged = true;
     run.folderPicked = false;
     run.indexChoiceChanged = false;
-    run.burnBackupType = run.backupType;
+    run.burnBackupType = run.backupType.value_or(BackupType::All);
 }
 
 StepId BackFromBurn(WizardFlow& flow) {
@@ -60,7 +60,7 @@ StepId BackFromBurn(WizardFlow& flow) {
 StepId OnFromDone(WizardFlow& flow) {
     if (!flow.run.printCover)
         return StepId::Exit;
-    return flow.settings.IndexTemplateRequired() == "1" ? StepId::Covers : StepId::CoverImages;
+    return flow.settings.IndexWanted() ? StepId::Covers : StepId::CoverImages;
 }
 
 // Leaving through the done step's exit completes the backup: its photographs join the history. For a case insert

@@ -1,5 +1,27 @@
 #include "base/SettingsFile.h"
 
+std::optional<BackupType> SettingsFile::LastBackup() const {
+    const std::string value = Get(kLastBackup);
+    if (value == "1")
+        return BackupType::All;
+    if (value == "2")
+        return BackupType::OnlyNew;
+    return std::nullopt;
+}
+
+bool SettingsFile::SetLastBackup(BackupType type) const {
+    return Set(kLastBackup, type == BackupType::OnlyNew ? "2" : "1");
+}
+
+std::optional<bool> SettingsFile::IndexTemplateRequired() const {
+    const std::string value = Get(kIndexTemplateRequired);
+    if (value == "1")
+        return true;
+    if (value == "0")
+        return false;
+    return std::nullopt;
+}
+
 #include "base/IniFile.h"
 
 #include <filesystem>

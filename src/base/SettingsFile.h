@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/BackupType.h"
+
+#include <optional>
 #include <string>
 
 // The settings file ORV.INI and its keys, all in the section "Settings". A SettingsFile is only the file's path:
@@ -47,14 +50,17 @@ public:
     // "%d/%m/%Y" of the last completed backup set; empty before the first backup.
     std::string LastBackupDate() const { return Get(kLastBackupDate); }
     [[nodiscard]] bool SetLastBackupDate(const std::string& date) const { return Set(kLastBackupDate, date); }
-    // "1" all files, "2" only new files.
-    std::string LastBackup() const { return Get(kLastBackup); }
-    [[nodiscard]] bool SetLastBackup(const std::string& type) const { return Set(kLastBackup, type); }
+    // The type of the last completed backup set, kept as "1" (all files) and "2" (only new files); nothing when
+    // there was none, or when the file holds something else.
+    std::optional<BackupType> LastBackup() const;
+    [[nodiscard]] bool SetLastBackup(BackupType type) const;
     // The address of the chosen writer drive.
     std::string LastUsedBurner() const { return Get(kLastUsedBurner); }
     [[nodiscard]] bool SetLastUsedBurner(const std::string& address) const { return Set(kLastUsedBurner, address); }
-    // "1" when the disc gets a photo index, "0" when the user declined one.
-    std::string IndexTemplateRequired() const { return Get(kIndexTemplateRequired); }
+    // Whether the discs get a photo index, kept as "1" and "0"; nothing before the user has been asked.
+    std::optional<bool> IndexTemplateRequired() const;
+    // The discs get a photo index.
+    bool IndexWanted() const { return IndexTemplateRequired() == true; }
     [[nodiscard]] bool SetIndexTemplateRequired(bool required) const {
         return Set(kIndexTemplateRequired, required ? "1" : "0");
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/BackupType.h"
+
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,8 +19,8 @@ public:
     WizardPath path = WizardPath::Backup;
     // Folder step: the user picked a folder that holds photographs. Set at start-up.
     bool folderPicked = true;
-    // Backup-type step: "1" all files, "2" only new files; empty until first set.
-    std::string backupType;
+    // Backup-type step: what this backup writes; nothing until the step first set it.
+    std::optional<BackupType> backupType;
     // Backup-type step closed itself at once because the backup counts as a first backup.
     bool typeStepSkipped = false;
     // Set by the folder change reset when the folder step changed the designated folder.
@@ -29,12 +32,15 @@ public:
     // Burn step: rebuild the disc contents before the next disc. Set at start-up.
     bool selectionChanged = true;
     // Burn step: the backup type it was handed.
-    std::string burnBackupType;
+    BackupType burnBackupType = BackupType::All;
     // Done step: the user chose to print a case cover.
     bool printCover = false;
     // Cover-image step: its montages are made.
     bool coverImagesFinished = false;
 
+    // Folder and backup-type steps: every photograph of the designated folder as their last listing found it
+    // (full paths, in listing order). The pending list file holds the same list, for what persists between runs.
+    std::vector<std::string> listedPhotos;
     // Burn step: every photograph of the backup (full paths, sorted).
     std::vector<std::string> backupFiles;
     // Every photograph that went onto a disc (or disc image) in this run, whichever showing of the burn step wrote

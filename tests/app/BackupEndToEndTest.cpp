@@ -204,7 +204,7 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
     for (const auto& photo : added)
         EXPECT_EQ(onDisc[b.DiscPath(photo)], b.photos[photo]) << photo;
     EXPECT_EQ(b.HistoryRecords(), 8u);
-    EXPECT_EQ(settings.LastBackup(), "2");
+    EXPECT_EQ(settings.LastBackup(), BackupType::OnlyNew);
 
     // All of it again onto small images: a set whose images together hold every photograph exactly once.
     b.clock.Set({9, 12, 2026});
@@ -327,7 +327,7 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         const SettingsFile settings(b.paths.SettingsFile());
         const auto images = b.RunWithStyle(style);
         ASSERT_EQ(images.size(), 1u) << style;
-        EXPECT_EQ(settings.IndexTemplateRequired(), "1");
+        EXPECT_EQ(settings.IndexTemplateRequired(), true);
         EXPECT_EQ(settings.IndexTemplate(), style);
         const auto disc = b.Read(images);
         ASSERT_TRUE(disc.count("/Photo Index Files/default.htm")) << style;

@@ -254,12 +254,12 @@ TEST(WizardDriver, BurnStepGetsChangesAndBackupType) {
     std::vector<bool> selectionChangedSeen;
     const auto seeBurn = [&](BackupRun& m) {
         selectionChangedSeen.push_back(m.selectionChanged);
-        EXPECT_EQ(m.burnBackupType, "2");
+        EXPECT_EQ(m.burnBackupType, BackupType::OnlyNew);
         m.selectionChanged = false; // the burn step rebuilt its contents
     };
     ScriptedSteps steps(members, {{D::Welcome, "", R::Ok},
                                   {D::Folder, "1", R::Ok},
-                                  {D::BackupType, "2", R::Ok, [](BackupRun& m) { m.backupType = "2"; }},
+                                  {D::BackupType, "2", R::Ok, [](BackupRun& m) { m.backupType = BackupType::OnlyNew; }},
                                   {D::PhotoIndex, "3", R::Ok},
                                   {D::Drive, "4", R::Ok, kTwoWriters},
                                   {D::Burn, "5", R::Ok, seeBurn},

@@ -40,7 +40,7 @@ TEST(SettingsFile, TypedAccessUsesTheFilesKeys) {
 
     ASSERT_TRUE(settings.SetImageFolder("/home/me/[2019] Trip"));
     ASSERT_TRUE(settings.SetLastBackupDate("24/12/2026"));
-    ASSERT_TRUE(settings.SetLastBackup("2"));
+    ASSERT_TRUE(settings.SetLastBackup(BackupType::OnlyNew));
     ASSERT_TRUE(settings.SetLastUsedBurner("/dev/sr0"));
     ASSERT_TRUE(settings.SetIndexTemplateRequired(true));
     ASSERT_TRUE(settings.SetIndexTemplate("Simple"));
@@ -51,17 +51,29 @@ TEST(SettingsFile, TypedAccessUsesTheFilesKeys) {
     } cases[] = {
         {"ImageFolder", settings.ImageFolder(), "/home/me/[2019] Trip"},
         {"LastBackupDate", settings.LastBackupDate(), "24/12/2026"},
-        {"LastBackup", settings.LastBackup(), "2"},
         {"LastUsedBurner", settings.LastUsedBurner(), "/dev/sr0"},
-        {"IndexTemplateRequired", settings.IndexTemplateRequired(), "1"},
         {"IndexTemplate", settings.IndexTemplate(), "Simple"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.typed, c.value) << c.key;
         EXPECT_EQ(settings.Get(c.key), c.value) << c.key;
     }
+    EXPECT_EQ(settings.LastBackup(), BackupType::OnlyNew);
+    EXPECT_EQ(settings.Get("LastBackup"), "2");
+    EXPECT_EQ(settings.IndexTemplateRequired(), true);
+    EXPECT_EQ(settings.Get("IndexTemplateRequired"), "1");
     ASSERT_TRUE(settings.SetIndexTemplateRequired(false));
-    EXPECT_EQ(settings.IndexTemplateRequired(), "0");
+    EXPECT_EQ(settings.IndexTemplateRequired(), false);
+    EXPECT_EQ(settings.Get("IndexTemplateRequired"), "0");
+    ASSERT_TRUE(settings.SetLastBackup(BackupType::All));
+    EXPECT_EQ(settings.Get("LastBackup"), "1");
+    // What is not one of the values read as nothing.
+    for (const char* value : {"", "3", "yes"}) {
+        ASSERT_TRUE(settings.Set("LastBackup", value));
+        ASSERT_TRUE(settings.Set("IndexTemplateRequired", value));
+        EXPECT_FALSE(settings.LastBackup()) << value;
+        EXPECT_FALSE(settings.IndexTemplateRequired()) << value;
+    }
 
     // Keys the program never writes are read as the user wrote them.
     dir.Write("ORV.INI", " [Settings]\r\n FileFilter=*.tif\r\n CoverText=Summer\r\n LastIndexTemplate=Dark\r\n"

@@ -1,7 +1,6 @@
 #include "burn/core/BurnTexts.h"
 #include "burn/ui/CBurn.h"
 #include "burn/ui/RecordingEvents.h"
-#include "catalogue/core/FileRecord.h"
 
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
@@ -19,19 +18,17 @@ namespace {
 
 struct BurnStep : TestWizard {
     RecordingEvents events{recorder};
-    std::string pending;
 
     BurnStep() {
         Set("LastUsedBurner", "/dev/sr0");
         recorder.SetMedium(SimulatedRecordingLibrary::Blank("DVD+R"));
-        run.burnBackupType = "1";
+        run.burnBackupType = BackupType::All;
     }
     void Photo(const std::string& name, std::uintmax_t bytes = 0) {
         const std::string path = dir.Write("photos/" + name, "jpeg");
         if (bytes > 0)
             std::filesystem::resize_file(path, bytes); // sparse
-        FileRecord::AppendTo(pending, path);
-        dir.Write("orvanel/LOG/dbTemp.txt", pending);
+        run.listedPhotos.push_back(path);
     }
 };
 

@@ -94,15 +94,14 @@ struct Burn {
             [this](const std::string& e) { queue.Post([this, e] { session.OnBurnDone(e); }); });
         recorder.SetEraseDoneEventCallback(
             [this](const std::string& e) { queue.Post([this, e] { session.OnEraseDone(e); }); });
-        run.burnBackupType = "1";
+        run.burnBackupType = BackupType::All;
     }
 
-    // A photograph of `bytes` bytes (sparse), listed in the pending list.
+    // A photograph of `bytes` bytes (sparse), listed as the folder step lists it.
     std::string Photo(const std::string& name, std::uint64_t bytes = 1000) {
         const std::string path = dir.Write("photos/" + name, "");
         std::filesystem::resize_file(path, bytes);
-        FileRecord::AppendTo(pending, path);
-        dir.Write("orvanel/LOG/dbTemp.txt", pending);
+        run.listedPhotos.push_back(path);
         return path;
     }
     void Open() {
@@ -133,7 +132,6 @@ struct Burn {
     }
     std::string Setting(const char* key) const { return SettingsFile(paths.SettingsFile()).Get(key); }
 
-    std::string pending;
     bool stopCheck = false;
 };
 
@@ -283,7 +281,7 @@ TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
     std::string history;
     FileRecord::AppendTo(history, old);
     b.dir.Write("orvanel/LOG/db.txt", history);
-    b.run.burnBackupType = "2";
+    b.run.burnBackupType = BackupType::OnlyNew;
     b.Open();
     EXPECT_EQ(b.run.backupFiles, (std::vector<std::string>{fresh}));
     b.CreateDisc();

@@ -52,12 +52,13 @@ struct LogFixture {
     std::string Pending() const { return TempDir::Read(log + "dbTemp.txt"); }
 };
 
-TEST(BackupHistory, CountNewFilesReadsTheLogFolder) {
+TEST(BackupHistory, CountNewFilesReadsTheHistoryFile) {
     LogFixture f;
-    f.Set(Records({"/p/a.jpg"}), Records({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}));
-    EXPECT_EQ(f.history.CountNewFiles(), 2u);
+    const std::vector<std::string> listed = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"};
+    f.Set(Records({"/p/a.jpg"}), "");
+    EXPECT_EQ(f.history.CountNewFiles(listed), 2u);
     std::filesystem::remove(f.log + "db.txt");
-    EXPECT_EQ(f.history.CountNewFiles(), 3u); // a missing history holds nothing
+    EXPECT_EQ(f.history.CountNewFiles(listed), 3u); // a missing history holds nothing
 }
 
 TEST(BackupHistory, CommitTwiceKeepsEachRecordOnce) {
@@ -67,12 +68,12 @@ TEST(BackupHistory, CommitTwiceKeepsEachRecordOnce) {
     ASSERT_TRUE(f.history.CommitPending());
     EXPECT_EQ(f.History(), Records({"/p/old.jpg", "/p/a.jpg", "/p/b.jpg"}));
     EXPECT_EQ(f.Pending(), "");
-    EXPECT_EQ(f.history.CountNewFiles(), 0u);
+    EXPECT_EQ(f.history.CountNewFiles({"/p/a.jpg", "/p/b.jpg"}), 0u);
 
     f.dir.Write("LOG/dbTemp.txt", listing);
     ASSERT_TRUE(f.history.CommitPending());
     EXPECT_EQ(f.History(), Records({"/p/old.jpg", "/p/a.jpg", "/p/b.jpg"}));
-    EXPECT_EQ(f.history.CountNewFiles(), 0u);
+    EXPECT_EQ(f.history.CountNewFiles({"/p/a.jpg", "/p/b.jpg"}), 0u);
 }
 
 TEST(BackupHistory, CommitIntoMissingHistoryCreatesIt) {
@@ -131,11 +132,11 @@ TEST(BackupHistory, StartAfreshKeepsAHistoryThatHoldsRecords) {
 
 TEST(BackupHistory, PhotosToBackUp) {
     LogFixture f;
-    f.Set(Records({"/p/a.jpg", "/p/c.jpg"}), Records({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}));
-    EXPECT_EQ(f.history.PhotosToBackUp("2"), (std::vector<std::string>{"/p/b.jpg", "/p/d.jpg"}));
-    EXPECT_EQ(f.history.PhotosToBackUp("2").size(), f.history.CountNewFiles());
-    EXPECT_EQ(f.history.PhotosToBackUp("1"),
-              (std::vector<std::string>{"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"}));
+    const std::vector<std::string> listed = {"/p/a.jpg", "/p/b.jpg", "/p/c.jpg", "/p/d.jpg"};
+    f.Set(Records({"/p/a.jpg", "/p/c.jpg"}), "");
+    EXPECT_EQ(f.history.PhotosToBackUp(listed, BackupType::OnlyNew), (std::vector<std::string>{"/p/b.jpg", "/p/d.jpg"}));
+    EXPECT_EQ(f.history.PhotosToBackUp(listed, BackupType::OnlyNew).size(), f.history.CountNewFiles(listed));
+    EXPECT_EQ(f.history.PhotosToBackUp(listed, BackupType::All), listed);
 }
 
 } // namespace

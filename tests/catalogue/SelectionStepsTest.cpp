@@ -89,8 +89,11 @@ TEST(CChooseFiles, CountsNewPhotographs) {
         EXPECT_TRUE(seen.message.startsWith(QString::fromLatin1(c.start))) << seen.message.toStdString();
         EXPECT_EQ(seen.change, QStringLiteral("&Change Folder"));
         EXPECT_EQ(seen.folder, QString::fromStdString(w.dir / "photos"));
-        EXPECT_EQ(FileRecord::Paths(TempDir::Read(w.paths.LogFolder() + "dbTemp.txt")).size(),
-                  static_cast<std::size_t>(c.photos));
+        // The listing is the run's, in memory, and the pending list file holds the same.
+        EXPECT_EQ(w.run.listedPhotos.size(), static_cast<std::size_t>(c.photos));
+        const std::string file = TempDir::Read(w.paths.LogFolder() + "dbTemp.txt");
+        const auto pending = FileRecord::Paths(file);
+        EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.end()), w.run.listedPhotos);
     }
 }
 
@@ -246,7 +249,7 @@ TEST(CChooseBackupType, FiveNewProposesOnlyNew) {
     EXPECT_EQ(seen.message,
               QStringLiteral("5 new photographs have been taken since your last backup. What would you like to do?"));
     EXPECT_TRUE(seen.allVisible && seen.onlyNewVisible && seen.onlyNewChecked);
-    EXPECT_EQ(w.run.backupType, "2");
+    EXPECT_EQ(w.run.backupType, BackupType::OnlyNew);
     EXPECT_FALSE(w.run.typeStepSkipped);
 }
 
@@ -263,7 +266,7 @@ TEST(CChooseBackupType, ChoosingAllFilesSetsTypeOne) {
              });
     EXPECT_EQ(message,
               QStringLiteral("1 new photograph has been taken since your last backup. What would you like to do?"));
-    EXPECT_EQ(w.run.backupType, "1");
+    EXPECT_EQ(w.run.backupType, BackupType::All);
 }
 
 TEST(CChooseBackupType, NoneNewBacksUpEverything) {
@@ -278,7 +281,7 @@ TEST(CChooseBackupType, NoneNewBacksUpEverything) {
                              "all your photographs will be included in this backup."));
     EXPECT_FALSE(seen.allVisible);
     EXPECT_FALSE(seen.onlyNewVisible);
-    EXPECT_EQ(w.run.backupType, "1");
+    EXPECT_EQ(w.run.backupType, BackupType::All);
 }
 
 // The folder went between the two steps: nothing was counted, so neither "only new" nor "none new" is offered.
@@ -286,7 +289,7 @@ TEST(CChooseBackupType, MissingFolderShowsNoCountAndNoChoices) {
     for (const int recorded : {1, 3}) {
         Wizard w;
         w.WithHistory(3, recorded);
-        w.run.backupType = "2";
+        w.run.backupType = BackupType::OnlyNew;
         Disconnect(w);
         CChooseBackupType step(w.context);
         Seen seen;
@@ -316,7 +319,7 @@ TEST(CChooseBackupType, MissingFolderShowsNoCountAndNoChoices) {
         EXPECT_EQ(w.messages.shown[0].text, "Orvanel still cannot find your photo folder " + w.dir / "photos" +
                                                 ", so there is nothing to back up. Please connect the disk it is on "
                                                 "and click 'Next' again, or click 'Back' to choose another folder.");
-        EXPECT_EQ(w.run.backupType, "2");
+        EXPECT_EQ(w.run.backupType, BackupType::OnlyNew);
         EXPECT_FALSE(w.run.typeStepSkipped);
     }
 }
@@ -334,7 +337,7 @@ TEST(CChooseBackupType, ClosesItselfOnFirstBackupOrChangedFolder) {
         EXPECT_EQ(step.RunStep("2"), StepResult::Ok); // never shown
         EXPECT_FALSE(step.isVisible());
         EXPECT_TRUE(w.run.typeStepSkipped);
-        EXPECT_EQ(w.run.backupType, "1");
+        EXPECT_EQ(w.run.backupType, BackupType::All);
         // The pending list was built all the same.
         EXPECT_FALSE(TempDir::Read(w.paths.LogFolder() + "dbTemp.txt").empty());
     }

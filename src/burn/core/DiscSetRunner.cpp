@@ -27,7 +27,7 @@ bool DiscSetRunner::UsesDiscImages() const {
 }
 
 bool DiscSetRunner::IndexWanted() const {
-    return pages_ && settings_.IndexTemplateRequired() == "1";
+    return pages_ && settings_.IndexWanted();
 }
 
 int DiscSetRunner::DiscsInSet() const {
@@ -50,7 +50,7 @@ void DiscSetRunner::Load() {
     EmptyFolder(paths_.PhotoIndexFolder(), !thumbnailsReady_);
     fs::create_directories(paths_.AutorunFolder(), ec);
 
-    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.burnBackupType));
+    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType));
     planner_.ComputeRequirements(IndexWanted());
     run_.backupFiles = planner_.Files();
 }

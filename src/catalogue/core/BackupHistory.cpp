@@ -81,10 +81,11 @@ std::string BackupHistory::MissingRecords(const std::string& history, const std:
     return missing;
 }
 
-std::size_t BackupHistory::CountNewFiles() const {
+std::size_t BackupHistory::CountNewFiles(const std::vector<std::string>& listed) const {
     const std::string history = LogFolderFile(logFolder_, "db.txt").ReadAll();
-    const std::string pending = LogFolderFile(logFolder_, "dbTemp.txt").ReadAll();
-    return CountNew(history, pending);
+    const std::vector<std::string_view> paths(listed.begin(), listed.end());
+    const auto recorded = Recorded(history, paths);
+    return static_cast<std::size_t>(std::count(recorded.begin(), recorded.end(), false));
 }
 
 bool BackupHistory::CommitPending() {
@@ -117,19 +118,16 @@ bool BackupHistory::Commit(const std::vector<std::string>& photos) {
     return !Exists(pendingFile.FullPath()) || pendingFile.Truncate();
 }
 
-std::vector<std::string> BackupHistory::PhotosToBackUp(const std::string& backupType) const {
-    const std::string pending = LogFolderFile(logFolder_, "dbTemp.txt").ReadAll();
-    const auto paths = FileRecord::Paths(pending);
-    std::vector<std::string> photos;
-    photos.reserve(paths.size());
-    if (backupType != "2") {
-        photos.assign(paths.begin(), paths.end());
-        return photos;
-    }
+std::vector<std::string> BackupHistory::PhotosToBackUp(const std::vector<std::string>& listed,
+                                                       BackupType type) const {
+    if (type != BackupType::OnlyNew)
+        return listed;
     const std::string history = LogFolderFile(logFolder_, "db.txt").ReadAll();
+    const std::vector<std::string_view> paths(listed.begin(), listed.end());
     const auto recorded = Recorded(history, paths);
-    for (std::size_t i = 0; i < paths.size(); ++i)
+    std::vector<std::string> photos;
+    for (std::size_t i = 0; i < listed.size(); ++i)
         if (!recorded[i])
-            photos.emplace_back(paths[i]);
+            photos.push_back(listed[i]);
     return photos;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/BackupType.h"
+
 #include <string>
 #include <vector>
 
@@ -9,9 +11,9 @@ class BackupHistory {
 public:
     explicit BackupHistory(std::string logFolder);
 
-    // How many photographs of the pending list are not in the history. A photograph is new exactly when its path
-    // is not recorded, byte for byte. Unreadable files read as empty.
-    std::size_t CountNewFiles() const;
+    // How many of `listed` (the photographs of the designated folder) are not in the history. A photograph is new
+    // exactly when its path is not recorded, byte for byte. An unreadable history reads as empty.
+    std::size_t CountNewFiles(const std::vector<std::string>& listed) const;
 
     // Adds the pending list's photographs that the history does not hold yet to the history, then empties the
     // pending list. The history file is replaced in one step, so it holds either the old or the new history at
@@ -22,9 +24,9 @@ public:
     // they were, when the history could not be read or written.
     [[nodiscard]] bool Commit(const std::vector<std::string>& photos);
 
-    // The photographs the backup writes: with backup type "2" (only new photographs) those of the pending list
-    // that the history does not hold, otherwise the whole pending list. In listing order.
-    std::vector<std::string> PhotosToBackUp(const std::string& backupType) const;
+    // The photographs the backup writes, of `listed`: only those the history does not hold, or all of them. In
+    // listing order.
+    std::vector<std::string> PhotosToBackUp(const std::vector<std::string>& listed, BackupType type) const;
 
     // Counts the pending records of `pending` that `history` does not hold.
     static std::size_t CountNew(const std::string& history, const std::string& pending);

@@ -135,9 +135,10 @@ template <typename OnPhoto> bool FolderScan::Walk(std::string& folder, FolderIds
     return true;
 }
 
-void FolderScan::ScanFolder(const std::string& folder, LogFolderFile& pending) {
+std::vector<std::string> FolderScan::ScanFolder(const std::string& folder, LogFolderFile& pending) {
     std::string path = folder;
     std::string records;
+    std::vector<std::string> photos;
     FolderIds entered;
     Walk(path, entered, [&](const std::string& photo) {
         if (!FileRecord::CanStore(photo)) {
@@ -145,10 +146,12 @@ void FolderScan::ScanFolder(const std::string& folder, LogFolderFile& pending) {
             return true;
         }
         FileRecord::AppendTo(records, photo);
+        photos.push_back(photo);
         found_.fetch_add(1, std::memory_order_relaxed);
         return true;
     });
     pending.Write(records);
+    return photos;
 }
 
 bool FolderScan::ContainsPhoto(const std::string& folder) {

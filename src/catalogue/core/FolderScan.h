@@ -23,8 +23,9 @@ class FolderScan {
 public:
     explicit FolderScan(std::string filter);
 
-    // Adds one file record per photograph under `folder` to the write buffer of `pending`.
-    void ScanFolder(const std::string& folder, LogFolderFile& pending);
+    // Adds one file record per photograph under `folder` to the write buffer of `pending`, and returns the
+    // photographs in the same order.
+    std::vector<std::string> ScanFolder(const std::string& folder, LogFolderFile& pending);
     // Whether any photograph lies under `folder`; stops at the first one.
     bool ContainsPhoto(const std::string& folder);
 

@@ -22,6 +22,6 @@ bool PendingListBuilder::Build() {
         return true;
     }
     walked_ = true;
-    scan_.ScanFolder(folder_, pending);
+    photos_ = scan_.ScanFolder(folder_, pending);
     return pending.Flush();
 }

@@ -55,34 +55,35 @@ std::string SelectionTexts::FolderText(const std::string& imageFolder) {
     return imageFolder.empty() ? "[No folder specified]" : imageFolder;
 }
 
-bool SelectionTexts::BackupTypeStepIsShown(const std::string& backupType, const std::string& lastBackup,
+bool SelectionTexts::BackupTypeStepIsShown(std::optional<BackupType> backupType, std::optional<BackupType> lastBackup,
                                            const std::string& lastBackupDate, bool folderChanged) {
     // After a backup of either kind, the only-new choice is proposed.
-    const bool typeSet = !backupType.empty() || lastBackup == "1" || lastBackup == "2";
+    const bool typeSet = backupType || lastBackup;
     return typeSet && !lastBackupDate.empty() && !folderChanged;
 }
 
-SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::string backupType, const std::string& lastBackup,
+SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::optional<BackupType> backupType,
+                                                                 std::optional<BackupType> lastBackup,
                                                                  const std::string& lastBackupDate, bool folderChanged,
                                                                  std::size_t n) {
     BackupTypeStep step;
     step.title = "Step [X].\n\nWhich files would you like to include in this backup?";
-    if (lastBackup == "1" || lastBackup == "2")
-        backupType = "2";
+    if (lastBackup)
+        backupType = BackupType::OnlyNew;
     if (!BackupTypeStepIsShown(backupType, lastBackup, lastBackupDate, folderChanged)) {
         step.closeAtOnce = true;
-        step.backupType = "1";
+        step.backupType = BackupType::All;
         step.onlyNewEnabled = false;
         return step;
     }
-    step.backupType = backupType;
+    step.backupType = backupType.value_or(BackupType::All);
     step.onlyNewChecked = true;
     if (n == 0) {
         step.title = "Step [X].\n\nBackup all files?";
         step.explanation = "No new photographs have been taken since your last backup. If you continue, all your "
                            "photographs will be included in this backup.";
         step.showChoices = false;
-        step.backupType = "1";
+        step.backupType = BackupType::All;
     } else {
         step.explanation = ReplaceAll(n == 1 ? "[BACKUP_FILE_COUNT] new photograph has been taken since your last "
                                                "backup. What would you like to do?"

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "base/BackupType.h"
+
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // What the two selection steps show, worked out from the history and the new-photograph count.
@@ -28,14 +31,14 @@ struct BackupTypeStep {
     bool showChoices = true;
     bool onlyNewChecked = false;
     bool onlyNewEnabled = true;
-    std::string backupType; // "1" all files, "2" only new
+    BackupType backupType = BackupType::All;
 };
-// `backupType` is the step's member as it stands ("" until first set); `lastBackup` and `lastBackupDate` the
+// `backupType` is the run's as it stands (nothing until first set); `lastBackup` and `lastBackupDate` the
 // settings; `folderChanged` the driver's flag; `newPhotos` is counted only when the step is shown.
-BackupTypeStep ForBackupTypeStep(std::string backupType, const std::string& lastBackup,
+BackupTypeStep ForBackupTypeStep(std::optional<BackupType> backupType, std::optional<BackupType> lastBackup,
                                  const std::string& lastBackupDate, bool folderChanged, std::size_t newPhotos);
 // Whether the backup-type step needs the new-photograph count (it is shown rather than closed at once).
-bool BackupTypeStepIsShown(const std::string& backupType, const std::string& lastBackup,
+bool BackupTypeStepIsShown(std::optional<BackupType> backupType, std::optional<BackupType> lastBackup,
                            const std::string& lastBackupDate, bool folderChanged);
 // The backup-type step when the designated folder `folder` is not there (it went between the two steps): no
 // choices and no count; the type is left as it was.

@@ -19,8 +19,8 @@ CChooseBackupType::CChooseBackupType(WizardContext& context, QWidget* parent) : 
     Body()->addWidget(all_);
     Body()->addWidget(onlyNew_);
     Body()->addStretch(1);
-    connect(all_, &QRadioButton::clicked, this, [this] { context_.run.backupType = "1"; });
-    connect(onlyNew_, &QRadioButton::clicked, this, [this] { context_.run.backupType = "2"; });
+    connect(all_, &QRadioButton::clicked, this, [this] { context_.run.backupType = BackupType::All; });
+    connect(onlyNew_, &QRadioButton::clicked, this, [this] { context_.run.backupType = BackupType::OnlyNew; });
 }
 
 void CChooseBackupType::Initialize() {
@@ -43,7 +43,7 @@ void CChooseBackupType::OnNext() {
 
 bool CChooseBackupType::List() {
     const std::string lastDate = context_.settings.LastBackupDate();
-    const std::string lastBackup = context_.settings.LastBackup();
+    const std::optional<BackupType> lastBackup = context_.settings.LastBackup();
     BackupRun& m = context_.run;
     const bool shown = SelectionTexts::BackupTypeStepIsShown(m.backupType, lastBackup, lastDate, m.folderChanged);
     const auto listed = PendingListTask::Run(this, context_, shown);

@@ -14,9 +14,10 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     const auto work = [&](std::stop_token, TaskProgress&) {
         result.written = builder.Build();
         result.photos = builder.Scan().Found();
+        result.listed = builder.Photos();
         result.folderMissing = builder.FolderMissing();
         if (countNew && !result.folderMissing)
-            result.newPhotos = history.CountNewFiles();
+            result.newPhotos = history.CountNewFiles(result.listed);
     };
     if (builder.Folder().empty()) {
         TaskProgress unused;
@@ -33,6 +34,7 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
         }
     }
 
+    context.run.listedPhotos = result.listed;
     const auto& scan = builder.Scan();
     if (!result.written)
         context.messages.Stop("Orvanel could not write the list of your photographs to " + history.PendingFile() +

@@ -3,11 +3,13 @@
 #include "stepkit/WizardContext.h"
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 class QWidget;
 
-// Lists the designated folder into the pending list and, when asked, counts the new photographs, off the GUI
-// thread while the please-wait box shows how many photographs were found. Tells the user about folders that
+// Lists the designated folder into the run (and the pending list file) and, when asked, counts the new
+// photographs, off the GUI thread while the please-wait box shows how many photographs were found. Tells the user about folders that
 // could not be read, photographs that cannot be listed, and a pending list that could not be written, since
 // each of these leaves photographs out of the backup.
 class PendingListTask {
@@ -15,6 +17,8 @@ public:
     struct Result {
         bool written = false;
         std::size_t photos = 0;
+        // The photographs listed, in listing order.
+        std::vector<std::string> listed;
         std::size_t newPhotos = 0;
         // The designated folder is not there: nothing was listed or counted, and the step says so itself.
         bool folderMissing = false;

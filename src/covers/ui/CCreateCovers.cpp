@@ -185,7 +185,7 @@ void CCreateCovers::SetDefaults() {
 void CCreateCovers::PrepareMontages() {
     // With a photo index the wizard skips the montage step: the montages are made here from the index's
     // thumbnails, one picture of the disc's photographs for the CD inserts and another for the DVD inserts.
-    if (context_.settings.IndexTemplateRequired() != "1")
+    if (!context_.settings.IndexWanted())
         return;
     std::vector<std::string> thumbnails;
     std::error_code error;

@@ -96,8 +96,8 @@ void CCreatePhotoIndex::Initialize() {
     noIndex_->setEnabled(true);
 
     bool noIndex = false;
-    if (!settings.IndexTemplateRequired().empty()) {
-        noIndex = settings.IndexTemplateRequired() == "0";
+    if (const std::optional<bool> required = settings.IndexTemplateRequired()) {
+        noIndex = !*required;
     } else if (!settings.LastIndexTemplateUsed().empty()) {
         noIndex = settings.LastIndexTemplateUsed() == "0";
     } else {
