@@ -1,14 +1,14 @@
 #include "app/OrvanelSteps.h"
 
-#include "app/CBurnAnother.h"
 #include "app/CStartupScreen.h"
+#include "app/DoneStep.h"
 #include "app/StepServices.h"
 #include "burn/ui/CBurn.h"
 #include "burn/ui/CChooseBurner.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
-#include "covers/ui/CCreateCoverThumbs.h"
 #include "covers/ui/CCreateCovers.h"
+#include "covers/ui/CoverMontageStep.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
 #include "wizard/WizardSteps.h"
 
@@ -103,10 +103,10 @@ const StepRow kSteps[] = {
      .before = BeforeBurn, .make = MakeStep<CBurn>},
     {.id = StepId::Done,
      .ok = OnFromDone, .back = StepId::Burn, // Back: "Create another copy"
-     .after = AfterDone, .make = MakeStep<CBurnAnother>},
+     .after = AfterDone, .make = MakeStep<DoneStep>},
     {.id = StepId::CoverImages, .numbered = false,
      .ok = StepId::Covers, .back = StepId::Done,
-     .make = MakeStep<CCreateCoverThumbs>},
+     .make = MakeStep<CoverMontageStep>},
     {.id = StepId::Covers,
      .ok = StepId::Exit, .back = StepId::Done,
      .after = AfterCovers, .make = MakeStep<CCreateCovers>},

@@ -119,10 +119,10 @@ struct Backup {
                 again->start(20);
                 return;
             }
-            Button(w, name == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+            Button(w, name == "DoneStep" ? "exitButton" : "nextButton")->click();
         });
         app.InitInstance();
-        EXPECT_EQ(walker.steps.back(), "CBurnAnother");
+        EXPECT_EQ(walker.steps.back(), "DoneStep");
         std::vector<std::string> written;
         for (const auto& image : ImageFiles())
             if (std::find(before.begin(), before.end(), image) == before.end())

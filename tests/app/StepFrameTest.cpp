@@ -1,5 +1,5 @@
 #include "stepkit/StepFrame.h"
-#include "app/CBurnAnother.h"
+#include "app/DoneStep.h"
 #include "app/CStartupScreen.h"
 #include "stepkit/CShowProgress.h"
 
@@ -112,7 +112,7 @@ TEST(CStartupScreen, EscapeAndCloseAreIgnoredNextGoesOn) {
     EXPECT_EQ(result, StepResult::Ok);
 }
 
-TEST(CBurnAnother, ThreeWaysOut) {
+TEST(DoneStep, ThreeWaysOut) {
     const struct {
         const char* button;
         StepResult result;
@@ -124,7 +124,7 @@ TEST(CBurnAnother, ThreeWaysOut) {
         {"Escape", StepResult::Cancel, false}, // Escape makes another copy
     };
     Services s;
-    CBurnAnother done(s.context);
+    DoneStep done(s.context);
     for (const auto& c : cases) {
         s.run.printCover = true; // each showing starts with the flag clear
         bool backVisible = true;

@@ -1,4 +1,4 @@
-#include "app/CBurnAnother.h"
+#include "app/DoneStep.h"
 #include "app/CStartupScreen.h"
 #include "catalogue/core/FileRecord.h"
 #include "catalogue/ui/CChooseBackupType.h"
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                      NoPreparation,
                      {"nextButton", "templateList", "templatesLink", "noIndexBox", "helpButton", "backButton"}},
         KeyboardCase{"Done",
-                     Make<CBurnAnother>(),
+                     Make<DoneStep>(),
                      NoPreparation,
                      {"exitButton", "helpButton", "anotherCopyButton", "printCoverButton"}},
         KeyboardCase{"Covers",

@@ -46,14 +46,14 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
             Button(w, "createDiscButton")->click(); // the step closes by itself once the disc is written
             return;
         }
-        Button(w, w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+        Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
     });
 
     EXPECT_FALSE(app.InitInstance());
 
     // The backup-type step closes itself on a first backup, and the drive step with one writer.
     EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles", "CCreatePhotoIndex", "CBurn",
-                                                      "CBurnAnother"}));
+                                                      "DoneStep"}));
     EXPECT_EQ(walker.titles, (std::vector<std::string>{"Step 1.", "Step 2.", "Step 3.", "Step 4."}));
     ASSERT_EQ(run.messages.shown.size(), 1u);
     EXPECT_EQ(run.messages.shown[0].text.rfind("Before you can continue", 0), 0u);
@@ -168,7 +168,7 @@ TEST(WizardRun, DataDirFromTheCommandLineHoldsEverythingTheWizardWrites) {
             Button(w, "createDiscButton")->click();
             return;
         }
-        Button(w, w->objectName() == "CBurnAnother" ? "exitButton" : "nextButton")->click();
+        Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
     });
     app.InitInstance();
     if (savedXdg)
@@ -176,7 +176,7 @@ TEST(WizardRun, DataDirFromTheCommandLineHoldsEverythingTheWizardWrites) {
     else
         unsetenv("XDG_DATA_HOME");
 
-    EXPECT_EQ(walker.steps.back(), "CBurnAnother");
+    EXPECT_EQ(walker.steps.back(), "DoneStep");
     EXPECT_EQ(paths.ResourceFolder(), dir / "usr/share/orvanel");
     for (const std::string written : {"ORV.INI", "LOG/db.txt", "LOG/dbTemp.txt", "Photo Index Files"})
         EXPECT_TRUE(std::filesystem::exists(dir / "profile/" + written)) << written;

@@ -1,4 +1,4 @@
-#include "app/CBurnAnother.h"
+#include "app/DoneStep.h"
 
 #include "controls/ImageButton.h"
 #include "stepkit/WizardIcons.h"
@@ -21,8 +21,8 @@ QPushButton* LargeButton(QWidget* parent, const QString& name, const QString& te
 
 } // namespace
 
-CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
-    setObjectName(QStringLiteral("CBurnAnother"));
+DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
+    setObjectName(QStringLiteral("DoneStep"));
     SetTitle(QStringLiteral("Step [X].\n\nDone! What next?"));
     SetMessage(QStringLiteral("Congratulations, your digital photographs have been backed up onto the disc "
                               "successfully!\n\nWhat would you like to do now?"));
@@ -49,6 +49,6 @@ CBurnAnother::CBurnAnother(WizardContext& context, QWidget* parent) : StepFrame(
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-void CBurnAnother::Initialize() {
+void DoneStep::Initialize() {
     context_.run.printCover = false;
 }

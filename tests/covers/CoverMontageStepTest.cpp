@@ -1,4 +1,4 @@
-#include "covers/ui/CCreateCoverThumbs.h"
+#include "covers/ui/CoverMontageStep.h"
 
 #include "covers/core/CoverMontage.h"
 
@@ -72,8 +72,8 @@ TEST(CoverThumbsStep, BuildsBothMontagesAndEndsWithOk) {
     CoverThumbs w;
     std::filesystem::create_directories(w.dir / "photos");
     w.Photos(3);
-    CCreateCoverThumbs step(w.context);
-    EXPECT_EQ(step.MessageText().toStdString(), CCreateCoverThumbs::kPleaseWait);
+    CoverMontageStep step(w.context);
+    EXPECT_EQ(step.MessageText().toStdString(), CoverMontageStep::kPleaseWait);
     EXPECT_FALSE(step.NextButton()->isVisibleTo(&step));
     EXPECT_FALSE(step.BackButton()->isVisibleTo(&step));
 
@@ -100,7 +100,7 @@ TEST(CoverThumbsStep, BuildsBothMontagesAndEndsWithOk) {
 
 TEST(CoverThumbsStep, EndsAtOnceWithOkWithoutPhotographs) {
     CoverThumbs w;
-    CCreateCoverThumbs step(w.context);
+    CoverMontageStep step(w.context);
     EXPECT_EQ(step.RunStep(""), StepResult::Ok);
     EXPECT_TRUE(w.run.coverImages.empty());
     EXPECT_FALSE(std::filesystem::exists(w.front));
@@ -109,7 +109,7 @@ TEST(CoverThumbsStep, EndsAtOnceWithOkWithoutPhotographs) {
 TEST(CoverThumbsStep, TellsTheUserWhenNoPhotographLoadsAndEndsWithOk) {
     CoverThumbs w;
     w.run.coverImageSources = {w.dir / "gone.jpg", w.dir.Write("notes.jpg", "not a picture")};
-    CCreateCoverThumbs step(w.context);
+    CoverMontageStep step(w.context);
     const StepResult result = RunModal([&] { return step.RunStep(""); }, [](QWidget*) {});
     EXPECT_EQ(result, StepResult::Ok);
     EXPECT_TRUE(w.run.coverImages.empty());
@@ -129,7 +129,7 @@ struct HeldBuilder {
     std::atomic<bool> returned{false};
     bool released = false;
 
-    CCreateCoverThumbs::Builder Builder() {
+    CoverMontageStep::Builder Builder() {
         return [this](const std::vector<std::string>& photos, const std::string& output, std::uint32_t seed,
                       std::stop_token stop, TaskProgress& progress) {
             started = true;
@@ -161,7 +161,7 @@ TEST(CoverThumbsStep, CancelStopsTheWorkerBeforeEndingWithCancel) {
         std::filesystem::create_directories(w.dir / "photos");
         w.Photos(4);
         HeldBuilder held;
-        CCreateCoverThumbs step(w.context, nullptr, held.Builder());
+        CoverMontageStep step(w.context, nullptr, held.Builder());
         bool openWhileStopping = false;
         const StepResult result = RunModal([&] { return step.RunStep(""); },
                                            [&](QWidget* dialog) {

@@ -14,11 +14,11 @@ class QProgressBar;
 class QPushButton;
 class Task;
 
-// The cover-image step: a progress window that builds the two case insert montages (for the CD inserts and for the
+// The cover montage step: a progress window that builds the two case insert montages (for the CD inserts and for the
 // DVD inserts) from the run's cover photographs on a worker, then closes by itself with OK and hands the two
 // pictures on. Cancel stops the worker and ends with Cancel. Once the montages are made, the step ends at once
 // with OK whenever it is shown again in the same run.
-class CCreateCoverThumbs : public StepFrame {
+class CoverMontageStep : public StepFrame {
     Q_OBJECT
 public:
     // Builds one montage; BuildCoverMontage unless a test hands in its own.
@@ -29,8 +29,8 @@ public:
         "Please wait while we prepare your images for the photo index case insert. This can take more than a second "
         "per photograph so please be patient!";
 
-    explicit CCreateCoverThumbs(WizardContext& context, QWidget* parent = nullptr, Builder builder = {});
-    ~CCreateCoverThumbs() override;
+    explicit CoverMontageStep(WizardContext& context, QWidget* parent = nullptr, Builder builder = {});
+    ~CoverMontageStep() override;
 
     QProgressBar* ProgressBar() const { return progress_; }
     QPushButton* CancelButton() const { return cancel_; }

@@ -1,4 +1,4 @@
-#include "covers/ui/CCreateCoverThumbs.h"
+#include "covers/ui/CoverMontageStep.h"
 
 #include "covers/core/CoverMontage.h"
 #include "stepkit/Task.h"
@@ -24,9 +24,9 @@ std::string NoFolderText(const std::string& folder) {
 
 } // namespace
 
-CCreateCoverThumbs::CCreateCoverThumbs(WizardContext& context, QWidget* parent, Builder builder)
+CoverMontageStep::CoverMontageStep(WizardContext& context, QWidget* parent, Builder builder)
     : StepFrame(context, parent), builder_(builder ? std::move(builder) : Builder(BuildCoverMontage)) {
-    setObjectName(QStringLiteral("CCreateCoverThumbs"));
+    setObjectName(QStringLiteral("CoverMontageStep"));
     SetTitle(QStringLiteral("Preparing your cover images..."));
     SetMessage(QString::fromLatin1(kPleaseWait));
 
@@ -49,13 +49,13 @@ CCreateCoverThumbs::CCreateCoverThumbs(WizardContext& context, QWidget* parent, 
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 }
 
-CCreateCoverThumbs::~CCreateCoverThumbs() = default; // a running Task stops its worker and waits for it
+CoverMontageStep::~CoverMontageStep() = default; // a running Task stops its worker and waits for it
 
-bool CCreateCoverThumbs::WorkerRunning() const {
+bool CoverMontageStep::WorkerRunning() const {
     return task_ && task_->IsRunning();
 }
 
-void CCreateCoverThumbs::Initialize() {
+void CoverMontageStep::Initialize() {
     BackupRun& run = context_.run;
     const std::string folder = context_.paths.CoverFolder();
     frontPath_ = folder + "/" + CoverMontage::kFrontFile;
@@ -81,7 +81,7 @@ void CCreateCoverThumbs::Initialize() {
     QTimer::singleShot(0, this, [this] { StartWork(); });
 }
 
-void CCreateCoverThumbs::StartWork() {
+void CoverMontageStep::StartWork() {
     if (!isVisible() || task_)
         return;
     auto built = std::make_shared<std::vector<bool>>(2, false);
@@ -103,7 +103,7 @@ void CCreateCoverThumbs::StartWork() {
     task_->Start();
 }
 
-void CCreateCoverThumbs::WorkEnded() {
+void CoverMontageStep::WorkEnded() {
     if (task_->Result() == Task::Outcome::Cancelled) {
         if (isVisible())
             StepFrame::reject();
@@ -123,7 +123,7 @@ void CCreateCoverThumbs::WorkEnded() {
         accept();
 }
 
-void CCreateCoverThumbs::reject() {
+void CoverMontageStep::reject() {
     if (!WorkerRunning())
         return StepFrame::reject();
     if (cancelling_)
