@@ -1,13 +1,13 @@
 // Reading a written disc back: images made by xorriso from folders of files and a checksum list, checked through
 // the image file and through a libburn "stdio:" drive, whole and with bytes changed after writing.
-#include "burn/libburn/DiscVerifier.h"
+#include "burn/libburn/check/DiscVerifier.h"
 #include "burn/core/DiscManifest.h"
 #include "burn/core/Sha256.h"
-#include "burn/libburn/DriveBlockSource.h"
-#include "burn/libburn/ImageFileBlockSource.h"
-#include "burn/libburn/LibburnDrive.h"
+#include "burn/libburn/check/DriveBlockSource.h"
+#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "burn/libburn/drive/LibburnDrive.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
-#include "burn/libburn/LibrarySession.h"
+#include "burn/libburn/drive/LibrarySession.h"
 #include "support/FixedClock.h"
 #include "support/RandomBytes.h"
 #include "support/TempDir.h"

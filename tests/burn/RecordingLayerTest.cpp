@@ -4,7 +4,7 @@
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
-#include "burn/libburn/WriteFailure.h"
+#include "burn/libburn/drive/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
 #include "support/RandomBytes.h"

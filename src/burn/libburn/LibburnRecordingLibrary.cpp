@@ -1,14 +1,14 @@
 #include "burn/libburn/LibburnRecordingLibrary.h"
 
-#include "burn/libburn/DiscVerifier.h"
-#include "burn/libburn/DriveBlockSource.h"
-#include "burn/libburn/EraseJob.h"
-#include "burn/libburn/ImageFileBlockSource.h"
-#include "burn/libburn/ImageSource.h"
-#include "burn/libburn/IsoProject.h"
-#include "burn/libburn/LibburnDrive.h"
-#include "burn/libburn/LibraryMessages.h"
-#include "burn/libburn/WriteJob.h"
+#include "burn/libburn/check/DiscVerifier.h"
+#include "burn/libburn/check/DriveBlockSource.h"
+#include "burn/libburn/drive/EraseJob.h"
+#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "burn/libburn/image/ImageSource.h"
+#include "burn/libburn/image/IsoProject.h"
+#include "burn/libburn/drive/LibburnDrive.h"
+#include "burn/libburn/drive/LibraryMessages.h"
+#include "burn/libburn/drive/WriteJob.h"
 
 #include <algorithm>
 #include <system_error>

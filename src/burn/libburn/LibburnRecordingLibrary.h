@@ -2,8 +2,8 @@
 
 #include "burn/core/DiscImageSettings.h"
 #include "burn/core/RecordingLibrary.h"
-#include "burn/libburn/DiscImageDrive.h"
-#include "burn/libburn/LibrarySession.h"
+#include "burn/libburn/drive/DiscImageDrive.h"
+#include "burn/libburn/drive/LibrarySession.h"
 
 #include <atomic>
 #include <condition_variable>
