@@ -22,7 +22,7 @@ struct JobEnd {
 // the details list, a warning) it keeps in its own state and tells from `ended`. Questions to the user are asked
 // on the GUI thread between jobs, never from inside one.
 //
-// The GUI implements it over its one task runner (TaskJobs); tests run the work on a thread of their own.
+// The GUI implements it over its one task runner; tests run the work on a thread of their own.
 class JobRunner {
 public:
     struct Job {
