@@ -26,12 +26,7 @@ void DiscContentAssembly::AddIndexSite(const std::string& stagingSite, const std
 
 DiscContentAssembly::Result DiscContentAssembly::AddPhotographs(const std::vector<PlannedPhoto>& photos) {
     Result result;
-    const auto check = [&](const RecordingResult& call) {
-        if (call == RecordingLibrary::kOk)
-            return true;
-        result.log.push_back("error: " + call.Text());
-        return false;
-    };
+    CallLog check;
 
     LogFolderFile listing(logFolder_, kListingName);
     result.listingWritten = listing.CreateFolderAndTruncate();
@@ -69,5 +64,6 @@ DiscContentAssembly::Result DiscContentAssembly::AddPhotographs(const std::vecto
     }
     if (!listing.Flush())
         result.listingWritten = false;
+    result.log = std::move(check.lines);
     return result;
 }

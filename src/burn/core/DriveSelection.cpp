@@ -5,10 +5,7 @@
 #include "base/Vendor.h"
 
 bool DriveSelection::Check(const RecordingResult& result, int success) {
-    if (result == success)
-        return true;
-    errors_.push_back("error: " + result.Text());
-    return false;
+    return errors_(result, success);
 }
 
 void DriveSelection::NewProject(const std::string& label) {
@@ -22,14 +19,14 @@ void DriveSelection::NewProject(const std::string& label) {
 }
 
 void DriveSelection::RunLayerWork(const Runner& run, const std::function<void()>& work) {
-    errors_.clear();
+    errors_.lines.clear();
     run(work);
 }
 
 void DriveSelection::ReportErrors() {
-    for (const auto& error : errors_)
+    for (const auto& error : errors_.lines)
         messages_.Show(error, MessageService::kCaption, MessageService::Icon::Stop, MessageService::Buttons::Ok);
-    errors_.clear();
+    errors_.lines.clear();
 }
 
 void DriveSelection::Probe(const Runner& run) {
@@ -45,7 +42,7 @@ void DriveSelection::Probe(const Runner& run) {
                 return;
         restart = true;
     });
-    errors_.clear(); // the probe reports nothing but the restart
+    errors_.lines.clear(); // the probe reports nothing but the restart
     if (restart)
         messages_.Show(kRestart, kRestartCaption, MessageService::Icon::Information, MessageService::Buttons::Ok);
 }

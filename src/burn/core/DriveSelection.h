@@ -54,5 +54,5 @@ private:
 
     RecordingLibrary& recorder_;
     MessageService& messages_;
-    std::vector<std::string> errors_;
+    CallLog errors_;
 };

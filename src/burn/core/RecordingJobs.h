@@ -34,15 +34,3 @@ private:
     int inFlight_ = 0;
     std::deque<std::function<void()>> waiting_;
 };
-
-// "error: <text>" for each call that failed, in order: what a job tells the details list.
-class CallLog {
-public:
-    // Notes `result` when it failed; returns it.
-    const RecordingResult& operator()(const RecordingResult& result) {
-        if (result != RecordingLibrary::kOk)
-            lines.push_back("error: " + result.Text());
-        return result;
-    }
-    std::vector<std::string> lines;
-};

@@ -141,6 +141,19 @@ struct RecordingResult {
     std::string detail;
 };
 
+// "error: <text>" for each call that failed, in order: the lines the details list and the messages show.
+class CallLog {
+public:
+    // Notes `result` when it is not `success`; returns whether it is.
+    bool operator()(const RecordingResult& result, int success = 0) {
+        if (result == success)
+            return true;
+        lines.push_back("error: " + result.Text());
+        return false;
+    }
+    std::vector<std::string> lines;
+};
+
 // The operations Orvanel records discs with. Every call returns a RecordingResult: kOk for success (Initialize:
 // kInitialized), kMediumNotWritable and kNoDisc where the caller's flow depends on them, and codes of the layer's
 // own otherwise, each with its own detail; its Text() is the sentence that callers log as "error: %s".
