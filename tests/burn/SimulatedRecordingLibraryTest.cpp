@@ -5,7 +5,10 @@
 #include "BurnEvents.h"
 #include "support/OffGuiThread.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <chrono>
 
 namespace {
 
@@ -121,6 +124,22 @@ TEST_F(SimulatedRecordingLibraryTest, QueuedResultsEjectsAndHeldWrites) {
     library.ReleaseWrite();
     EXPECT_EQ(events.WaitForEnd(), "");
     EXPECT_EQ(library.CallsOf("AddFile"), std::vector<std::string>{"AddFile(/photos/a.jpg -> /2005/a.jpg)"});
+}
+
+// The thread that made the library plays the GUI thread: a call that reaches the drive from it fails the test, and
+// a slow drive answers every such call after its delay.
+TEST_F(SimulatedRecordingLibraryTest, DriveCallsFromTheGuiThreadFailAndASlowDriveTakesItsTime) {
+    RecordingResult result;
+    EXPECT_NONFATAL_FAILURE(result = library.EjectDevice(), "EjectDevice() was called on the GUI thread");
+    EXPECT_EQ(result, RecordingLibrary::kDriveNotOpened);
+    EXPECT_EQ(library.EjectCount(), 0);
+    EXPECT_EQ(library.ClearAll(), RecordingLibrary::kOk); // not a drive call
+
+    library.SetDriveDelay(std::chrono::milliseconds(200));
+    const auto start = std::chrono::steady_clock::now();
+    MediumInfo medium;
+    EXPECT_EQ(layer.GetMediumInformation(medium), RecordingLibrary::kOk);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
 }
 
 } // namespace
