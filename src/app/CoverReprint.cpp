@@ -55,6 +55,7 @@ public:
         if (!pdf_.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf_);
+            printer.setPageSize(CCreateCovers::PageSize(SystemPaper(SystemPaperSettings())));
         } else {
             printer.setPrinterName(printer_);
         }
@@ -150,7 +151,8 @@ int ReprintCover(const QStringList& arguments, const std::string& programPath) {
     BackupRun run;
     WizardContext context{paths, messages, launcher, folders, clock, run};
     PresetPrinter printer(pdf, printerName);
-    CCreateCovers covers(context, printer);
+    const SystemPaperSettings paper;
+    CCreateCovers covers(context, printer, paper);
     covers.Prepare(kind->second, parser.value(QStringLiteral("title")));
     return covers.Print() ? 0 : 1;
 }
