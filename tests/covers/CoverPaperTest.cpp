@@ -3,6 +3,7 @@
 #include "covers/core/PdfTarget.h"
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -156,22 +157,6 @@ TEST(PlaceCover, MarginsMoveAnInsertInAndItStaysWhollyOnThePaper) {
     const CoverPlacement cd = PlaceCover(GetCoverLayout(CaseType::CdCase), Sheet(8.5, 11, false, 0.6));
     EXPECT_DOUBLE_EQ(cd.front.left, 0.6);
     EXPECT_DOUBLE_EQ(cd.front.top, 0.6);
-}
-
-// Runs `body` as an unprivileged user (root may write anywhere), in a child process when this one is root; returns
-// whether it succeeded.
-bool AsUnprivilegedUser(const std::function<bool()>& body) {
-    if (geteuid() != 0)
-        return body();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(PdfTarget, SaysWhatIsWrongWithThePathAndNamesTheFolder) {
