@@ -15,7 +15,7 @@ struct Option {
     char shortName;    // 0: none
     const char* value; // the value's name in the help; nullptr: the option takes none
     const char* help;
-    bool cover;        // goes with --print-cover only
+    bool cover; // goes with --print-cover only
 };
 
 constexpr Option kOptions[] = {
@@ -33,18 +33,23 @@ constexpr Option kOptions[] = {
     {"photos", 0, "DIR",
      "Puts a montage of the photographs in DIR (and its sub-folders) on the insert, instead of the last backup's.",
      true},
-    {"pdf", 0, "FILE", "Writes the insert into the PDF file FILE, on the system's paper (PAPERSIZE, /etc/papersize, "
-                       "or the locale's; A4 when none is set).",
+    {"pdf", 0, "FILE",
+     "Writes the insert into the PDF file FILE, on the system's paper (PAPERSIZE, /etc/papersize, "
+     "or the locale's; A4 when none is set).",
      true},
     {"printer", 0, "NAME", "Prints the insert on the printer NAME, on its paper.", true},
 };
 
 // Qt's own options, handed on to Qt: whether each takes a value.
 const std::map<std::string, bool> kQtOptions = {
-    {"platform", true}, {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"display", true},  {"geometry", true},           {"qwindowgeometry", true}, {"qwindowicon", true},
-    {"qwindowtitle", true}, {"session", true},        {"style", true},         {"stylesheet", true},
-    {"reverse", false}, {"widgetcount", false},       {"nograb", false},       {"dograb", false},
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"display", true},         {"geometry", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
 };
 
 const std::map<std::string, CaseType> kKinds = {{"cd", CaseType::CdCase},
@@ -52,11 +57,10 @@ const std::map<std::string, CaseType> kKinds = {{"cd", CaseType::CdCase},
                                                 {"dvd", CaseType::DvdCase},
                                                 {"slim-dvd", CaseType::SlimDvdCase}};
 
-constexpr const char* kUsage =
-    "Usage: orvanel [--data-dir DIR]\n"
-    "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
-    "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
-    "       orvanel --help | --version\n";
+constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
+                               "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
+                               "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
+                               "       orvanel --help | --version\n";
 
 // `text` broken into lines of at most `width` characters, each line after the first starting with `indent`.
 std::string Wrapped(const std::string& text, std::size_t width, const std::string& indent) {
@@ -137,7 +141,7 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
     };
 
     std::map<std::string, std::string> given; // by option name
-    std::string problem, stray;                // the first of each
+    std::string problem, stray;               // the first of each
     const auto note = [&](const std::string& text) {
         if (problem.empty())
             problem = text;

@@ -167,8 +167,9 @@ int ReprintCover(const CommandLine::CoverRequest& request, const AppPaths& paths
         std::random_device seeds;
         for (const char* file : {CoverMontage::kFrontFile, CoverMontage::kDvdFile})
             if (!BuildCoverMontage(photos, used.CoverFolder() + "/" + file, seeds(), {}, progress)) {
-                std::fprintf(stderr, "orvanel: none of the photographs in %s could be opened; the insert has no "
-                                     "picture\n",
+                std::fprintf(stderr,
+                             "orvanel: none of the photographs in %s could be opened; the insert has no "
+                             "picture\n",
                              folder.c_str());
                 break;
             }

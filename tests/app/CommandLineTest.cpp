@@ -46,9 +46,9 @@ TEST(CommandLine, VersionPrintsTheProjectVersion) {
 
 // Asked for help, the user gets it, whatever else is on the line.
 TEST(CommandLine, HelpListsTheOptionsAndEndsWell) {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
-                                                 std::vector<std::string>{"--frobnicate", "-h"},
-                                                 std::vector<std::string>{"--print-cover=bluray", "--help"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+          std::vector<std::string>{"--frobnicate", "-h"}, std::vector<std::string>{"--print-cover=bluray", "--help"}}) {
         SCOPED_TRACE(args.front());
         const CommandLine line = Parse(args);
         EXPECT_FALSE(line.RunWizard());
@@ -124,8 +124,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
 }
 
 TEST(CommandLine, DataDirPutsEverythingWrittenIntoThatFolder) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--data-dir", "/tmp/orv-data/"}, std::vector<std::string>{"--data-dir=/tmp/orv-data"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--data-dir", "/tmp/orv-data/"},
+                                                 std::vector<std::string>{"--data-dir=/tmp/orv-data"}}) {
         const CommandLine line = Parse(args);
         ASSERT_TRUE(line.RunWizard());
         const AppPaths paths = line.Paths("/opt/orvanel/bin/orvanel");
@@ -154,13 +154,33 @@ TEST(CommandLine, ReadsAReprint) {
         std::string dataFolder;
     } cases[] = {
         {{"--print-cover", "cd", "--title", "Summer 2026", "--pdf", "insert.pdf"},
-         CaseType::CdCase, "Summer 2026", "insert.pdf", "", {}, ""},
+         CaseType::CdCase,
+         "Summer 2026",
+         "insert.pdf",
+         "",
+         {},
+         ""},
         {{"--pdf=out/a.pdf", "--title=Été -2026-", "--print-cover=slim-cd", "--photos", "/photos"},
-         CaseType::SlimCdCase, "Été -2026-", "out/a.pdf", "", std::string("/photos"), ""},
+         CaseType::SlimCdCase,
+         "Été -2026-",
+         "out/a.pdf",
+         "",
+         std::string("/photos"),
+         ""},
         {{"--print-cover", "dvd", "--title", "", "--printer", "Office laser", "--data-dir", "/tmp/orv"},
-         CaseType::DvdCase, "", "", "Office laser", {}, "/tmp/orv"},
+         CaseType::DvdCase,
+         "",
+         "",
+         "Office laser",
+         {},
+         "/tmp/orv"},
         {{"--data-dir", "/tmp/orv", "--print-cover", "slim-dvd", "--title", "--pdf", "--pdf", "x.pdf"},
-         CaseType::SlimDvdCase, "--pdf", "x.pdf", "", {}, "/tmp/orv"},
+         CaseType::SlimDvdCase,
+         "--pdf",
+         "x.pdf",
+         "",
+         {},
+         "/tmp/orv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

@@ -1,5 +1,5 @@
-#include "app/CommandLine.h"
 #include "app/CoverReprint.h"
+#include "app/CommandLine.h"
 
 #include "support/TempDir.h"
 
@@ -125,10 +125,10 @@ TEST(CoverReprint, PrintsEachKindIntoAPdf) {
 TEST(CoverReprint, WithoutPhotosTheDataFoldersMontageIsOnTheInsert) {
     TempDir dir;
     Montages(dir / "data", Qt::blue);
-    ASSERT_EQ(ReprintArgs({"--print-cover", "cd", "--title", "Again", "--pdf", dir / "cd.pdf", "--data-dir",
-                           dir / "data"},
-                          dir / "bin/orvanel"),
-              0);
+    ASSERT_EQ(
+        ReprintArgs({"--print-cover", "cd", "--title", "Again", "--pdf", dir / "cd.pdf", "--data-dir", dir / "data"},
+                    dir / "bin/orvanel"),
+        0);
     EXPECT_TRUE(Blue(BookletMiddle(dir / "cd.pdf", dir / "page")));
 }
 
@@ -139,14 +139,15 @@ TEST(CoverReprint, AMissingPhotoFolderOrAnUnwritablePdfIsToldBeforeAnythingIsMad
                            "--data-dir", dir / "data"},
                           dir / "bin/orvanel"),
               2);
-    EXPECT_EQ(ReprintArgs({"--print-cover", "cd", "--title", "x", "--pdf", dir / "no folder/a.pdf", "--data-dir",
-                           dir / "data"},
-                          dir / "bin/orvanel"),
+    EXPECT_EQ(ReprintArgs(
+                  {"--print-cover", "cd", "--title", "x", "--pdf", dir / "no folder/a.pdf", "--data-dir", dir / "data"},
+                  dir / "bin/orvanel"),
               1);
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("orvanel: there is no folder " + dir / "missing" + " for --photos"), std::string::npos) << said;
-    EXPECT_NE(said.find("orvanel: The folder " + dir / "no folder" + " does not exist, so Orvanel cannot save the "
-                                                                    "case insert as " +
+    EXPECT_NE(said.find("orvanel: The folder " + dir / "no folder" +
+                        " does not exist, so Orvanel cannot save the "
+                        "case insert as " +
                         dir / "no folder/a.pdf."),
               std::string::npos)
         << said;
@@ -200,19 +201,20 @@ TEST_F(OrvanelProgram, AnswersWithoutADisplay) {
     EXPECT_EQ(run.err.rfind("orvanel: unknown option: --frobnicate\nUsage: orvanel", 0), 0u) << run.err;
 
     Montages(dir / "data", Qt::blue);
-    run = Orvanel({"--print-cover", "dvd", "--title", "Summer 2026", "--pdf", dir / "insert.pdf", "--data-dir",
-                   dir / "data"});
+    run = Orvanel(
+        {"--print-cover", "dvd", "--title", "Summer 2026", "--pdf", dir / "insert.pdf", "--data-dir", dir / "data"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "") << "Qt's notes stay off the terminal";
     EXPECT_NE(TextOfPdf(dir / "insert.pdf").find("Summer 2026"), std::string::npos);
 }
 
 TEST_F(OrvanelProgram, APdfPathInAFolderThatDoesNotExistIsNamed) {
-    const Ran run = Orvanel({"--print-cover", "cd", "--title", "x", "--pdf", dir / "nowhere/insert.pdf",
-                             "--data-dir", dir / "data"});
+    const Ran run = Orvanel(
+        {"--print-cover", "cd", "--title", "x", "--pdf", dir / "nowhere/insert.pdf", "--data-dir", dir / "data"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.err, "orvanel: The folder " + dir / "nowhere" +
-                           " does not exist, so Orvanel cannot save the case insert as " + dir / "nowhere/insert.pdf.\n");
+                           " does not exist, so Orvanel cannot save the case insert as " +
+                           dir / "nowhere/insert.pdf.\n");
 }
 
 // The temporary folders of reprints that were killed are removed at the next start; those of a reprint still
@@ -252,9 +254,8 @@ public:
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
             if (fs::exists(lock) || fs::exists(socket))
                 continue;
-            server_.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"),
-                                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                 QStringLiteral("1024x768x24")});
+            server_.start(xvfb, {QStringLiteral(":%1").arg(number), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24")});
             if (!server_.waitForStarted(5000))
                 continue;
             for (int wait = 0; wait < 100 && server_.state() == QProcess::Running; ++wait) {
@@ -299,8 +300,8 @@ TEST_F(OrvanelProgram, TheReadmeReprintCommandWorksOnAnX11Display) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("PAPERSIZE"), QStringLiteral("letter"));
     Montages(dir / "data", Qt::blue);
-    const Ran run = Orvanel({"--print-cover", "cd", "--title", "Summer 2026", "--pdf", dir / "insert.pdf",
-                             "--data-dir", dir / "data"});
+    const Ran run = Orvanel(
+        {"--print-cover", "cd", "--title", "Summer 2026", "--pdf", dir / "insert.pdf", "--data-dir", dir / "data"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
     const std::string text = TextOfPdf(dir / "insert.pdf");

@@ -1,5 +1,5 @@
-#include "covers/core/CoverLayout.h"
 #include "covers/core/CoverPaper.h"
+#include "covers/core/CoverLayout.h"
 #include "covers/core/PdfTarget.h"
 
 #include "support/TempDir.h"
@@ -102,7 +102,8 @@ PaperSheet Sheet(double width, double height, bool sideways, double margin = 0) 
 
 // On A4 and on Letter, without margins, every insert lies exactly where the table puts it.
 TEST(PlaceCover, EveryKindLiesWhereTheTableSaysOnA4AndLetter) {
-    for (const auto& [paper, width, height] : {std::tuple("A4", kA4Width, kA4Height), std::tuple("Letter", 8.5, 11.0)}) {
+    for (const auto& [paper, width, height] :
+         {std::tuple("A4", kA4Width, kA4Height), std::tuple("Letter", 8.5, 11.0)}) {
         for (CaseType kind : {CaseType::CdCase, CaseType::SlimCdCase, CaseType::DvdCase, CaseType::SlimDvdCase}) {
             SCOPED_TRACE(std::string(paper) + " kind " + std::to_string(static_cast<int>(kind)));
             const bool sideways = kind == CaseType::DvdCase || kind == CaseType::SlimDvdCase;
@@ -170,9 +171,9 @@ TEST(PdfTarget, SaysWhatIsWrongWithThePathAndNamesTheFolder) {
     } cases[] = {
         {dir / "insert.pdf", ""},
         {dir / "there.pdf", ""},
-        {dir / "missing/insert.pdf",
-         "The folder " + dir / "missing" + " does not exist, so Orvanel cannot save the case insert as " +
-             dir / "missing/insert.pdf."},
+        {dir / "missing/insert.pdf", "The folder " + dir / "missing" +
+                                         " does not exist, so Orvanel cannot save the case insert as " +
+                                         dir / "missing/insert.pdf."},
         {dir / "missing/../insert.pdf", "The folder " + dir / "missing" + " does not exist"},
         {dir / "a file/insert.pdf", dir / "a file is a file, not a folder, so Orvanel cannot save"},
         {dir / "folder.pdf", dir / "folder.pdf is a folder, not a file"},
@@ -201,15 +202,15 @@ TEST(PdfTarget, AFolderOrFileThatMayNotBeWrittenIsNamed) {
     dir.Mkdir("read-only");
     dir.Write("read-only/there.pdf", "old");
     fs::permissions(dir.Path(), fs::perms::all);
-    fs::permissions(dir / "read-only", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
+    fs::permissions(dir / "read-only",
+                    fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
     fs::permissions(dir / "read-only/there.pdf", fs::perms::owner_read | fs::perms::others_read);
     const bool ok = AsUnprivilegedUser([&] {
         return PdfTargetProblem(dir / "read-only/insert.pdf") ==
                    "You may not write in the folder " + dir / "read-only" +
                        ", so Orvanel cannot save the case insert as " + dir / "read-only/insert.pdf." &&
-               PdfTargetProblem(dir / "read-only/there.pdf").rfind(
-                   "You may not write over the file " + dir / "read-only/there.pdf", 0) == 0;
+               PdfTargetProblem(dir / "read-only/there.pdf")
+                       .rfind("You may not write over the file " + dir / "read-only/there.pdf", 0) == 0;
     });
     EXPECT_TRUE(ok);
 }

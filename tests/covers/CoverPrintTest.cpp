@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPageLayout>
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
-#include <QKeySequence>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <optional>
@@ -56,7 +56,7 @@ public:
     std::string path_;
     int asked = 0;
     bool cancel = false;
-    std::optional<QMarginsF> margins;                     // what the user set in the dialog, if anything
+    std::optional<QMarginsF> margins;                    // what the user set in the dialog, if anything
     std::optional<QPageLayout::Orientation> orientation; // likewise
     QPageLayout::Orientation askedOrientation = QPageLayout::Portrait;
     QPageSize::PageSizeId askedPaper = QPageSize::Custom;
@@ -203,7 +203,7 @@ protected:
 
 // The paper the PDF is made on: the system's, as it tells.
 struct Paper {
-    const char* name;    // as PAPERSIZE names it
+    const char* name; // as PAPERSIZE names it
     QPageSize::PageSizeId id;
     const char* pdfinfo; // the page size as pdfinfo tells it, upright
     const char* sideways;
@@ -286,16 +286,15 @@ TEST_P(CoverPrintKinds, PrintsTheMainSheetAtItsRealSizeWhereTheLayoutSays) {
     EXPECT_NEAR(LongestVerticalRun(page.image), 72 * l.mainHeight, kTolerance);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllKinds, CoverPrintKinds,
-                         ::testing::Combine(::testing::Values(KindRow{CaseType::SlimCdCase, "cover-slim-cd", false,
-                                                                      kSlimNotchWidth},
-                                                              KindRow{CaseType::DvdCase, "cover-dvd", true, 0},
-                                                              KindRow{CaseType::SlimDvdCase, "cover-slim-dvd", true, 0}),
-                                            ::testing::Values(kA4, kLetter)),
-                         [](const auto& info) {
-                             return std::to_string(static_cast<int>(std::get<0>(info.param).kind)) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, CoverPrintKinds,
+    ::testing::Combine(::testing::Values(KindRow{CaseType::SlimCdCase, "cover-slim-cd", false, kSlimNotchWidth},
+                                         KindRow{CaseType::DvdCase, "cover-dvd", true, 0},
+                                         KindRow{CaseType::SlimDvdCase, "cover-slim-dvd", true, 0}),
+                       ::testing::Values(kA4, kLetter)),
+    [](const auto& info) {
+        return std::to_string(static_cast<int>(std::get<0>(info.param).kind)) + "_" + std::get<1>(info.param).name;
+    });
 
 // A PDF has no printer margins: whatever margins its page layout holds (Qt's own, or set in the dialog), the inserts
 // lie where the layout table puts them, the DVD insert 0.1 inch from the paper's corner.
@@ -322,10 +321,14 @@ TEST_F(CoverPrintTest, AKindThatDoesNotFitThePaperIsNotPrinted) {
         std::optional<QPageLayout::Orientation> orientation;
         std::string message;
     } cases[] = {
-        {"a5", CaseType::DvdCase, {},
+        {"a5",
+         CaseType::DvdCase,
+         {},
          "The DVD case insert does not fit on A5 paper (148 × 210 mm) lying sideways. Choose larger paper, then "
          "print again."},
-        {"a5", CaseType::CdCase, {},
+        {"a5",
+         CaseType::CdCase,
+         {},
          "The CD case insert does not fit on A5 paper (148 × 210 mm) standing upright. Choose larger paper, then "
          "print again."},
         {"a4", CaseType::SlimDvdCase, QPageLayout::Portrait,
@@ -371,14 +374,14 @@ TEST_F(CoverPrintTest, APdfPathThatCannotBeWrittenIsReportedInItsOwnWords) {
         std::string path;
         std::string message;
     } cases[] = {
-        {wizard.dir / "no such folder/cover.pdf",
-         "The folder " + wizard.dir / "no such folder" + " does not exist, so Orvanel cannot save the case insert as " +
-             wizard.dir / "no such folder/cover.pdf."},
+        {wizard.dir / "no such folder/cover.pdf", "The folder " + wizard.dir / "no such folder" +
+                                                      " does not exist, so Orvanel cannot save the case insert as " +
+                                                      wizard.dir / "no such folder/cover.pdf."},
         {wizard.dir / "out", wizard.dir / "out is a folder, not a file: give a file name for the case insert's PDF, "
-                                          "such as " + wizard.dir / "out/insert.pdf."},
+                                          "such as " +
+                                 wizard.dir / "out/insert.pdf."},
         // A name longer than the file system allows passes the check; writing it fails.
-        {wizard.dir / longName,
-         "Orvanel could not write the case insert into the file " + wizard.dir / longName + "."},
+        {wizard.dir / longName, "Orvanel could not write the case insert into the file " + wizard.dir / longName + "."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -464,8 +467,8 @@ TEST_F(CoverPrintTest, SlimCdInsertIsTextInBoxesOverOneMontage) {
             }
     }
     EXPECT_EQ(blue, 0);
-    EXPECT_GE(inkRight - inkLeft + 1, stripWidth * 3 / 4) << "the spine's letters are " << inkRight - inkLeft + 1
-                                                           << " of " << stripWidth << " pixels across";
+    EXPECT_GE(inkRight - inkLeft + 1, stripWidth * 3 / 4)
+        << "the spine's letters are " << inkRight - inkLeft + 1 << " of " << stripWidth << " pixels across";
 }
 
 // A title longer than the spine is shortened with an ellipsis on every kind's spine, not cut at both ends.
@@ -568,31 +571,33 @@ TEST_F(CoverPrintTest, ChoosingAKindShowsItsPreviewsOnly) {
     const char* all[] = {"cdBackPreview", "cdFrontPreview", "dvdPreview", "slimDvdPreview", "slimCdPreview"};
     wizard.Set(SettingsFile::kCoverText, "Summer 2026");
     SolidMontage(Qt::darkCyan);
-    const auto result = RunModal([&] { return step.RunStep("7"); }, [&](QWidget*) {
-        for (const Shown& row : rows) {
-            SCOPED_TRACE(row.choice);
-            auto* choice = step.findChild<QRadioButton*>(QString::fromLatin1(row.choice));
-            EXPECT_TRUE(choice->isVisible());
-            choice->click();
-            QApplication::processEvents(); // the layout settles
-            EXPECT_TRUE(choice->isChecked());
-            for (const char* name : all) {
-                const bool expected = std::find_if(row.previews.begin(), row.previews.end(), [&](const char* p) {
-                                          return QString::fromLatin1(p) == QString::fromLatin1(name);
-                                      }) != row.previews.end();
-                auto* preview = step.findChild<QWidget*>(QString::fromLatin1(name));
-                EXPECT_EQ(preview->isVisible(), expected) << name;
-                // A preview shown lies wholly inside the step.
-                if (expected) {
-                    EXPECT_TRUE(step.rect().contains(QRect(preview->mapTo(&step, QPoint(0, 0)), preview->size())))
-                        << name;
+    const auto result = RunModal(
+        [&] { return step.RunStep("7"); },
+        [&](QWidget*) {
+            for (const Shown& row : rows) {
+                SCOPED_TRACE(row.choice);
+                auto* choice = step.findChild<QRadioButton*>(QString::fromLatin1(row.choice));
+                EXPECT_TRUE(choice->isVisible());
+                choice->click();
+                QApplication::processEvents(); // the layout settles
+                EXPECT_TRUE(choice->isChecked());
+                for (const char* name : all) {
+                    const bool expected = std::find_if(row.previews.begin(), row.previews.end(), [&](const char* p) {
+                                              return QString::fromLatin1(p) == QString::fromLatin1(name);
+                                          }) != row.previews.end();
+                    auto* preview = step.findChild<QWidget*>(QString::fromLatin1(name));
+                    EXPECT_EQ(preview->isVisible(), expected) << name;
+                    // A preview shown lies wholly inside the step.
+                    if (expected) {
+                        EXPECT_TRUE(step.rect().contains(QRect(preview->mapTo(&step, QPoint(0, 0)), preview->size())))
+                            << name;
+                    }
                 }
+                Screenshot(&step, (std::string("cover-step-") + row.choice).c_str());
             }
-            Screenshot(&step, (std::string("cover-step-") + row.choice).c_str());
-        }
-        EXPECT_FALSE(step.BackButton()->isVisible());
-        step.accept();
-    });
+            EXPECT_FALSE(step.BackButton()->isVisible());
+            step.accept();
+        });
     EXPECT_EQ(result, StepResult::Ok);
 }
 

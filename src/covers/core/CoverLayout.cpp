@@ -78,8 +78,8 @@ CoverPlacement PlaceCover(const CoverLayout& layout, const PaperSheet& sheet) {
     CoverPlacement placement;
     placement.fits = Place(layout.mainLeft, layout.mainTop, layout.mainWidth, layout.mainHeight, sheet, placement.main);
     if (layout.frontWidth > 0 && layout.frontHeight > 0)
-        placement.fits = Place(layout.frontLeft, layout.frontTop, layout.frontWidth, layout.frontHeight, sheet,
-                               placement.front) &&
-                         placement.fits && !Overlap(placement.front, placement.main);
+        placement.fits =
+            Place(layout.frontLeft, layout.frontTop, layout.frontWidth, layout.frontHeight, sheet, placement.front) &&
+            placement.fits && !Overlap(placement.front, placement.main);
     return placement;
 }

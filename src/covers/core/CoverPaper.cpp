@@ -21,11 +21,16 @@ struct NamedPaper {
 };
 
 constexpr NamedPaper kPapers[] = {
-    {"a3", "A3", 297, 420},           {"a4", "A4", 210, 297},
-    {"a5", "A5", 148, 210},           {"b4", "B4", 250, 353},
-    {"b5", "B5", 176, 250},           {"letter", "Letter", 215.9, 279.4},
-    {"legal", "Legal", 215.9, 355.6}, {"executive", "Executive", 184.15, 266.7},
-    {"tabloid", "Tabloid", 279.4, 431.8}, {"ledger", "Ledger", 279.4, 431.8},
+    {"a3", "A3", 297, 420},
+    {"a4", "A4", 210, 297},
+    {"a5", "A5", 148, 210},
+    {"b4", "B4", 250, 353},
+    {"b5", "B5", 176, 250},
+    {"letter", "Letter", 215.9, 279.4},
+    {"legal", "Legal", 215.9, 355.6},
+    {"executive", "Executive", 184.15, 266.7},
+    {"tabloid", "Tabloid", 279.4, 431.8},
+    {"ledger", "Ledger", 279.4, 431.8},
     {"halfletter", "Half Letter", 139.7, 215.9},
 };
 
@@ -87,7 +92,8 @@ std::optional<std::pair<int, int>> SystemPaperSettings::LocalePaper() const {
         return std::nullopt;
     // glibc answers these two items with a number in place of the text pointer.
     const auto number = [&](nl_item item) {
-        return static_cast<int>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(item, paper))));
+        return static_cast<int>(
+            static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(nl_langinfo_l(item, paper))));
     };
     const std::pair<int, int> size(number(_NL_PAPER_WIDTH), number(_NL_PAPER_HEIGHT));
     freelocale(paper);

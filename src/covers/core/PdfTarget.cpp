@@ -10,8 +10,10 @@ std::string PdfTargetProblem(const std::string& path) {
     if (path.empty())
         return "No file name was given for the case insert's PDF file.";
     const std::string saving = "so Orvanel cannot save the case insert as " + path + ".";
-    const std::string isFolder = path + " is a folder, not a file: give a file name for the case insert's PDF, "
-                                        "such as " + (fs::path(path) / "insert.pdf").string() + ".";
+    const std::string isFolder = path +
+                                 " is a folder, not a file: give a file name for the case insert's PDF, "
+                                 "such as " +
+                                 (fs::path(path) / "insert.pdf").string() + ".";
     std::error_code error;
     // The path as the system resolves it ("missing/.." needs "missing"); only "." steps are left out of the names.
     const fs::path file = fs::absolute(fs::path(path), error);

@@ -79,8 +79,7 @@ CCreateCovers::CCreateCovers(WizardContext& context, QWidget* parent)
     Build();
 }
 
-CCreateCovers::CCreateCovers(WizardContext& context, CoverPrinter& printer, const PaperSettings& paper,
-                             QWidget* parent)
+CCreateCovers::CCreateCovers(WizardContext& context, CoverPrinter& printer, const PaperSettings& paper, QWidget* parent)
     : StepFrame(context, parent), printer_(printer), paper_(paper) {
     Build();
 }
@@ -409,8 +408,9 @@ QString CCreateCovers::PrintProblem(QPrinter& printer) const {
     const bool turning = PlaceCover(layout, turned).fits;
     return QStringLiteral("The %1 insert does not fit on %2 %3. %4, then print again.")
         .arg(KindName(kind_), paper, sideways ? QStringLiteral("lying sideways") : QStringLiteral("standing upright"),
-             turning ? (sideways ? QStringLiteral("Stand the paper upright") : QStringLiteral("Turn the paper sideways"))
-                     : QStringLiteral("Choose larger paper"));
+             turning
+                 ? (sideways ? QStringLiteral("Stand the paper upright") : QStringLiteral("Turn the paper sideways"))
+                 : QStringLiteral("Choose larger paper"));
 }
 
 bool CCreateCovers::PrintOn(QPainter& painter, QPrinter& printer) {

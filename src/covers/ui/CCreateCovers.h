@@ -32,8 +32,7 @@ public:
     // Prints through the print dialog, with the system's paper for a PDF file.
     explicit CCreateCovers(WizardContext& context, QWidget* parent = nullptr);
     // Prints through `printer`, with the paper `paper` tells for a PDF file; both outlive the step.
-    CCreateCovers(WizardContext& context, CoverPrinter& printer, const PaperSettings& paper,
-                  QWidget* parent = nullptr);
+    CCreateCovers(WizardContext& context, CoverPrinter& printer, const PaperSettings& paper, QWidget* parent = nullptr);
     ~CCreateCovers() override;
 
     // The page size of a paper, as Qt knows it (A4 and Letter by their names).
