@@ -18,7 +18,7 @@ struct CoverLayout {
     double frontSpineWidth = 0; // the front booklet has no spine
     double mainSpineWidth = 0;  // each spine strip of the main insert
     double slimSpineOffset = 0; // the slimline CD spine strip's distance from the sheet's left edge
-    int paperSize = 0;          // printer paper size code of the paper used when the system names none; 9 is A4
+    int paperSize = 0;          // printer paper size code of A4 (9), the paper SystemPaper falls back to
 };
 
 CoverLayout GetCoverLayout(CaseType kind);
