@@ -2,67 +2,265 @@
 
 #include "base/Vendor.h"
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QDir>
-
-#include "stepkit/UiText.h"
+#include <QFile>
+#include <algorithm>
+#include <filesystem>
+#include <map>
 
 namespace {
 
-QString VersionText() {
-    return QStringLiteral("Orvanel %1\n").arg(QLatin1String(kVersion));
+// Orvanel's options: one table for the parsing and the help.
+struct Option {
+    const char* name;  // without the "--"
+    char shortName;    // 0: none
+    const char* value; // the value's name in the help; nullptr: the option takes none
+    const char* help;
+    bool cover; // goes with --print-cover only
+};
+
+constexpr Option kOptions[] = {
+    {"help", 'h', nullptr, "Shows this help and ends.", false},
+    {"version", 0, nullptr, "Shows the version and ends.", false},
+    {"data-dir", 0, "DIR",
+     "Keeps the settings, the backup history, the staging folders and the disc images in DIR instead of the usual "
+     "data folder. With --print-cover, the insert shows the montage of the last backup made with that data folder.",
+     false},
+    {"print-cover", 0, "KIND",
+     "Prints a case insert again, without the wizard. KIND is cd, slim-cd, dvd or slim-dvd. Needs --title and "
+     "either --pdf or --printer; needs no display.",
+     false},
+    {"title", 0, "TEXT", "The title on the insert.", true},
+    {"photos", 0, "DIR",
+     "Puts a montage of the photographs in DIR (and its sub-folders) on the insert, instead of the last backup's.",
+     true},
+    {"pdf", 0, "FILE",
+     "Writes the insert into the PDF file FILE, on the system's paper (PAPERSIZE, /etc/papersize, "
+     "or the locale's; A4 when none is set).",
+     true},
+    {"printer", 0, "NAME", "Prints the insert on the printer NAME, on its paper.", true},
+};
+
+// Qt's own options, handed on to Qt: whether each takes a value.
+const std::map<std::string, bool> kQtOptions = {
+    {"platform", true},        {"platformpluginpath", true},
+    {"platformtheme", true},   {"plugin", true},
+    {"display", true},         {"geometry", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},
+    {"qwindowtitle", true},    {"session", true},
+    {"style", true},           {"stylesheet", true},
+    {"reverse", false},        {"widgetcount", false},
+    {"nograb", false},         {"dograb", false},
+};
+
+const std::map<std::string, CaseType> kKinds = {{"cd", CaseType::CdCase},
+                                                {"slim-cd", CaseType::SlimCdCase},
+                                                {"dvd", CaseType::DvdCase},
+                                                {"slim-dvd", CaseType::SlimDvdCase}};
+
+constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
+                               "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
+                               "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
+                               "       orvanel --help | --version\n";
+
+// `text` broken into lines of at most `width` characters, each line after the first starting with `indent`.
+std::string Wrapped(const std::string& text, std::size_t width, const std::string& indent) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = std::min(text.find(' ', at), text.size());
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            out += line + "\n" + indent;
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return out + line;
+}
+
+const Option* Find(const std::string& name) {
+    for (const Option& option : kOptions)
+        if (name == option.name)
+            return &option;
+    return nullptr;
+}
+
+const Option* FindShort(char letter) {
+    for (const Option& option : kOptions)
+        if (option.shortName != 0 && option.shortName == letter)
+            return &option;
+    return nullptr;
 }
 
 } // namespace
 
-CommandLine CommandLine::Parse(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Backs up photographs onto CD and DVD discs."));
-    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Shows this help and ends."));
-    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Shows the version and ends."));
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
-                                     QStringLiteral("Writes settings, logs, staging folders and disc images into "
-                                                    "<folder>."),
-                                     QStringLiteral("folder"));
-    parser.addOption(help);
-    parser.addOption(version);
-    parser.addOption(dataDir);
+std::string CommandLine::HelpText() {
+    std::string help = kUsage;
+    help += "\n" +
+            Wrapped("Backs up photographs onto CD and DVD discs, checks each disc by reading it back, and prints "
+                    "inserts for the discs' cases.",
+                    80, "") +
+            "\n\nOptions:\n";
+    constexpr std::size_t column = 26;
+    for (const Option& option : kOptions) {
+        std::string left = "  ";
+        left += option.shortName ? std::string("-") + option.shortName + ", " : std::string("    ");
+        left += std::string("--") + option.name + (option.value ? std::string(" ") + option.value : "");
+        left += std::string(left.size() < column ? column - left.size() : 1, ' ');
+        help += left + Wrapped(option.help, 80 - column, std::string(column, ' ')) + "\n";
+    }
+    help += "\n" +
+            Wrapped("Qt's own options (-platform NAME, -display DISPLAY, -style STYLE, -reverse, ...) are passed on to "
+                    "Qt.",
+                    80, "") +
+            "\n";
+    return help;
+}
 
-    CommandLine result;
-    const auto refuse = [&](const QString& problem) {
-        result.run_ = false;
-        result.exitCode_ = 2;
-        result.output_ = QStringLiteral("orvanel: %1\n").arg(problem) + parser.helpText();
-        return result;
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+    return Parse(std::vector<std::string>(argv, argv + argc));
+}
+
+CommandLine CommandLine::Parse(const QStringList& arguments) {
+    std::vector<std::string> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(QFile::encodeName(argument).toStdString());
+    return Parse(std::move(bytes));
+}
+
+CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
+    CommandLine line;
+    line.qtArguments_.push_back(arguments.empty() ? std::string("orvanel") : arguments[0]);
+    const auto refuse = [&](const std::string& problem) {
+        line.action_ = Action::Refuse;
+        line.output_ = "orvanel: " + problem + "\n" + kUsage + "Try 'orvanel --help' for more.\n";
+        line.qtArguments_.resize(1);
+        line.qtArgc_ = 1;
+        return line;
     };
-    if (!parser.parse(arguments))
-        return refuse(parser.errorText());
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("unexpected argument: %1").arg(parser.positionalArguments().constFirst()));
-    if (parser.isSet(help)) {
-        result.run_ = false;
-        result.output_ = parser.helpText();
-        return result;
+
+    std::map<std::string, std::string> given; // by option name
+    std::string problem, stray;               // the first of each
+    const auto note = [&](const std::string& text) {
+        if (problem.empty())
+            problem = text;
+    };
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const Option* option = nullptr;
+        std::optional<std::string> value;
+        if (argument.rfind("--", 0) == 0 && argument.size() > 2) {
+            const std::size_t equals = argument.find('=');
+            option = Find(argument.substr(2, equals == std::string::npos ? std::string::npos : equals - 2));
+            if (!option) {
+                note("unknown option: " + argument.substr(0, equals));
+                continue;
+            }
+            if (equals != std::string::npos) {
+                if (!option->value) {
+                    note("--" + std::string(option->name) + " takes no value");
+                    continue;
+                }
+                value = argument.substr(equals + 1);
+            }
+        } else if (argument.size() == 2 && argument[0] == '-' && FindShort(argument[1])) {
+            option = FindShort(argument[1]);
+        } else if (argument.size() > 1 && argument[0] == '-' && argument != "--") {
+            // One of Qt's own options, handed on with its value.
+            const std::string name = argument.substr(1, argument.find('=') - 1);
+            const auto qt = kQtOptions.find(name);
+            if (qt == kQtOptions.end()) {
+                note("unknown option: " + argument);
+                continue;
+            }
+            line.qtArguments_.push_back(argument);
+            if (qt->second && argument.find('=') == std::string::npos) {
+                if (i + 1 >= arguments.size()) {
+                    note(argument + " needs a value");
+                    continue;
+                }
+                line.qtArguments_.push_back(arguments[++i]);
+            }
+            line.asksForPlatform_ = line.asksForPlatform_ || name == "platform";
+            continue;
+        } else {
+            if (stray.empty())
+                stray = argument;
+            continue;
+        }
+        if (option->value && !value) {
+            if (i + 1 >= arguments.size()) {
+                note("--" + std::string(option->name) + " needs a value (" + option->value + ")");
+                continue;
+            }
+            value = arguments[++i];
+        }
+        if (!given.emplace(option->name, value.value_or(std::string())).second && option->value)
+            note("--" + std::string(option->name) + " is given twice");
     }
-    if (parser.isSet(version)) {
-        result.run_ = false;
-        result.output_ = VersionText();
-        return result;
+    line.qtArgc_ = static_cast<int>(line.qtArguments_.size());
+
+    // Asked for help or the version, the user gets it whatever else is on the line.
+    if (given.count("help")) {
+        line.action_ = Action::Show;
+        line.output_ = HelpText();
+        return line;
     }
-    if (parser.isSet(dataDir)) {
-        const QString folder = parser.value(dataDir);
-        if (folder.trimmed().isEmpty())
-            return refuse(QStringLiteral("--data-dir needs a folder"));
-        result.dataFolder_ = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (given.count("version")) {
+        line.action_ = Action::Show;
+        line.output_ = std::string("Orvanel ") + kVersion + "\n";
+        return line;
     }
-    return result;
+    if (!problem.empty())
+        return refuse(problem);
+    if (!stray.empty())
+        return refuse("unexpected argument: " + stray);
+    if (const auto folder = given.find("data-dir"); folder != given.end()) {
+        if (folder->second.find_first_not_of(" \t") == std::string::npos)
+            return refuse("--data-dir needs a folder");
+        line.dataFolder_ = std::filesystem::absolute(folder->second).lexically_normal().string();
+        while (line.dataFolder_.size() > 1 && line.dataFolder_.back() == '/')
+            line.dataFolder_.pop_back();
+    }
+
+    const auto kind = given.find("print-cover");
+    if (kind == given.end()) {
+        for (const Option& option : kOptions)
+            if (option.cover && given.count(option.name))
+                return refuse("--" + std::string(option.name) + " goes with --print-cover");
+        return line;
+    }
+    const auto known = kKinds.find(kind->second);
+    if (known == kKinds.end())
+        return refuse("--print-cover takes cd, slim-cd, dvd or slim-dvd, not '" + kind->second + "'");
+    if (!given.count("title"))
+        return refuse("--title is missing");
+    if (given.count("pdf") == given.count("printer"))
+        return refuse("give either --pdf or --printer");
+    line.action_ = Action::PrintCover;
+    line.cover_.kind = known->second;
+    line.cover_.title = given["title"];
+    if (given.count("photos"))
+        line.cover_.photos = given["photos"];
+    line.cover_.pdf = given.count("pdf") ? given["pdf"] : std::string();
+    line.cover_.printer = given.count("printer") ? given["printer"] : std::string();
+    if (given.count("pdf") && line.cover_.pdf.empty())
+        return refuse("--pdf needs a file name");
+    return line;
+}
+
+char** CommandLine::QtArgv() {
+    qtPointers_.clear();
+    for (std::string& argument : qtArguments_)
+        qtPointers_.push_back(argument.data());
+    qtPointers_.push_back(nullptr);
+    return qtPointers_.data();
 }
 
 AppPaths CommandLine::Paths(const std::string& executablePath) const {
     const AppPaths paths = AppPaths::ForExecutable(executablePath);
-    if (dataFolder_.isEmpty())
+    if (dataFolder_.empty())
         return paths;
-    return AppPaths(paths.ProgramFolder(), paths.ResourceFolder(), RawPath(dataFolder_));
+    return AppPaths(paths.ProgramFolder(), paths.ResourceFolder(), dataFolder_);
 }

@@ -1,36 +1,78 @@
 #pragma once
 
 #include "base/AppPaths.h"
+#include "covers/core/CaseType.h"
 
-#include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
+#include <vector>
 
-// What the wizard's command line asks for:
-//   orvanel [--data-dir DIR]   runs the wizard; with DIR, everything Orvanel writes goes into DIR
-//   orvanel --help | --version prints and ends
-// (--print-cover is handled before this, by ReprintCover.)
+// What the command line asks for:
+//   orvanel [--data-dir DIR]                                   runs the wizard
+//   orvanel --print-cover KIND --title TEXT [--photos DIR] (--pdf FILE | --printer NAME) [--data-dir DIR]
+//                                                              prints a case insert again, without the wizard
+//   orvanel --help | --version                                 prints and ends
+//
+// It is read before Qt is started, from the program's own copy of the arguments, by one table of options that also
+// writes the help, so that --help needs no display and an option of Orvanel's never reaches Qt (whose X11 platform
+// would take "--title TEXT" for itself). Qt gets the program's name and Qt's own options (-platform NAME, -display
+// DISPLAY, -style STYLE, -reverse, ...), nothing else; anything else is refused with a short usage.
 class CommandLine {
 public:
-    // Parses `arguments` (the program's name first).
+    enum class Action {
+        Wizard,     // run the wizard
+        PrintCover, // print a case insert again: Cover()
+        Show,       // print Output() on standard output and end with 0 (--help, --version)
+        Refuse,     // print Output() on standard error and end with ExitCode() (2)
+    };
+
+    // What --print-cover asks for.
+    struct CoverRequest {
+        CaseType kind = CaseType::CdCase;
+        std::string title;                 // UTF-8
+        std::optional<std::string> photos; // the folder for the montage (raw bytes); none: the data folder's montages
+        std::string pdf;                   // the PDF file to write (raw bytes), or
+        std::string printer;               // the printer's name
+    };
+
+    // Reads `arguments`, the program's name first; bytes as the system gives them.
+    static CommandLine Parse(std::vector<std::string> arguments);
+    static CommandLine Parse(int argc, const char* const* argv);
     static CommandLine Parse(const QStringList& arguments);
 
-    // Whether the wizard is to run; when not, print Output() (on standard error when IsError()) and end with
-    // ExitCode().
-    bool RunWizard() const { return run_; }
-    int ExitCode() const { return exitCode_; }
-    bool IsError() const { return exitCode_ != 0; }
-    const QString& Output() const { return output_; }
+    Action What() const { return action_; }
+    bool RunWizard() const { return action_ == Action::Wizard; }
+    int ExitCode() const { return action_ == Action::Refuse ? 2 : 0; }
+    bool IsError() const { return action_ == Action::Refuse; }
+    // The help, the version, or the problem and the short usage.
+    const std::string& Output() const { return output_; }
     // The absolute data folder asked for; empty when none was.
-    const QString& DataFolder() const { return dataFolder_; }
+    const std::string& DataFolder() const { return dataFolder_; }
+    const CoverRequest& Cover() const { return cover_; }
+    // Whether a Qt platform was asked for (-platform).
+    bool AsksForPlatform() const { return asksForPlatform_; }
 
     // The folders for the executable at `executablePath`, with the data folder asked for, if any.
     AppPaths Paths(const std::string& executablePath) const;
 
+    // The arguments to start Qt with: the program's name and Qt's own options. The QApplication keeps both, so
+    // they belong to this object, which must outlive it.
+    char** QtArgv();
+    int& QtArgc() { return qtArgc_; }
+    const std::vector<std::string>& QtArguments() const { return qtArguments_; }
+
+    // The help that --help prints: the usage and every option.
+    static std::string HelpText();
+
 private:
-    bool run_ = true;
-    int exitCode_ = 0;
-    QString output_;
-    QString dataFolder_;
+    Action action_ = Action::Wizard;
+    std::string output_;
+    std::string dataFolder_;
+    CoverRequest cover_;
+    bool asksForPlatform_ = false;
+    std::vector<std::string> qtArguments_;
+    std::vector<char*> qtPointers_;
+    int qtArgc_ = 0;
 };

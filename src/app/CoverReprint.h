@@ -1,15 +1,20 @@
 #pragma once
 
-#include <QStringList>
+#include "app/CommandLine.h"
+#include "base/AppPaths.h"
 
 #include <string>
 
-// Prints a case insert again without the wizard:
-//   orvanel --print-cover cd|slim-cd|dvd|slim-dvd --title TEXT [--photos DIR] (--pdf OUT.pdf | --printer NAME)
-// The insert is drawn through the cover step's own print path, with a montage of DIR's photographs when given.
-// Returns the process's exit code: 0 when printed, 1 when printing failed, 2 for bad arguments (with the usage on
-// standard error). `programPath` is the executable's path, for the resources.
-int ReprintCover(const QStringList& arguments, const std::string& programPath);
+// Prints a case insert again without the wizard (orvanel --print-cover ...), through the cover step's own print
+// path. The insert shows a montage of the request's photographs when it names a folder, and otherwise the montages
+// of the last backup in the data folder of `paths`; a folder of photographs is listed with that data folder's
+// extension filter. Nothing is written into the data folder: montages made here go into a temporary folder of
+// this process's own, removed at the end (and, should the process be killed, at the next start: see
+// RemoveLeftoverCoverFolders). A PDF path that cannot be written is told before anything is printed. What goes
+// wrong is told on standard error, in plain words. Returns the process's exit code: 0 when printed, 1 when
+// printing failed, 2 when the photo folder does not exist (with the usage). Needs a QApplication.
+int ReprintCover(const CommandLine::CoverRequest& request, const AppPaths& paths);
 
-// Whether the command line asks for a reprint.
-bool AsksForCoverReprint(const QStringList& arguments);
+// Removes the temporary folders that reprints killed before their end left behind in the system's temporary
+// folder: those whose process is gone (and the older "orvanel-XXXXXX" folders that held nothing but montages).
+void RemoveLeftoverCoverFolders();

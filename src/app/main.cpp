@@ -15,30 +15,34 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-int main(int argc, char** argv) {
-    bool reprint = false;
-    for (int i = 1; i < argc; ++i)
-        reprint = reprint || std::strcmp(argv[i], "--print-cover") == 0;
-    // Reprinting a case insert needs no screen.
-    if (reprint && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
+namespace {
+
+// Reprinting from a terminal, the user reads Orvanel's own words only: Qt's notes and warnings stay off the screen.
+void OnlyQtsErrors(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "orvanel: %s\n", Utf8(text).c_str());
+}
+
+int PrintCover(CommandLine& line) {
+    // Printing needs no screen: without a platform asked for, Qt runs offscreen, whatever display there is.
+    if (!std::getenv("QT_QPA_PLATFORM") && !line.AsksForPlatform())
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
-    if (reprint)
-        return ReprintCover(QApplication::arguments(), RawPath(QCoreApplication::applicationFilePath()));
+    qInstallMessageHandler(OnlyQtsErrors);
+    QApplication application(line.QtArgc(), line.QtArgv());
     QApplication::setApplicationName(QStringLiteral("Orvanel"));
-    const CommandLine commandLine = CommandLine::Parse(QApplication::arguments());
-    if (!commandLine.RunWizard()) {
-        std::fputs(Utf8(commandLine.Output()).c_str(), commandLine.IsError() ? stderr : stdout);
-        return commandLine.ExitCode();
-    }
+    return ReprintCover(line.Cover(), line.Paths(RawPath(QCoreApplication::applicationFilePath())));
+}
+
+int RunWizard(CommandLine& line) {
+    QApplication application(line.QtArgc(), line.QtArgv());
+    QApplication::setApplicationName(QStringLiteral("Orvanel"));
     // The keyboard focus plain to see on every kind of control.
     QApplication::setStyle(new FocusMarkStyle);
     // The wizard shows one modal step after another; between two of them no window is open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    const AppPaths paths = commandLine.Paths(RawPath(QCoreApplication::applicationFilePath()));
+    const AppPaths paths = line.Paths(RawPath(QCoreApplication::applicationFilePath()));
     QtMessageService messages;
     QtDesktopLauncher launcher(paths.HelpFile());
     // The links on the steps open through the same launcher as the help page.
@@ -53,4 +57,27 @@ int main(int argc, char** argv) {
     orvanel.InitInstance();
     ImageButton::SetOpener(nullptr);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Orvanel's options are read from a copy of the arguments before Qt starts (Qt's X11 platform would take
+    // "--title" for itself), so that --help, --version and a wrong option need no display at all.
+    CommandLine line = CommandLine::Parse(argc, argv);
+    switch (line.What()) {
+    case CommandLine::Action::Show:
+        std::fputs(line.Output().c_str(), stdout);
+        return 0;
+    case CommandLine::Action::Refuse:
+        std::fputs(line.Output().c_str(), stderr);
+        return line.ExitCode();
+    case CommandLine::Action::PrintCover:
+        RemoveLeftoverCoverFolders();
+        return PrintCover(line);
+    case CommandLine::Action::Wizard:
+        break;
+    }
+    RemoveLeftoverCoverFolders();
+    return RunWizard(line);
 }

@@ -7,6 +7,7 @@
 #include "catalogue/core/PendingListBuilder.h"
 
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -246,22 +247,6 @@ TEST(FolderScan, NamesThatAreNotUtf8Survive) {
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0], photos / name);
     EXPECT_TRUE(fs::exists(listed[0]));
-}
-
-// Runs `body` as an unprivileged user (root reads every folder), in a child process when this one is root;
-// returns whether it succeeded.
-bool AsUnprivilegedUser(const std::function<bool()>& body) {
-    if (geteuid() != 0)
-        return body();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        _exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(FolderScan, UnreadableFolderIsSkippedAndTheWalkGoesOn) {

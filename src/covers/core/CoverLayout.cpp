@@ -1,8 +1,35 @@
 #include "covers/core/CoverLayout.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr double kSlimSpineOffset = 0.5905511805; // 15 mm
+// Lengths closer than this (a hundredth of a millimetre) count as equal.
+constexpr double kSlack = 0.0004;
+
+// Where an insert of `length` starts along one side of the paper, from the table's `start`; false when it cannot lie
+// wholly on the paper.
+bool PlaceAlong(double start, double length, double paper, double nearMargin, double& placed) {
+    if (length > paper + kSlack)
+        return false;
+    placed = std::max(start, nearMargin);
+    if (placed + length > paper)
+        placed = std::max(0.0, paper - length);
+    return true;
+}
+
+bool Place(double left, double top, double width, double height, const PaperSheet& sheet, InchRect& rect) {
+    rect.width = width;
+    rect.height = height;
+    return PlaceAlong(left, width, sheet.width, sheet.marginLeft, rect.left) &&
+           PlaceAlong(top, height, sheet.height, sheet.marginTop, rect.top);
+}
+
+bool Overlap(const InchRect& a, const InchRect& b) {
+    return a.left < b.Right() - kSlack && b.left < a.Right() - kSlack && a.top < b.Bottom() - kSlack &&
+           b.top < a.Bottom() - kSlack;
+}
 
 } // namespace
 
@@ -45,4 +72,14 @@ CoverLayout GetCoverLayout(CaseType kind) {
         break;
     }
     return l;
+}
+
+CoverPlacement PlaceCover(const CoverLayout& layout, const PaperSheet& sheet) {
+    CoverPlacement placement;
+    placement.fits = Place(layout.mainLeft, layout.mainTop, layout.mainWidth, layout.mainHeight, sheet, placement.main);
+    if (layout.frontWidth > 0 && layout.frontHeight > 0)
+        placement.fits =
+            Place(layout.frontLeft, layout.frontTop, layout.frontWidth, layout.frontHeight, sheet, placement.front) &&
+            placement.fits && !Overlap(placement.front, placement.main);
+    return placement;
 }

@@ -20,10 +20,11 @@ void CCDCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
     const QRect leftStrip(l, t, s, b - t), rightStrip(r - s, t, s, b - t);
     painter.setFont(SpineFont(kSpinePoints, targetDpi, true));
     const QFontMetrics spine = painter.fontMetrics();
-    const int length = spine.horizontalAdvance(spineText);
+    const QString spineLine = FitToLength(spine, spineText, b - t - 2 * pad);
+    const int length = spine.horizontalAdvance(spineLine);
     const int height = spine.height();
     const int middle = t + (b - t) / 2;
-    if (!spineText.isEmpty() && s > 0) {
+    if (!spineLine.isEmpty() && s > 0) {
         const int top = std::max(t, middle - length / 2 - pad);
         const int bottom = std::min(b, middle + length / 2 + pad);
         for (const QRect& strip : {leftStrip, rightStrip}) {
@@ -32,8 +33,8 @@ void CCDCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
             DrawBox(painter, QRect(boxLeft, top, boxRight - boxLeft, bottom - top), ellipseW, ellipseH);
         }
         painter.setPen(textColor);
-        DrawRotated(painter, spineText, rightStrip.left() + s / 2 + height / 2, middle - length / 2, true, rightStrip);
-        DrawRotated(painter, spineText, l + s / 2 - height / 2, middle + length / 2, false, leftStrip);
+        DrawRotated(painter, spineLine, rightStrip.left() + s / 2 + height / 2, middle - length / 2, true, rightStrip);
+        DrawRotated(painter, spineLine, l + s / 2 - height / 2, middle + length / 2, false, leftStrip);
         painter.setPen(QPen(Qt::black));
     }
 

@@ -2,6 +2,7 @@
 
 #include "covers/core/CoverLayout.h"
 #include "covers/core/CoverMontage.h"
+#include "covers/core/PdfTarget.h"
 #include "covers/ui/CCDCover.h"
 #include "covers/ui/CDVDCover.h"
 #include "covers/ui/CSlimlineCover.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <vector>
@@ -39,16 +41,67 @@ int FontHeight(int points, int dpi) {
     return -((points * dpi + 36) / 72);
 }
 
+// Qt's own line when a painter cannot begin ("QPainter::begin(): Returned false") means nothing to the user, who is
+// told in Orvanel's words instead: it is kept off the terminal while the painter begins.
+QtMessageHandler passOn = nullptr;
+
+void WithoutPainterBegin(QtMsgType type, const QMessageLogContext& where, const QString& text) {
+    if (text.startsWith(QLatin1String("QPainter::begin")))
+        return;
+    if (passOn)
+        passOn(type, where, text);
+}
+
+bool BeginQuietly(QPainter& painter, QPrinter& printer) {
+    passOn = qInstallMessageHandler(WithoutPainterBegin);
+    const bool begun = painter.begin(&printer);
+    qInstallMessageHandler(passOn);
+    return begun;
+}
+
+// The paper as it lies in `printer`, with the strips it cannot print on (none for a full page).
+PaperSheet SheetOf(const QPrinter& printer) {
+    const QRectF paper = printer.paperRect(QPrinter::Inch);
+    const QRectF page = printer.pageRect(QPrinter::Inch);
+    return {paper.width(),
+            paper.height(),
+            page.left() - paper.left(),
+            page.top() - paper.top(),
+            paper.right() - page.right(),
+            paper.bottom() - page.bottom()};
+}
+
 } // namespace
 
 CCreateCovers::CCreateCovers(WizardContext& context, QWidget* parent)
-    : StepFrame(context, parent), ownPrinter_(std::make_unique<QtCoverPrinter>()), printer_(*ownPrinter_) {
+    : StepFrame(context, parent), ownPrinter_(std::make_unique<QtCoverPrinter>()), printer_(*ownPrinter_),
+      ownPaper_(std::make_unique<SystemPaperSettings>()), paper_(*ownPaper_) {
     Build();
 }
 
-CCreateCovers::CCreateCovers(WizardContext& context, CoverPrinter& printer, QWidget* parent)
-    : StepFrame(context, parent), printer_(printer) {
+CCreateCovers::CCreateCovers(WizardContext& context, CoverPrinter& printer, const PaperSettings& paper, QWidget* parent)
+    : StepFrame(context, parent), printer_(printer), paper_(paper) {
     Build();
+}
+
+QPageSize CCreateCovers::PageSize(const PaperSize& paper) {
+    // A size Qt knows comes back with its own id and name ("A4", "Letter"), which printers and PDF readers know.
+    return QPageSize(QSizeF(paper.widthMm, paper.heightMm), QPageSize::Millimeter, QString::fromStdString(paper.name),
+                     QPageSize::FuzzyMatch);
+}
+
+QString CCreateCovers::KindName(CaseType kind) {
+    switch (kind) {
+    case CaseType::CdCase:
+        return QStringLiteral("CD case");
+    case CaseType::SlimCdCase:
+        return QStringLiteral("slimline CD case");
+    case CaseType::DvdCase:
+        return QStringLiteral("DVD case");
+    case CaseType::SlimDvdCase:
+        return QStringLiteral("slimline DVD case");
+    }
+    return {};
 }
 
 CCreateCovers::~CCreateCovers() = default;
@@ -56,10 +109,11 @@ CCreateCovers::~CCreateCovers() = default;
 void CCreateCovers::Build() {
     setObjectName(QStringLiteral("CCreateCovers"));
     SetTitle(QStringLiteral("Step [X].\n\nPrint a photo index for your cd or dvd case(s)."));
-    SetMessage(QStringLiteral("Printing an index for your case is easy - simply select either cd or dvd. Then press "
-                              "the print button."));
+    SetMessage(QStringLiteral("Printing an index for your case is easy - simply choose the kind of case your discs "
+                              "are in. Then press the print button."));
 
-    // The kinds of case, in CaseType order. The slimline kinds are not offered, but the step handles them.
+    // The kinds of case, in CaseType order, which is also their order on the page: each slimline case below its
+    // standard one.
     static const char* const names[4] = {"cdCaseChoice", "slimCdCaseChoice", "dvdCaseChoice", "slimDvdCaseChoice"};
     static const char* const texts[4] = {"Print a &CD Case", "&Slimline CD Case", "Print a &DVD Case",
                                          "Sli&mline DVD Case"};
@@ -69,11 +123,8 @@ void CCreateCovers::Build() {
         choices_[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
         choices_[i]->setObjectName(QString::fromLatin1(names[i]));
         group->addButton(choices_[i], i);
-    }
-    for (int i : {0, 2, 3, 1})
         choices->addWidget(choices_[i]);
-    choices_[static_cast<int>(CaseType::SlimCdCase)]->hide();
-    choices_[static_cast<int>(CaseType::SlimDvdCase)]->hide();
+    }
     choices->addStretch(1);
     connect(group, &QButtonGroup::idClicked, this, [this](int id) { ChooseKind(static_cast<CaseType>(id)); });
 
@@ -305,38 +356,77 @@ void CCreateCovers::Prepare(CaseType kind, const QString& title) {
 
 bool CCreateCovers::Print() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    // A printer comes with its own paper; a PDF file is made on the system's.
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setPageSize(PageSize(SystemPaper(paper_)));
     printer.setPageOrientation(IsDvd(kind_) ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("Orvanel case insert"));
     if (!printer_.Choose(printer, this))
         return false;
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat;
+    // A file has no margins: the inserts lie where the layout table puts them.
+    if (toFile)
+        printer.setFullPage(true);
+    const QString problem = PrintProblem(printer);
+    if (!problem.isEmpty()) {
+        context_.messages.Stop(Utf8(problem));
+        return false;
+    }
     QPainter painter;
-    bool printed = painter.begin(&printer);
+    bool printed = BeginQuietly(painter, printer);
     if (printed) {
         printed = PrintOn(painter, printer);
         printed = painter.end() && printed;
     }
     UpdatePreview();
     if (!printed)
-        context_.messages.Stop(kPrintFailed);
+        context_.messages.Stop(toFile ? "Orvanel could not write the case insert into the file " +
+                                            RawPath(printer.outputFileName()) + "."
+                                      : std::string(kPrintFailed));
     return printed;
+}
+
+QString CCreateCovers::PrintProblem(QPrinter& printer) const {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const std::string problem = PdfTargetProblem(RawPath(printer.outputFileName()));
+        if (!problem.empty())
+            return Qs(problem);
+    }
+    const CoverLayout layout = GetCoverLayout(kind_);
+    const PaperSheet sheet = SheetOf(printer);
+    if (PlaceCover(layout, sheet).fits)
+        return {};
+    const QSizeF mm = printer.pageLayout().pageSize().size(QPageSize::Millimeter);
+    const bool sideways = sheet.width > sheet.height;
+    QString paper = printer.pageLayout().pageSize().name();
+    paper = QStringLiteral("%1 paper (%2 × %3 mm)")
+                .arg(paper.isEmpty() ? QStringLiteral("this") : paper)
+                .arg(std::lround(mm.width()))
+                .arg(std::lround(mm.height()));
+    PaperSheet turned = sheet;
+    std::swap(turned.width, turned.height);
+    const bool turning = PlaceCover(layout, turned).fits;
+    return QStringLiteral("The %1 insert does not fit on %2 %3. %4, then print again.")
+        .arg(KindName(kind_), paper, sideways ? QStringLiteral("lying sideways") : QStringLiteral("standing upright"),
+             turning
+                 ? (sideways ? QStringLiteral("Stand the paper upright") : QStringLiteral("Turn the paper sideways"))
+                 : QStringLiteral("Choose larger paper"));
 }
 
 bool CCreateCovers::PrintOn(QPainter& painter, QPrinter& printer) {
     const CoverLayout l = GetCoverLayout(kind_);
+    const CoverPlacement placed = PlaceCover(l, SheetOf(printer));
     const int k = printer.logicalDpiX();
-    // The painter's origin is the printable area's corner: the distances from the paper's edges lose the
-    // printer's margins, and an insert that would start in the margin starts at its edge.
+    // The painter's origin is the corner of the printable part (of the paper, for a full page).
     const QRect paper = printer.paperRect(QPrinter::DevicePixel).toRect();
     const QRect page = printer.pageRect(QPrinter::DevicePixel).toRect();
-    const int offX = page.left() - paper.left();
-    const int offY = page.top() - paper.top();
-    const QRect front(std::max(0, static_cast<int>(k * l.frontLeft) - offX),
-                      std::max(0, static_cast<int>(k * l.frontTop) - offY), static_cast<int>(k * l.frontWidth),
-                      static_cast<int>(k * l.frontHeight));
-    const QRect main(std::max(0, static_cast<int>(k * l.mainLeft) - offX),
-                     std::max(0, static_cast<int>(k * l.mainTop) - offY), static_cast<int>(k * l.mainWidth),
-                     static_cast<int>(k * l.mainHeight));
+    const auto device = [&](const InchRect& r) {
+        return QRect(static_cast<int>(std::lround(k * r.left)) - (page.left() - paper.left()),
+                     static_cast<int>(std::lround(k * r.top)) - (page.top() - paper.top()),
+                     static_cast<int>(k * r.width), static_cast<int>(k * r.height));
+    };
+    const QRect front = device(placed.front);
+    const QRect main = device(placed.main);
     const int screenDpi = logicalDpiY();
     auto atFullSize = [&](CoverControl& control, const QRect& rect, double spine) {
         control.scaleX = control.scaleY = 1.0;

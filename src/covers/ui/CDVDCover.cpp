@@ -26,18 +26,19 @@ void CDVDCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
     const QRect strip = SpineStrip(rect);
     painter.setFont(SpineFont(kSpinePoints, targetDpi, true));
     const QFontMetrics spine = painter.fontMetrics();
-    const int length = spine.horizontalAdvance(spineText);
+    const QString spineLine = FitToLength(spine, spineText, b - t - 2 * pad);
+    const int length = spine.horizontalAdvance(spineLine);
     const int height = spine.height();
     const int middle = t + (b - t) / 2;
     const int stripCentre = strip.left() + s / 2;
-    if (!spineText.isEmpty() && s > 0) {
+    if (!spineLine.isEmpty() && s > 0) {
         const int left = std::max(strip.left(), stripCentre - height / 2 - pad);
         const int right = std::min(strip.left() + s, stripCentre + height / 2 + pad);
         const int top = std::max(t, middle - length / 2 - pad);
         const int bottom = std::min(b, middle + length / 2 + pad);
         DrawBox(painter, QRect(left, top, right - left, bottom - top), ellipseW, ellipseH);
         painter.setPen(textColor);
-        DrawRotated(painter, spineText, stripCentre + height / 2, middle - length / 2, true, strip);
+        DrawRotated(painter, spineLine, stripCentre + height / 2, middle - length / 2, true, strip);
         painter.setPen(QPen(Qt::black));
     }
 

@@ -2,35 +2,60 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 CSlimlineCover::CSlimlineCover(QWidget* parent) : CoverControl(parent) {}
 
-void CSlimlineCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
-    if (pageWidth <= 0 || pageHeight <= 0 || rect.isEmpty())
-        return;
-    QImage sheet(pageWidth, pageHeight, QImage::Format_RGB32);
-    {
-        QPainter page(&sheet);
-        page.fillRect(sheet.rect(), backColor);
-        DrawImage(page, sheet.rect());
-
-        // The spine: the title reading top to bottom against the strip's right edge, no box.
-        const QRect strip(spineOffset, 0, spineWidth, pageHeight);
-        page.setFont(SpineFont(kSpinePoints, targetDpi, false));
-        page.setPen(textColor);
-        const int length = page.fontMetrics().horizontalAdvance(spineText);
-        if (!spineText.isEmpty())
-            DrawRotated(page, spineText, spineOffset + spineWidth, pageHeight / 2 - length / 2, true, strip);
-
-        // The title, centred on the face beside the notches, no box.
-        const QRect area(QPoint(notchWidth + spineOffset + spineWidth, static_cast<int>(0.65 * targetDpi)),
-                         QPoint(pageWidth - 1, pageHeight - 1));
-        page.setFont(TitleFont(targetDpi, false));
-        page.drawText(area, TextFlags(1), title);
+QFont CSlimlineCover::SpineFontAcross(const QString& text, int targetDpi, int across) const {
+    QFont font = SpineFont(kSpinePoints, targetDpi, true);
+    const int ink = QFontMetrics(font).tightBoundingRect(text).height();
+    const double room = kSpineInk * across;
+    if (ink > room && ink > 0) {
+        const int smallest = std::max(1, static_cast<int>(MulDiv(kSmallestSpinePoints, targetDpi, 72) * scaleY));
+        font.setPixelSize(std::max(smallest, static_cast<int>(font.pixelSize() * room / ink)));
     }
-    if (sheet.size() != rect.size())
-        sheet = sheet.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    painter.drawImage(rect.topLeft(), sheet);
+    return font;
+}
+
+void CSlimlineCover::DrawCover(QPainter& painter, const QRect& rect, int targetDpi) {
+    const int l = rect.left(), t = rect.top(), r = rect.left() + rect.width(), b = rect.top() + rect.height();
+    const int pad = static_cast<int>(20 * scaleX);
+    const double ellipseW = 10 * scaleX, ellipseH = 55 * scaleY;
+
+    painter.fillRect(rect, backColor);
+    DrawImage(painter, rect);
+    painter.setPen(QPen(Qt::black));
+
+    // The spine: the title in a box across the narrow strip, reading top to bottom, its letters centred in the strip.
+    const int left = l + static_cast<int>(spineOffset * scaleX);
+    const int s = static_cast<int>(spineWidth * scaleX);
+    const QRect strip(left, t, s, b - t);
+    if (!spineText.isEmpty() && s > 0) {
+        painter.setFont(SpineFontAcross(spineText, targetDpi, s));
+        const QFontMetrics spine = painter.fontMetrics();
+        const QString text = FitToLength(spine, spineText, b - t - 2 * pad);
+        const int length = spine.horizontalAdvance(text);
+        const QRect ink = spine.tightBoundingRect(text);
+        const int middle = t + (b - t) / 2;
+        DrawBox(painter,
+                QRect(left, std::max(t, middle - length / 2 - pad), s,
+                      std::min(b, middle + length / 2 + pad) - std::max(t, middle - length / 2 - pad)),
+                ellipseW, ellipseH);
+        painter.setPen(textColor);
+        // Turned clockwise, the text's top lies at the reference point's x and its letters to the left of it.
+        const int centre = left + s / 2;
+        DrawRotated(painter, text, centre + spine.ascent() + (ink.top() + ink.bottom()) / 2, middle - length / 2, true,
+                    strip);
+        painter.setPen(QPen(Qt::black));
+    }
+
+    // The title, centred on the face beside the notches, in a box.
+    const QRect area(QPoint(l + notchWidth + static_cast<int>((spineOffset + spineWidth) * scaleX),
+                            t + static_cast<int>(0.65 * targetDpi * scaleY)),
+                     QPoint(r - 1, b - 1));
+    painter.setFont(TitleFont(targetDpi, true));
+    DrawBoxedText(painter, area, title, 1, ellipseW, ellipseH, pad);
 }
 
 void CSlimlineCover::DrawFrame(QPainter& painter, const QRect& rect) {

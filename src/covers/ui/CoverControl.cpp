@@ -138,3 +138,9 @@ void CoverControl::DrawRotated(QPainter& painter, const QString& text, int x, in
     painter.drawText(QPoint(0, metrics.ascent()), text);
     painter.restore();
 }
+
+QString CoverControl::FitToLength(const QFontMetrics& metrics, const QString& text, int length) {
+    if (metrics.horizontalAdvance(text) <= length)
+        return text;
+    return metrics.elidedText(text, Qt::ElideRight, std::max(0, length));
+}

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+class QFontMetrics;
 class QPainter;
 
 // What the three case insert controls share: the insert's settings and one drawing routine that serves the small
@@ -66,6 +67,9 @@ protected:
     // Text rotated 90 degrees, clockwise (reading top to bottom) or counter-clockwise, with its top-left corner
     // at (x, y), clipped to `clip`.
     static void DrawRotated(QPainter& painter, const QString& text, int x, int y, bool clockwise, const QRect& clip);
+    // `text` as it fits into `length` target units in the font of `metrics`: cut short with an ellipsis when it
+    // is longer (a spine is only so long).
+    static QString FitToLength(const QFontMetrics& metrics, const QString& text, int length);
     // Integer a * b / c, rounded.
     static int MulDiv(int a, int b, int c);
 
