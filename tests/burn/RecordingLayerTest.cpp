@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -225,6 +226,53 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
     EXPECT_EQ(list.find("\r"), std::string::npos);
     EXPECT_LT(list.find("  2005/June/renamed.jpg\n"), list.find("  Folder With Spaces/photo 1.JPG\n"));
     EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, temp / "extracted"), "");
+    EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
+}
+
+// Opened as a folder with fuseiso, as a person without root opens an image, the disc shows its Rock Ridge names
+// (case, long names and non-ASCII names kept), so `sha256sum -c SHA256SUMS` passes right inside it; the MD5
+// records that xorriso checks are still found.
+TEST_F(RecordingLayerTest, ImageMountedWithFuseisoShowsItsOwnNamesAndPassesSha256sum) {
+    const std::string longName =
+        "A photograph whose name runs well past sixty-four characters, as cameras never do it.jpeg";
+    const std::map<std::string, std::string> tree = {
+        {"2019_07_Z_Rich_Trip/IMG_0001.JPG", RandomBytes(40'000, 21)},
+        {"2019_07_Z_Rich_Trip/img_0002.jpg", RandomBytes(3000, 22)},
+        {"Mixed Case Folder/Photo With Spaces.Jpeg", RandomBytes(5000, 23)},
+        {"Long names/" + longName, RandomBytes(2048, 24)},
+        {"Fötös Ünïcödé/Straße café.jpg", RandomBytes(3000, 25)},
+        {"写真/夏の海.jpg", RandomBytes(100, 26)},
+    };
+    const std::string root = temp.Mkdir("photos");
+    for (const auto& [name, contents] : tree)
+        temp.Write("photos/" + name, contents);
+    AddDirParams folder;
+    folder.sourceFolder = root;
+    folder.recurse = true;
+    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
+    ASSERT_EQ(BurnAndWait(), "");
+    const std::string image = library->LastImagePath();
+
+    StandardDiscTools::FuseisoMount mount(image, temp / "mounted");
+    if (!mount.unavailable.empty())
+        GTEST_SKIP() << mount.unavailable;
+    ASSERT_TRUE(mount.Mounted()) << mount.error;
+
+    std::set<std::string> expected = {"SHA256SUMS"};
+    for (const auto& [name, contents] : tree)
+        expected.insert(name);
+    std::set<std::string> listed;
+    const fs::path top = temp / "mounted";
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (entry.is_regular_file())
+            listed.insert(entry.path().lexically_relative(top).string());
+    EXPECT_EQ(listed, expected);
+
+    std::string output;
+    EXPECT_EQ(StandardDiscTools::Run("cd " + StandardDiscTools::Quoted(top) + " && sha256sum --strict -c SHA256SUMS",
+                                     output),
+              0)
+        << output;
     EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
 }
 
