@@ -14,7 +14,7 @@ DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>&
     for (const PlannedPhoto& photo : photos)
         sources.push_back(photo.source);
     ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress);
-    return {std::move(made.names), std::move(made.widths), std::move(made.heights)};
+    return {std::move(made.names), std::move(made.widths), std::move(made.heights), std::move(made.problems)};
 }
 
 std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
