@@ -29,6 +29,8 @@ public:
         // The disc's photographs, in the order of their paths on the computer.
         std::vector<PlannedPhoto> photos;
         DiscThumbnails thumbnails;
+        // The disc's label, which autorun.inf gives Windows for the drive ("" for none).
+        std::string label;
     };
     virtual ~PhotoIndexPages() = default;
     // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the
