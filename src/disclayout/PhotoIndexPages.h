@@ -18,7 +18,8 @@ struct DiscThumbnails {
     // picture." or "... is too long and thin for a thumbnail (15000 × 10 pixels).". Their pages show a "no preview"
     // picture in its place; the photographs themselves go onto the disc all the same. Photographs left without a
     // thumbnail because the pass was stopped are not named. Empty when every photograph has its thumbnail.
-    std::vector<std::string> problems;
+    // (Given a default, so that a brace list of the first three members stays complete.)
+    std::vector<std::string> problems{};
 };
 
 // Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index
@@ -29,8 +30,8 @@ public:
         // The disc's photographs, in the order of their paths on the computer.
         std::vector<PlannedPhoto> photos;
         DiscThumbnails thumbnails;
-        // The disc's label, which autorun.inf gives Windows for the drive ("" for none).
-        std::string label;
+        // The disc's label, which autorun.inf gives Windows for the drive ("" for none: no label= line).
+        std::string label{};
     };
     virtual ~PhotoIndexPages() = default;
     // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the
