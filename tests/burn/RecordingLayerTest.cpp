@@ -132,6 +132,17 @@ protected:
         return events->WaitForEnd();
     }
 
+    // Burns `root` with all its sub-folders onto the disc's root; the image's path, "" when that failed.
+    std::string BurnFolder(const std::string& root) {
+        AddDirParams folder;
+        folder.sourceFolder = root;
+        folder.recurse = true;
+        EXPECT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
+        const std::string failure = BurnAndWait();
+        EXPECT_EQ(failure, "");
+        return failure.empty() ? library->LastImagePath() : std::string();
+    }
+
     void AddFile(const std::string& source, const std::string& folder = "/", const std::string& name = "") {
         AddFileParams params;
         params.sourceFile = source;
@@ -246,12 +257,8 @@ TEST_F(RecordingLayerTest, ImageMountedWithFuseisoShowsItsOwnNamesAndPassesSha25
     const std::string root = temp.Mkdir("photos");
     for (const auto& [name, contents] : tree)
         temp.Write("photos/" + name, contents);
-    AddDirParams folder;
-    folder.sourceFolder = root;
-    folder.recurse = true;
-    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
-    ASSERT_EQ(BurnAndWait(), "");
-    const std::string image = library->LastImagePath();
+    const std::string image = BurnFolder(root);
+    ASSERT_FALSE(image.empty());
 
     StandardDiscTools::FuseisoMount mount(image, temp / "mounted");
     if (!mount.unavailable.empty())
@@ -269,9 +276,9 @@ TEST_F(RecordingLayerTest, ImageMountedWithFuseisoShowsItsOwnNamesAndPassesSha25
     EXPECT_EQ(listed, expected);
 
     std::string output;
-    EXPECT_EQ(StandardDiscTools::Run("cd " + StandardDiscTools::Quoted(top) + " && sha256sum --strict -c SHA256SUMS",
-                                     output),
-              0)
+    EXPECT_EQ(
+        StandardDiscTools::Run("cd " + StandardDiscTools::Quoted(top) + " && sha256sum --strict -c SHA256SUMS", output),
+        0)
         << output;
     EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
 }
@@ -283,12 +290,8 @@ TEST_F(RecordingLayerTest, ChecksumListWritesAwkwardNamesAsSha256sumReadsThem) {
     temp.Write("photos/line\nbreak.jpg", "two");
     temp.Write("photos/a b/x.jpg", "three");
     temp.Write("photos/a/x.jpg", "four");
-    AddDirParams folder;
-    folder.sourceFolder = root;
-    folder.recurse = true;
-    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
-    ASSERT_EQ(BurnAndWait(), "");
-    const std::string image = library->LastImagePath();
+    const std::string image = BurnFolder(root);
+    ASSERT_FALSE(image.empty());
     const IsoImageContents disc = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
     ASSERT_TRUE(disc.read) << disc.error;
     const std::string list = disc.files.at("/SHA256SUMS");
