@@ -7,12 +7,19 @@
 #include <string>
 #include <vector>
 
-// The thumbnails made for the disc in the making, aligned with its photographs: names ("" where none could be
-// made) and the photographs' own sizes (0 where unknown).
+// The thumbnails made for the disc in the making, aligned with its photographs: names ("" where there is no
+// thumbnail file) and the photographs' own sizes (0 where unknown).
 struct DiscThumbnails {
     std::vector<std::string> names;
     std::vector<unsigned> widths;
     std::vector<unsigned> heights;
+    // Why photographs have no thumbnail: one plain sentence per photograph whose name is "", in photo order, naming
+    // its file and the reason, for instance "The photograph /home/anna/Pictures/x.jpg could not be read as a
+    // picture." or "... is too long and thin for a thumbnail (15000 × 10 pixels).". Their pages show a "no preview"
+    // picture in its place; the photographs themselves go onto the disc all the same. Photographs left without a
+    // thumbnail because the pass was stopped are not named. Empty when every photograph has its thumbnail.
+    // (Given a default, so that a brace list of the first three members stays complete.)
+    std::vector<std::string> problems{};
 };
 
 // Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index
@@ -23,6 +30,8 @@ public:
         // The disc's photographs, in the order of their paths on the computer.
         std::vector<PlannedPhoto> photos;
         DiscThumbnails thumbnails;
+        // The disc's label, which autorun.inf gives Windows for the drive ("" for none: no label= line).
+        std::string label{};
     };
     virtual ~PhotoIndexPages() = default;
     // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the

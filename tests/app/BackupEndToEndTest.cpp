@@ -301,14 +301,14 @@ TEST(BackupEndToEnd, ADamagedImageIsCaughtSetAsideAndMadeAgainBeforeTheHistoryCo
     }
 }
 
-// Every href and src of a page that names a file of the disc, relative to the page's folder.
+// Every href and src of a page that names a file of the disc, relative to the page's folder; an empty one too.
 std::vector<std::string> LinksOf(const std::string& page) {
     std::vector<std::string> links;
     for (const std::string attribute : {"href=\"", "src=\""}) {
         for (std::size_t at = page.find(attribute); at != std::string::npos; at = page.find(attribute, at + 1)) {
             const std::size_t start = at + attribute.size();
             const std::string link = page.substr(start, page.find('"', start) - start);
-            if (!link.empty() && link.find(':') == std::string::npos && link[0] != '#')
+            if (link.find(':') == std::string::npos && (link.empty() || link[0] != '#'))
                 links.push_back(link);
         }
     }
@@ -331,7 +331,12 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         EXPECT_EQ(settings.IndexTemplate(), style);
         const auto disc = b.Read(images);
         ASSERT_TRUE(disc.count("/Photo Index Files/default.htm")) << style;
-        EXPECT_TRUE(disc.count("/autorun.inf")) << style;
+        // autorun.inf names the start page and Orvanel's icon, both at the disc's root (and perhaps a label).
+        ASSERT_TRUE(disc.count("/autorun.inf")) << style;
+        EXPECT_EQ(disc.at("/autorun.inf").rfind("[autorun]\r\nshellexecute=index.htm\r\nicon=orvanel.ico\r\n", 0), 0u)
+            << style << ": " << disc.at("/autorun.inf");
+        EXPECT_TRUE(disc.count("/index.htm")) << style;
+        EXPECT_TRUE(disc.count("/orvanel.ico")) << style;
         std::size_t thumbnails = 0;
         std::size_t pages = 0;
         for (const auto& [path, contents] : disc) {
@@ -341,13 +346,14 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
                 const std::string folder = path.substr(0, path.rfind('/') + 1);
                 for (const auto& link : LinksOf(contents)) {
                     const std::string target = PercentDecoded(link.substr(0, link.find_first_of("?#")));
-                    const bool found = disc.count(fs::path(folder + target).lexically_normal().string()) > 0;
-                    EXPECT_TRUE(found) << style << ": " << path << " links to " << link;
+                    const bool found =
+                        !link.empty() && disc.count(fs::path(folder + target).lexically_normal().string()) > 0;
+                    EXPECT_TRUE(found) << style << ": " << path << " links to \"" << link << "\"";
                 }
             }
         }
-        EXPECT_EQ(thumbnails, 3u) << style;
-        EXPECT_GE(pages, 4u) << style; // the master page and one view page per photograph
+        EXPECT_EQ(thumbnails, 3u + 1u) << style; // and the "no preview" picture
+        EXPECT_GE(pages, 5u) << style;           // the start page, the master page and one view page per photograph
         for (const auto& [photo, contents] : b.photos)
             EXPECT_EQ(disc.at(b.DiscPath(photo)), contents) << photo;
     }

@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace {
@@ -131,6 +132,17 @@ protected:
         return events->WaitForEnd();
     }
 
+    // Burns `root` with all its sub-folders onto the disc's root; the image's path, "" when that failed.
+    std::string BurnFolder(const std::string& root) {
+        AddDirParams folder;
+        folder.sourceFolder = root;
+        folder.recurse = true;
+        EXPECT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
+        const std::string failure = BurnAndWait();
+        EXPECT_EQ(failure, "");
+        return failure.empty() ? library->LastImagePath() : std::string();
+    }
+
     void AddFile(const std::string& source, const std::string& folder = "/", const std::string& name = "") {
         AddFileParams params;
         params.sourceFile = source;
@@ -228,6 +240,49 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
     EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
 }
 
+// Opened as a folder with fuseiso, as a person without root opens an image, the disc shows its Rock Ridge names
+// (case, long names and non-ASCII names kept), so `sha256sum -c SHA256SUMS` passes right inside it; the MD5
+// records that xorriso checks are still found.
+TEST_F(RecordingLayerTest, ImageMountedWithFuseisoShowsItsOwnNamesAndPassesSha256sum) {
+    const std::string longName =
+        "A photograph whose name runs well past sixty-four characters, as cameras never do it.jpeg";
+    const std::map<std::string, std::string> tree = {
+        {"2019_07_Z_Rich_Trip/IMG_0001.JPG", RandomBytes(40'000, 21)},
+        {"2019_07_Z_Rich_Trip/img_0002.jpg", RandomBytes(3000, 22)},
+        {"Mixed Case Folder/Photo With Spaces.Jpeg", RandomBytes(5000, 23)},
+        {"Long names/" + longName, RandomBytes(2048, 24)},
+        {"Fötös Ünïcödé/Straße café.jpg", RandomBytes(3000, 25)},
+        {"写真/夏の海.jpg", RandomBytes(100, 26)},
+    };
+    const std::string root = temp.Mkdir("photos");
+    for (const auto& [name, contents] : tree)
+        temp.Write("photos/" + name, contents);
+    const std::string image = BurnFolder(root);
+    ASSERT_FALSE(image.empty());
+
+    StandardDiscTools::FuseisoMount mount(image, temp / "mounted");
+    if (!mount.unavailable.empty())
+        GTEST_SKIP() << mount.unavailable;
+    ASSERT_TRUE(mount.Mounted()) << mount.error;
+
+    std::set<std::string> expected = {"SHA256SUMS"};
+    for (const auto& [name, contents] : tree)
+        expected.insert(name);
+    std::set<std::string> listed;
+    const fs::path top = temp / "mounted";
+    for (const auto& entry : fs::recursive_directory_iterator(top))
+        if (entry.is_regular_file())
+            listed.insert(entry.path().lexically_relative(top).string());
+    EXPECT_EQ(listed, expected);
+
+    std::string output;
+    EXPECT_EQ(
+        StandardDiscTools::Run("cd " + StandardDiscTools::Quoted(top) + " && sha256sum --strict -c SHA256SUMS", output),
+        0)
+        << output;
+    EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
+}
+
 TEST_F(RecordingLayerTest, ChecksumListWritesAwkwardNamesAsSha256sumReadsThem) {
     // Names that sha256sum writes escaped, and a folder name that sorts differently from a plain string sort.
     const std::string root = temp.Mkdir("photos");
@@ -235,12 +290,8 @@ TEST_F(RecordingLayerTest, ChecksumListWritesAwkwardNamesAsSha256sumReadsThem) {
     temp.Write("photos/line\nbreak.jpg", "two");
     temp.Write("photos/a b/x.jpg", "three");
     temp.Write("photos/a/x.jpg", "four");
-    AddDirParams folder;
-    folder.sourceFolder = root;
-    folder.recurse = true;
-    ASSERT_EQ(library->AddDir(folder), RecordingLibrary::kOk);
-    ASSERT_EQ(BurnAndWait(), "");
-    const std::string image = library->LastImagePath();
+    const std::string image = BurnFolder(root);
+    ASSERT_FALSE(image.empty());
     const IsoImageContents disc = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
     ASSERT_TRUE(disc.read) << disc.error;
     const std::string list = disc.files.at("/SHA256SUMS");

@@ -1,5 +1,6 @@
 #include "photoindex/core/AutorunFile.h"
 #include "photoindex/core/DisplaySize.h"
+#include "photoindex/core/IndexPageGenerator.h"
 #include "photoindex/core/PageFile.h"
 #include "photoindex/core/PhotoIndexSite.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -192,10 +194,11 @@ TEST_F(PhotoIndexPagesTest, NeighbourStripShowsUpToThreeNeighboursOnEachSideWith
         const bool next = row.n + 1 < row.count, previous = row.n > 0;
         EXPECT_EQ(f.at("VARIABLEDISPLAYNEXT"), next ? "" : hide);
         EXPECT_EQ(f.at("VARIABLEDISPLAYNEXTDISABLED"), next ? hide : "");
-        EXPECT_EQ(f.at("VARIABLENEXTPAGE"), next ? page(row.n + 1) : "");
+        // A control that is hidden still links to a page that exists: this one.
+        EXPECT_EQ(f.at("VARIABLENEXTPAGE"), page(next ? row.n + 1 : row.n));
         EXPECT_EQ(f.at("VARIABLEDISPLAYPREVIOUS"), previous ? "" : hide);
         EXPECT_EQ(f.at("VARIABLEDISPLAYPREVIOUSDISABLED"), previous ? hide : "");
-        EXPECT_EQ(f.at("VARIABLEPREVIOUSPAGE"), previous ? page(row.n - 1) : "");
+        EXPECT_EQ(f.at("VARIABLEPREVIOUSPAGE"), page(previous ? row.n - 1 : row.n));
         for (int d = 1; d <= 3; ++d) {
             for (const auto& [side, targets] :
                  {std::pair{std::string("NEXT"), row.forward}, std::pair{std::string("PREVIOUS"), row.backward}}) {
@@ -203,10 +206,11 @@ TEST_F(PhotoIndexPagesTest, NeighbourStripShowsUpToThreeNeighboursOnEachSideWith
                 const std::string nd = side + std::to_string(d);
                 SCOPED_TRACE(nd);
                 EXPECT_EQ(f.at("VARIABLEDISPLAY" + nd), target < 0 ? hideNeighbour : "");
-                // The thumbnails t0..t3 belong to a..d, the folder's pages 0..3.
+                // The thumbnails t0..t3 belong to a..d, the folder's pages 0..3; a hidden place shows the "no
+                // preview" picture and links to this page.
                 EXPECT_EQ(f.at("VARIABLE" + side + "IMAGE" + std::to_string(d)),
-                          target < 0 ? "" : "Thumbs/t" + std::to_string(target) + ".jpg");
-                EXPECT_EQ(f.at("VARIABLE" + side + "PAGE" + std::to_string(d)), target < 0 ? "" : page(target));
+                          target < 0 ? "Thumbs/no-preview.svg" : "Thumbs/t" + std::to_string(target) + ".jpg");
+                EXPECT_EQ(f.at("VARIABLE" + side + "PAGE" + std::to_string(d)), page(target < 0 ? row.n : target));
             }
         }
     }
@@ -294,7 +298,7 @@ TEST_F(PhotoIndexPagesTest, ScrollingPagesSizeThePhotoAndListEveryPhotoOfTheFold
     EXPECT_EQ(f0.at("DISPLAYNEXT"), "");
     EXPECT_EQ(f0.at("DISPLAYNEXTHIDE"), "style=\"display:none;\"");
     EXPECT_EQ(f1.at("PREVIOUSPHOTOHREF"), "B__VIEW__0.htm");
-    EXPECT_EQ(f1.at("NEXTPHOTOHREF"), "B__VIEW__2.htm"); // names a page that is not written
+    EXPECT_EQ(f1.at("NEXTPHOTOHREF"), "B__VIEW__1.htm"); // the last page links to itself, like the first
     EXPECT_EQ(f1.at("NEXTSLIDEURL"), "");
     EXPECT_EQ(f1.at("DISPLAYPREVIOUS"), "");
     EXPECT_EQ(f1.at("DISPLAYPREVIOUSHIDE"), "style=\"display:none\"");
@@ -313,29 +317,97 @@ TEST_F(PhotoIndexPagesTest, MasterPageListsEachFolderWithPhotosInListOrder) {
                                 "/home/u/Pictures/2006/x.jpg", "/home/u/Pictures/2007/y.jpg"});
     ASSERT_TRUE(Build().complete);
 
-    const auto entry = [](const std::string& key, int thumb) {
-        return "<!--START--><li><a href=\"" + key + "__VIEW__0.htm\">" + key + "</a><a href=\"" + key +
+    // Each card shows the folder as it is on the disc, and may break its line after a "/" only.
+    const auto entry = [](const std::string& key, const std::string& shown, const std::string& text, int thumb) {
+        return "<!--START--><li><a href=\"" + key + "__VIEW__0.htm\">" + text + "</a><a href=\"" + key +
                "__VIEW__0.htm\"><img src=\"Thumbs/t" + std::to_string(thumb) +
-               ".jpg\" width=\"150\" height=\"123\" alt=\"" + key + "\"></a></li><!--END-->";
+               ".jpg\" width=\"150\" height=\"123\" alt=\"" + shown + "\"></a></li><!--END-->";
     };
     // Sorted: 2006/Beach/b1, 2006/Beach/b2, 2006/x, 2007/y; folders sort 2006 before 2006/Beach.
-    EXPECT_EQ(Page("default.htm"), "<html><title>Index</title>\r\n<ul id=\"navIndex\">\r\n" + entry("2006", 2) +
-                                       entry("2006_Beach", 0) + entry("2007", 3) + "\r\n</ul></html>\r\n");
+    EXPECT_EQ(Page("default.htm"), "<html><title>Index</title>\r\n<ul id=\"navIndex\">\r\n" +
+                                       entry("2006", "2006", "2006", 2) +
+                                       entry("2006_Beach", "2006/Beach", "2006/<wbr>Beach", 0) +
+                                       entry("2007", "2007", "2007", 3) + "\r\n</ul></html>\r\n");
     EXPECT_EQ(SitePages(), (std::vector<std::string>{"2006_Beach__VIEW__0.htm", "2006_Beach__VIEW__1.htm",
                                                      "2006__VIEW__0.htm", "2007__VIEW__0.htm", "default.htm"}));
     EXPECT_EQ(FieldsOf(Page("2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "2006/Beach");
 }
 
-TEST_F(PhotoIndexPagesTest, PhotosOfTheRootItselfGetTheRootsNameAndAFolderWithoutThumbnailStillLinks) {
+TEST_F(PhotoIndexPagesTest, PhotosOfTheRootItselfGetTheRootsNameAndAFolderWithoutThumbnailShowsNoPreview) {
     Template(kMaster, FieldTemplate(kPagedNames));
     Photos("/home/u/Pictures", {"/home/u/Pictures/c.jpg"});
     input_.thumbnailNames[0] = "";
     ASSERT_TRUE(Build().complete);
     const std::string master = Page("default.htm");
     EXPECT_NE(master.find("<a href=\"Pictures__VIEW__0.htm\">Pictures</a>"), std::string::npos);
-    EXPECT_NE(master.find("<img src=\"Thumbs/\""), std::string::npos);
+    EXPECT_NE(master.find("<img src=\"Thumbs/no-preview.svg\""), std::string::npos);
+    EXPECT_EQ(Page("Thumbs/no-preview.svg").rfind("<svg ", 0), 0u);
     EXPECT_EQ(Count(master, "<!--START-->"), 1u);
     EXPECT_EQ(FieldsOf(Page("Pictures__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "../Pictures/c.jpg");
+}
+
+TEST_F(PhotoIndexPagesTest, FolderCardShowsTheFirstThumbnailThereIsAndNoPreviewWhenThereIsNone) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    Photos("/p", {"/p/A/a.jpg", "/p/A/b.jpg", "/p/A/c.jpg", "/p/B/d.jpg"});
+    input_.thumbnailNames[0] = ""; // a.jpg has none, b.jpg has t1.jpg
+    input_.thumbnailNames[3] = "";
+    ASSERT_TRUE(Build().complete);
+    const std::string master = Page("default.htm");
+    EXPECT_NE(master.find("<a href=\"A__VIEW__0.htm\"><img src=\"Thumbs/t1.jpg\""), std::string::npos) << master;
+    EXPECT_NE(master.find("<a href=\"B__VIEW__0.htm\"><img src=\"Thumbs/no-preview.svg\""), std::string::npos)
+        << master;
+}
+
+TEST(IndexPageGeneratorTest, CardTextMayBreakBetweenFoldersAndWordsOnly) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"Trips/Photos", "Trips/<wbr>Photos"},
+        {"2019/Family/Christmas Eve", "2019/<wbr>Family/<wbr>Christmas Eve"},
+        {"2019_07_z_rich_trip", "2019_<wbr>07_<wbr>z_<wbr>rich_<wbr>trip"},
+        {"Weihnachten", "Weihnachten"},
+        {"Tom & Jerry/<b>", "Tom &amp; Jerry/<wbr>&lt;b&gt;"},
+        {"/", "/<wbr>"},
+    };
+    for (const auto& [path, html] : rows)
+        EXPECT_EQ(IndexPageGenerator::WrappedPath(path), html) << path;
+}
+
+// A deep folder's key runs past what a file name may hold (255 bytes here, 103 characters in the Joliet names
+// Windows reads): its pages get a short name all the same, folders whose keys begin alike keep pages of their own,
+// and every link still leads to a page that was written.
+TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
+    Template(kMaster, "NEXT=[VARIABLENEXTPAGE]\nPREVIOUS=[VARIABLEPREVIOUSPAGE]\nNEXT1=[VARIABLENEXTPAGE1]\n");
+    std::string deep = "/p";
+    for (int level = 1; level <= 6; ++level)
+        deep += "/level " + std::to_string(level) + " of a folder tree that Fotograf\xC3\xB6 made quite deep";
+    Photos("/p", {deep + "/x/1.jpg", deep + "/x/2.jpg", deep + "/y/3.jpg", deep + "/Y/4.jpg", "/p/short/5.jpg"});
+    ASSERT_GT(deep.size(), 255u);
+    const auto result = Build();
+    ASSERT_TRUE(result.complete) << (result.problems.empty() ? "" : result.problems[0]);
+
+    const std::vector<std::string> pages = SitePages();
+    std::set<std::string> lowerCase;
+    for (const std::string& name : pages) {
+        EXPECT_LE(name.size(), 99u) << name;
+        std::string lower = name;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
+        EXPECT_TRUE(lowerCase.insert(lower).second) << name << " differs from another page only in case";
+    }
+    EXPECT_EQ(pages.size(), 1u + 5u) << testing::PrintToString(pages);
+    EXPECT_TRUE(Exists("short__VIEW__0.htm"));
+
+    std::vector<std::string> linked;
+    const std::string master = Page("default.htm");
+    for (auto at = master.find("href=\""); at != std::string::npos; at = master.find("href=\"", at + 1)) {
+        const auto start = at + 6;
+        linked.push_back(PercentDecoded(master.substr(start, master.find('"', start) - start)));
+    }
+    for (const std::string& name : pages)
+        if (name != "default.htm")
+            for (const auto& [field, link] : FieldsOf(Page(name)))
+                linked.push_back(PercentDecoded(link));
+    EXPECT_EQ(linked.size(), 4u * 2 + 5u * 3); // two links per folder card, three per view page
+    for (const std::string& link : linked)
+        EXPECT_TRUE(Exists(link)) << link;
 }
 
 // --- escaping -------------------------------------------------------------------------------------------------
@@ -413,19 +485,35 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTh
             EXPECT_TRUE(fs::is_regular_file(site + "/" + PercentDecoded(link))) << entry.path() << ": " << link;
         }
     }
-    EXPECT_EQ(links, 4 + 2 + 1); // four photographs, the next and previous pages, one neighbour thumbnail
+    EXPECT_EQ(links, 4 * 4); // no field is ever empty: hidden places link to the page itself and "no preview"
 }
 
 // --- files ----------------------------------------------------------------------------------------------------
 
-TEST_F(PhotoIndexPagesTest, AutorunFileHoldsExactlyItsFiveLinesAfterEveryBuild) {
+// autorun.inf names the start page at the disc's root (a name without spaces, which Windows would take for the end
+// of the command), the disc's label and its icon when there is one; nothing else. The start page leads to the
+// index. Every build replaces both.
+TEST_F(PhotoIndexPagesTest, AutorunFileNamesTheStartPageTheLabelAndTheIconOnly) {
     Template(kMaster, FieldTemplate(kPagedNames));
     Photos("/p", {"/p/A/a.jpg"});
-    dir_.Write("Autorun/autorun.inf", std::string(500, 'x'));
-    for (int build = 0; build < 2; ++build) {
+    dir_.Write("Autorun/autorun.inf", "[Autorun]\r\nopen=AutoRunPro.exe\r\n" + std::string(500, 'x'));
+    struct Row {
+        std::string label, icon, text;
+    };
+    const std::vector<Row> rows = {
+        {"07122026", "orvanel.ico", "[autorun]\r\nshellexecute=index.htm\r\nicon=orvanel.ico\r\nlabel=07122026\r\n"},
+        {"Line\r\nbreak", "", "[autorun]\r\nshellexecute=index.htm\r\nlabel=Linebreak\r\n"},
+        {"", "", "[autorun]\r\nshellexecute=index.htm\r\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        input_.discLabel = row.label;
+        input_.autorunIcon = row.icon;
         ASSERT_TRUE(Build().complete);
-        EXPECT_EQ(TempDir::Read(input_.autorunFolder + "/autorun.inf"),
-                  "[Autorun]\r\nopen=AutoRunPro.exe\r\n\r\n[AutorunPro]\r\nRun1=photo index files\\default.htm");
+        EXPECT_EQ(TempDir::Read(input_.autorunFolder + "/autorun.inf"), row.text);
+        const std::string start = TempDir::Read(input_.autorunFolder + "/index.htm");
+        EXPECT_NE(start.find("<a href=\"Photo%20Index%20Files/default.htm\">"), std::string::npos) << start;
+        EXPECT_NE(start.find("content=\"0; url=Photo%20Index%20Files/default.htm\""), std::string::npos) << start;
     }
 }
 
@@ -495,7 +583,7 @@ TEST_F(PhotoIndexPagesTest, WhatAnIncompleteTemplateAllowsIsMadeAndTheRestReport
         EXPECT_EQ(fs::exists(input.siteFolder + "/default.htm"), row.masterWritten);
         EXPECT_EQ(fs::exists(input.siteFolder + "/A__VIEW__1.htm"), row.viewsWritten);
         EXPECT_TRUE(fs::exists(input.siteFolder + "/Images/look.css"));
-        EXPECT_EQ(TempDir::Read(input.autorunFolder + "/autorun.inf"), AutorunFile::kText);
+        EXPECT_EQ(TempDir::Read(input.autorunFolder + "/autorun.inf"), AutorunFile::Text("", ""));
     }
 }
 

@@ -1,6 +1,8 @@
+#include "photoindex/core/BmpHeader.h"
 #include "photoindex/core/PhotoLoader.h"
 #include "photoindex/core/ThumbnailMaker.h"
 
+#include "TestPhotos.h"
 #include "support/TempDir.h"
 
 #include <FreeImage.h>
@@ -19,29 +21,6 @@
 namespace {
 
 const std::string kData = ORVANEL_TEST_DATA;
-
-// Writes a `width` × `height` picture (a colour gradient) in `format` and returns its path. Any extension may be
-// given: the format is the one asked for.
-std::string MakePhoto(const TempDir& dir, const std::string& name, unsigned width, unsigned height,
-                      FREE_IMAGE_FORMAT format = FIF_JPEG) {
-    FIBITMAP* bitmap = FreeImage_Allocate(int(width), int(height), 24);
-    for (unsigned y = 0; y < height; ++y)
-        for (unsigned x = 0; x < width; ++x) {
-            RGBQUAD colour = {BYTE(x * 255 / width), BYTE(y * 255 / height), 128, 0};
-            FreeImage_SetPixelColor(bitmap, x, y, &colour);
-        }
-    const std::string path = dir / name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (format == FIF_GIF) { // GIF holds palette pictures only
-        FIBITMAP* palette = FreeImage_ColorQuantize(bitmap, FIQ_WUQUANT);
-        FreeImage_Unload(bitmap);
-        bitmap = palette;
-    }
-    const bool saved = FreeImage_Save(format, bitmap, path.c_str(), format == FIF_JPEG ? 90 : 0);
-    FreeImage_Unload(bitmap);
-    EXPECT_TRUE(saved) << path;
-    return path;
-}
 
 struct Size {
     unsigned width = 0;
@@ -90,8 +69,8 @@ struct ScaleCase {
 
 class ThumbnailScale : public ::testing::TestWithParam<ScaleCase> {};
 
-// Each photograph goes through the whole pass: the thumbnail file has the size of the rule, the photograph's own
-// size is recorded, and the name is kept even when no file can be made.
+// Each photograph goes through the whole pass: the thumbnail file has the size of the rule and the photograph's own
+// size is recorded; when no file can be made, the name is "" and the photograph is named in the problems.
 TEST_P(ThumbnailScale, ThumbnailHasTheLongerSideMade150) {
     const ScaleCase& c = GetParam();
     unsigned width = 99;
@@ -100,13 +79,21 @@ TEST_P(ThumbnailScale, ThumbnailHasTheLongerSideMade150) {
     EXPECT_EQ((Size{width, height}), c.thumb);
 
     TempDir dir;
-    const Pass pass(dir, {MakePhoto(dir, "photo.jpg", c.photo.width, c.photo.height)});
-    ASSERT_EQ(pass.set.names, std::vector<std::string>{"0.jpg"});
+    const std::string photo = MakePhoto(dir, "photo.jpg", c.photo.width, c.photo.height);
+    const Pass pass(dir, {photo});
     EXPECT_EQ((Size{pass.set.widths[0], pass.set.heights[0]}), c.photo);
-    if (c.thumb.width == 0 || c.thumb.height == 0)
+    if (c.thumb.width == 0 || c.thumb.height == 0) {
+        EXPECT_EQ(pass.set.names, std::vector<std::string>{""});
         EXPECT_FALSE(pass.HasThumb(0));
-    else
+        EXPECT_EQ(pass.set.problems,
+                  std::vector<std::string>{"The photograph " + photo + " is too long and thin for a thumbnail (" +
+                                           std::to_string(c.photo.width) + " \u00D7 " + std::to_string(c.photo.height) +
+                                           " pixels)."});
+    } else {
+        EXPECT_EQ(pass.set.names, std::vector<std::string>{"0.jpg"});
         EXPECT_EQ(SizeOfFile(pass.Thumb(0)), c.thumb);
+        EXPECT_TRUE(pass.set.problems.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Photographs, ThumbnailScale,
@@ -150,23 +137,125 @@ TEST(PhotoLoader, FormatComesFromTheFileItself) {
     }
 }
 
-// Files that are no photograph, or are damaged, give nothing (or what could be read) and never stop the caller.
-TEST(PhotoLoader, FilesThatAreNoPhotographGiveNothing) {
+// Files that are no photograph, or are damaged, give nothing (or what could be read), say why, and never stop the
+// caller.
+TEST(PhotoLoader, FilesThatAreNoPhotographGiveNothingAndSayWhy) {
     TempDir dir;
     const std::string photo = MakePhoto(dir, "whole.jpg", 600, 400);
     const std::string bytes = TempDir::Read(photo);
-    const std::vector<std::string> refused = {
-        dir.Write("empty.jpg", ""),
-        dir.Write("text.jpg", "not a photograph at all"),
-        dir.Write("signature only.jpg", bytes.substr(0, 3)),
-        dir / "missing.jpg",
-        dir.Mkdir("folder.jpg"),
-        MakePhoto(dir, "targa.tga", 20, 20, FIF_TARGA), // not a photograph format
-        kData + "/bomb-20000x20000.png",                // 49 KB that would decode to 400 megapixels
+    using Refusal = PhotoLoader::Refusal;
+    struct Case {
+        std::string path;
+        Refusal why;
+        Size claimed = {};
     };
-    for (const std::string& path : refused)
-        EXPECT_FALSE(PhotoLoader::Load(path)) << path;
-    EXPECT_FALSE(PhotoLoader::Load(kData + "/bomb-20000x20000.png", 150));
+    std::string v5Bomb = TempDir::Read(kData + "/imagemagick-v5-24bit-16x12.bmp");
+    v5Bomb.replace(18, 8, std::string("\x20\x4E\x00\x00\x20\x4E\x00\x00", 8)); // 20000 × 20000
+    const std::vector<Case> cases = {
+        {dir.Write("empty.jpg", ""), Refusal::kNotAPicture},
+        {dir.Write("text.jpg", "not a photograph at all"), Refusal::kNotAPicture},
+        {dir.Write("signature only.jpg", bytes.substr(0, 3)), Refusal::kNotAPicture},
+        {dir / "missing.jpg", Refusal::kCannotOpen},
+        {dir.Mkdir("folder.jpg"), Refusal::kNotAPicture},
+        {MakePhoto(dir, "targa.tga", 20, 20, FIF_TARGA), Refusal::kNotAPicture}, // not a photograph format
+        {kData + "/bomb-20000x20000.png", Refusal::kTooLarge, {20000, 20000}},   // 49 KB, 400 megapixels decoded
+        {dir.Write("bomb v5.bmp", v5Bomb), Refusal::kTooLarge, {20000, 20000}},
+    };
+    for (const Case& c : cases) {
+        for (int wanted : {0, 150}) {
+            const PhotoLoader::LoadedPhoto loaded = PhotoLoader::Load(c.path, wanted);
+            EXPECT_FALSE(loaded) << c.path;
+            EXPECT_EQ(loaded.Why(), c.why) << c.path;
+            EXPECT_EQ((Size{loaded.Width(), loaded.Height()}), c.claimed) << c.path;
+        }
+    }
+    EXPECT_EQ(PhotoLoader::Load(dir / "missing.jpg").SystemError(), "No such file or directory");
+    EXPECT_EQ(PhotoLoader::Load(photo).Why(), Refusal::kNone);
+}
+
+// BMP files with a version 4 or 5 header, as ImageMagick writes them (convert x.png x.bmp), which the image library
+// refuses: each data file is 16 × 12, its left half red and its right half blue (grey for the grey one, whose
+// run-length encoded lines also end as the library does not expect).
+TEST(PhotoLoader, BmpWithALaterHeaderIsReadThroughAnOlderOne) {
+    struct Case {
+        const char* file;
+        bool grey;
+    };
+    for (const Case& c :
+         {Case{"imagemagick-v5-24bit-16x12.bmp", false}, Case{"imagemagick-v5-32bit-alpha-16x12.bmp", false},
+          Case{"imagemagick-v5-4bit-palette-16x12.bmp", false}, Case{"imagemagick-v4-8bit-grey-rle-16x12.bmp", true}}) {
+        SCOPED_TRACE(c.file);
+        const std::string path = kData + "/" + c.file;
+        ASSERT_FALSE(FreeImage_Load(FIF_BMP, path.c_str(), 0)) << "the image library reads it itself now";
+        const PhotoLoader::LoadedPhoto photo = PhotoLoader::Load(path, 150);
+        ASSERT_TRUE(photo);
+        EXPECT_EQ((Size{photo.Width(), photo.Height()}), (Size{16, 12}));
+        EXPECT_EQ(BitmapSize(photo), (Size{16, 12}));
+        FIBITMAP* rgb = FreeImage_ConvertTo24Bits(photo.Bitmap());
+        RGBQUAD left{};
+        RGBQUAD right{};
+        FreeImage_GetPixelColor(rgb, 2, 2, &left);
+        FreeImage_GetPixelColor(rgb, 13, 9, &right);
+        FreeImage_Unload(rgb);
+        if (c.grey) {
+            EXPECT_GT(left.rgbRed, right.rgbRed + 30); // red is the lighter grey
+        } else {
+            EXPECT_TRUE(left.rgbRed > 200 && left.rgbBlue < 60) << int(left.rgbRed) << " " << int(left.rgbBlue);
+            EXPECT_TRUE(right.rgbBlue > 200 && right.rgbRed < 60) << int(right.rgbRed) << " " << int(right.rgbBlue);
+        }
+
+        TempDir dir;
+        const Pass pass(dir, {path});
+        EXPECT_EQ(pass.set.names, std::vector<std::string>{"0.jpg"});
+        EXPECT_EQ(SizeOfFile(pass.Thumb(0)), (Size{150, 112}));
+    }
+}
+
+// A 4 × 2 BMP with a version 3 header, two colours (black, white) and the run-length encoded lines `pixels`.
+std::string Rle8Bmp(const std::string& pixels) {
+    const auto le32 = [](std::uint32_t v) {
+        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
+    };
+    const std::string palette("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    const std::uint32_t pixelsAt = 14 + 40 + 8;
+    return "BM" + le32(pixelsAt + std::uint32_t(pixels.size())) + le32(0) + le32(pixelsAt) + le32(40) + le32(4) +
+           le32(2) + std::string("\1\0\x08\0", 4) + le32(1) + le32(std::uint32_t(pixels.size())) + le32(2835) +
+           le32(2835) + le32(2) + le32(0) + palette + pixels;
+}
+
+// Run-length encoded lines whose last end-of-line stands right before the end-of-bitmap lose it, and nothing else
+// does: pixel values that only look like one stay.
+TEST(BmpHeader, OnlyARealEndOfLineBeforeTheEndIsDropped) {
+    struct Case {
+        const char* what;
+        std::string pixels;
+        bool rewritten;
+        unsigned char topRow[4]; // the second line of the data; the first is 1 1 1 1
+    };
+    const std::vector<Case> cases = {
+        {"end of line, end of bitmap", std::string("\x04\x01\0\0\x04\0\0\0\0\1", 10), true, {0, 0, 0, 0}},
+        {"pixel values 0 0, end of bitmap", std::string("\x04\x01\0\0\0\x04\1\1\0\0\0\1", 12), false, {1, 1, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = Rle8Bmp(c.pixels);
+        const std::optional<std::string> rewritten = BmpHeader::ForImageLibrary(file);
+        EXPECT_EQ(rewritten.has_value(), c.rewritten);
+        std::string bytes = rewritten.value_or(file);
+        FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes.data()), DWORD(bytes.size()));
+        FIBITMAP* bitmap = FreeImage_LoadFromMemory(FIF_BMP, memory, 0);
+        FreeImage_CloseMemory(memory);
+        ASSERT_TRUE(bitmap);
+        for (unsigned x = 0; x < 4; ++x) {
+            BYTE bottom = 9;
+            BYTE top = 9;
+            FreeImage_GetPixelIndex(bitmap, x, 0, &bottom);
+            FreeImage_GetPixelIndex(bitmap, x, 1, &top);
+            EXPECT_EQ(bottom, 1) << x;
+            EXPECT_EQ(top, c.topRow[x]) << x;
+        }
+        FreeImage_Unload(bitmap);
+    }
 }
 
 // A JPEG cut short (a photograph copied from a card pulled out too early) gives the part that was read, in the
@@ -263,21 +352,30 @@ TEST(ThumbnailMaker, NamesFollowThePhotoIndexAndSkipUnreadablePhotos) {
     EXPECT_EQ(pass.progress.Done(), 6);
 }
 
-// The loading rule's cases, through the pass: what loads gets a thumbnail, what does not gets "" and 0 × 0.
-TEST(ThumbnailMaker, PhotographsThatCannotBeOpenedGetNoThumbnail) {
+// The loading rule's cases, through the pass: what loads gets a thumbnail, what does not gets "" and 0 × 0, and
+// is named in the problems with the reason, in photo order.
+TEST(ThumbnailMaker, PhotographsThatCannotBeOpenedGetNoThumbnailAndAreNamed) {
     TempDir dir;
     const std::string whole = TempDir::Read(MakePhoto(dir, "whole.jpg", 600, 400));
-    const Pass pass(dir, {
-                             MakePhoto(dir, "JPEG named.png", 300, 200),
-                             MakePhoto(dir, "OLD.PNG/photo.JPG", 300, 200),
-                             dir.Write("cut.jpg", whole.substr(0, whole.size() / 2)),
-                             dir.Write("empty.jpg", ""),
-                             kData + "/bomb-20000x20000.png",
-                             MakePhoto(dir, "photo.png", 80, 40, FIF_PNG),
-                         });
-    EXPECT_EQ(pass.set.names, (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "", "", "5.jpg"}));
-    EXPECT_EQ(pass.set.widths, (std::vector<unsigned>{300, 300, 600, 0, 0, 80}));
-    EXPECT_EQ(pass.set.heights, (std::vector<unsigned>{200, 200, 400, 0, 0, 40}));
+    const std::vector<std::string> photos = {
+        MakePhoto(dir, "JPEG named.png", 300, 200),
+        MakePhoto(dir, "OLD.PNG/photo.JPG", 300, 200),
+        dir.Write("cut.jpg", whole.substr(0, whole.size() / 2)),
+        dir.Write("empty.jpg", ""),
+        kData + "/bomb-20000x20000.png",
+        MakePhoto(dir, "photo.png", 80, 40, FIF_PNG),
+        dir / "gone.jpg",
+    };
+    const Pass pass(dir, photos);
+    EXPECT_EQ(pass.set.names, (std::vector<std::string>{"0.jpg", "1.jpg", "2.jpg", "", "", "5.jpg", ""}));
+    EXPECT_EQ(pass.set.problems,
+              (std::vector<std::string>{
+                  "The photograph " + photos[3] + " could not be read as a picture.",
+                  "The photograph " + photos[4] + " is too large for a thumbnail (20000 \u00D7 20000 pixels).",
+                  "The photograph " + photos[6] + " could not be opened: No such file or directory.",
+              }));
+    EXPECT_EQ(pass.set.widths, (std::vector<unsigned>{300, 300, 600, 0, 0, 80, 0}));
+    EXPECT_EQ(pass.set.heights, (std::vector<unsigned>{200, 200, 400, 0, 0, 40, 0}));
     EXPECT_EQ(SizeOfFile(pass.Thumb(0)), (Size{150, 100}));
     EXPECT_EQ(SizeOfFile(pass.Thumb(1)), (Size{150, 100}));
     EXPECT_EQ(SizeOfFile(pass.Thumb(2)), (Size{150, 100}));
@@ -301,6 +399,20 @@ TEST(ThumbnailMaker, TurnedPhotographGivesAnUprightThumbnail) {
     EXPECT_FALSE(FreeImage_GetMetadata(FIMD_EXIF_MAIN, thumb, "Orientation", &tag));
     EXPECT_EQ(FreeImage_GetMetadataCount(FIMD_COMMENTS, thumb), 0u);
     FreeImage_Unload(thumb);
+}
+
+// A thumbnail that cannot be saved (here its folder is a file) leaves no name that would lead nowhere; the
+// photograph is named with the system's reason, and its size stays for the pages.
+TEST(ThumbnailMaker, ThumbnailThatCannotBeSavedIsNamedWithTheReason) {
+    TempDir dir;
+    const std::string photo = MakePhoto(dir, "photo.jpg", 300, 200);
+    dir.Write("Thumbs", "a file where the folder should be");
+    const Pass pass(dir, {photo});
+    EXPECT_EQ(pass.set.names, std::vector<std::string>{""});
+    EXPECT_EQ((Size{pass.set.widths[0], pass.set.heights[0]}), (Size{300, 200}));
+    EXPECT_EQ(pass.set.problems,
+              std::vector<std::string>{"The thumbnail of the photograph " + photo + " could not be saved as " +
+                                       pass.Thumb(0) + ": Not a directory."});
 }
 
 TEST(ThumbnailMaker, EmptyListWritesNothing) {

@@ -3,10 +3,11 @@
 #include <cstdio>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 // Standard tools on Orvanel's disc images, as someone would check a disc years from now: the files extracted with
-// osirrox and checked with `sha256sum -c SHA256SUMS`, and the image's MD5 records checked with
-// `xorriso -check_md5`.
+// osirrox and checked with `sha256sum -c SHA256SUMS`, the image's MD5 records checked with `xorriso -check_md5`,
+// and the image opened as a folder with fuseiso, the way a person without root opens one.
 namespace StandardDiscTools {
 
 inline std::string Quoted(const std::string& text) {
@@ -52,5 +53,50 @@ inline std::string XorrisoMd5Verdict(const std::string& image) {
         return "xorriso -check_md5 did not report a match: " + output;
     return "";
 }
+
+// An image mounted with `fuseiso -p IMAGE FOLDER` (FUSE, no root needed) for as long as it lives, then unmounted
+// with `fusermount -u`. When FUSE cannot be used here (no fuseiso, no /dev/fuse, mounting not permitted),
+// `unavailable` says why and nothing is mounted; any other failure to mount is in `error`.
+class FuseisoMount {
+public:
+    FuseisoMount(const std::string& image, const std::string& folder) : folder_(folder) {
+        std::string output;
+        if (Run("command -v fuseiso && command -v fusermount", output) != 0) {
+            unavailable = "fuseiso or fusermount is not installed (scripts/deps installs fuseiso and fuse3)";
+            return;
+        }
+        if (access("/dev/fuse", R_OK | W_OK) != 0) {
+            unavailable = "/dev/fuse cannot be opened here, so FUSE cannot mount anything";
+            return;
+        }
+        const int status = Run("fuseiso -p " + Quoted(image) + " " + Quoted(folder), output);
+        for (const char* refusal : {"fuse: device not found", "ermission denied", "not permitted",
+                                    "fusermount: mount failed", "failed to open /dev/fuse"})
+            if (status != 0 && output.find(refusal) != std::string::npos) {
+                unavailable = "FUSE may not mount here: " + output;
+                return;
+            }
+        if (status != 0) {
+            error = "fuseiso could not mount " + image + ": " + output;
+            return;
+        }
+        mounted_ = true;
+    }
+    ~FuseisoMount() {
+        std::string output;
+        if (mounted_)
+            Run("fusermount -u " + Quoted(folder_), output);
+    }
+    FuseisoMount(const FuseisoMount&) = delete;
+    FuseisoMount& operator=(const FuseisoMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    std::string unavailable;
+    std::string error;
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+};
 
 } // namespace StandardDiscTools

@@ -9,9 +9,12 @@
 #include "photoindex/core/PageFile.h"
 #include "photoindex/core/PageTemplate.h"
 #include "photoindex/core/SiteFolders.h"
+#include "photoindex/core/SiteTexts.h"
 #include "photoindex/core/ViewPageGenerator.h"
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -27,6 +30,13 @@ public:
     void WritePage(const std::string& path, const std::string& text) {
         if (!PageFile::Write(path, text))
             Problem("The page " + path + " could not be written.");
+    }
+    void WriteFile(const std::string& path, std::string_view bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+        out.close();
+        if (!out)
+            Problem("The file " + path + " could not be written.");
     }
     void CopyFolder(const std::string& source, const std::string& destination) {
         try {
@@ -84,12 +94,15 @@ PhotoIndexResult PhotoIndexSite::Build(const PhotoIndexInput& input) {
     }
 
     std::error_code ec;
+    std::filesystem::create_directories(site + "/" + SiteTexts::kThumbsFolder, ec);
+    report.WriteFile(site + "/" + SiteTexts::NoPreviewLink(), SiteTexts::NoPreviewPicture());
     std::filesystem::create_directories(site + "/Images", ec);
     report.CopyFolder(input.templateFolder + "/Images", site);
     if (scrolling)
         report.CopyFolder(input.templateFolder + "/Script", site);
 
-    if (!AutorunFile::Write(input.autorunFolder))
-        report.Problem("The file " + input.autorunFolder + "/" + AutorunFile::kName + " could not be written.");
+    if (!AutorunFile::Write(input.autorunFolder, input.discLabel, input.autorunIcon))
+        report.Problem("The files " + input.autorunFolder + "/" + AutorunFile::kName + " and " +
+                       AutorunFile::kStartPage + " could not be written.");
     return result;
 }

@@ -9,7 +9,9 @@
 struct PhotoIndexInput {
     std::string templateFolder; // <resources>/Album Templates/<name>
     std::string siteFolder;     // the staging site ("Photo Index Files"); its Thumbs folder holds the thumbnails
-    std::string autorunFolder;  // where autorun.inf is written
+    std::string autorunFolder;  // where autorun.inf and the start page are written (their files go to the disc root)
+    std::string discLabel;      // the disc's label, for autorun.inf ("" for none)
+    std::string autorunIcon;    // the name of an icon file at the disc's root, for autorun.inf ("" for none)
     std::vector<PlannedPhoto> photos;        // the disc's photographs, in the byte order of their sources
     std::vector<std::string> thumbnailNames; // aligned with photos; "" where there is no thumbnail
     std::vector<unsigned> widths, heights;   // the photos' own sizes; 0 where unknown
@@ -30,9 +32,11 @@ struct PhotoIndexResult {
 // see IndexPageGenerator.h and ViewPageGenerator.h.
 class PhotoIndexSite {
 public:
-    // Writes the master page default.htm, the view pages, copies Images (and Script for scrolling templates) into
-    // the site folder, and writes autorun.inf into the autorun folder. Never fails the burn: what cannot be made is
-    // left out and named in the result's problems.
+    // Writes the master page default.htm, the view pages and the "no preview" picture (Thumbs/no-preview.svg),
+    // copies Images (and Script for scrolling templates) into the site folder, and writes autorun.inf and the start
+    // page into the autorun folder. Never fails the burn: what cannot be made is left out and named in the result's
+    // problems. Every link of every page leads to a file of the disc (the thumbnails named in the input are taken
+    // to be in the site's Thumbs folder).
     static PhotoIndexResult Build(const PhotoIndexInput& input);
 
     static constexpr const char* kMasterPage = "default.htm";

@@ -1,11 +1,18 @@
 #include "photoindex/core/PhotoLoader.h"
 
+#include "photoindex/core/BmpHeader.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <system_error>
 #include <utility>
 
 namespace {
@@ -45,26 +52,78 @@ bool GifScreenSize(const std::string& path, unsigned& width, unsigned& height) {
     return true;
 }
 
-// Whether the picture the header announces is small enough to decode.
-bool SmallEnough(const std::string& path, FREE_IMAGE_FORMAT format, int wantedLongSide) {
-    unsigned width = 0;
-    unsigned height = 0;
+// Whether the picture the header announces is small enough to decode: kNone when it is, else why not; the size
+// the header claims, 0 × 0 when it cannot be read.
+PhotoLoader::Refusal CheckSize(const std::string& path, FREE_IMAGE_FORMAT format, int wantedLongSide, unsigned& width,
+                               unsigned& height) {
+    width = 0;
+    height = 0;
     if (FreeImage_FIFSupportsNoPixels(format)) {
         FIBITMAP* header = FreeImage_Load(format, path.c_str(), FIF_LOAD_NOPIXELS);
         if (!header)
-            return false;
+            return PhotoLoader::Refusal::kNotAPicture;
         width = FreeImage_GetWidth(header);
         height = FreeImage_GetHeight(header);
         FreeImage_Unload(header);
     } else if (format != FIF_GIF || !GifScreenSize(path, width, height)) {
-        return false;
+        return PhotoLoader::Refusal::kNotAPicture;
     }
+    unsigned decodedWidth = width;
+    unsigned decodedHeight = height;
     if (format == FIF_JPEG) {
         const unsigned reduction = JpegReduction(width, height, wantedLongSide);
-        width = (width + reduction - 1) / reduction;
-        height = (height + reduction - 1) / reduction;
+        decodedWidth = (width + reduction - 1) / reduction;
+        decodedHeight = (height + reduction - 1) / reduction;
     }
-    return std::uint64_t(width) * height <= PhotoLoader::kMaxPixels;
+    return std::uint64_t(decodedWidth) * decodedHeight <= PhotoLoader::kMaxPixels ? PhotoLoader::Refusal::kNone
+                                                                                  : PhotoLoader::Refusal::kTooLarge;
+}
+
+std::string SystemError(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// A bitmap with pixels and a size, or nothing (the bitmap is freed).
+FIBITMAP* WithPixels(FIBITMAP* bitmap) {
+    if (bitmap &&
+        (!FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 || FreeImage_GetHeight(bitmap) == 0)) {
+        FreeImage_Unload(bitmap);
+        return nullptr;
+    }
+    return bitmap;
+}
+
+// A BMP that the image library reads only once rewritten in memory (BmpHeader); nothing, with `rewritten` false,
+// when `path` is no such BMP.
+PhotoLoader::LoadedPhoto LoadRewrittenBmp(const std::string& path, bool& rewritten) {
+    using Refusal = PhotoLoader::Refusal;
+    rewritten = false;
+    std::ifstream in(path, std::ios::binary);
+    std::string start(BmpHeader::kLongestStart, '\0');
+    in.read(start.data(), std::streamsize(start.size()));
+    start.resize(std::size_t(in.gcount()));
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!BmpHeader::MayNeedRewrite(start) || !BmpHeader::Size(start, width, height))
+        return {};
+    if (std::uint64_t(width) * height > PhotoLoader::kMaxPixels) {
+        rewritten = true;
+        return PhotoLoader::LoadedPhoto::Refused(Refusal::kTooLarge, {}, width, height);
+    }
+    in.clear();
+    in.seekg(0);
+    std::optional<std::string> bytes =
+        BmpHeader::ForImageLibrary(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    if (!bytes)
+        return {};
+    rewritten = true;
+    FIMEMORY* memory = FreeImage_OpenMemory(reinterpret_cast<BYTE*>(bytes->data()), DWORD(bytes->size()));
+    FIBITMAP* bitmap = memory ? WithPixels(FreeImage_LoadFromMemory(FIF_BMP, memory, 0)) : nullptr;
+    if (memory)
+        FreeImage_CloseMemory(memory);
+    if (!bitmap)
+        return PhotoLoader::LoadedPhoto::Refused(Refusal::kNotAPicture);
+    return PhotoLoader::LoadedPhoto(bitmap, FreeImage_GetWidth(bitmap), FreeImage_GetHeight(bitmap));
 }
 
 // A number kept as text in the bitmap's metadata; 0 when it is missing.
@@ -91,7 +150,8 @@ PhotoLoader::LoadedPhoto::~LoadedPhoto() {
 }
 
 PhotoLoader::LoadedPhoto::LoadedPhoto(LoadedPhoto&& other) noexcept
-    : bitmap_(std::exchange(other.bitmap_, nullptr)), width_(other.width_), height_(other.height_) {}
+    : bitmap_(std::exchange(other.bitmap_, nullptr)), width_(other.width_), height_(other.height_), why_(other.why_),
+      systemError_(std::move(other.systemError_)) {}
 
 PhotoLoader::LoadedPhoto& PhotoLoader::LoadedPhoto::operator=(LoadedPhoto&& other) noexcept {
     if (this != &other) {
@@ -99,6 +159,8 @@ PhotoLoader::LoadedPhoto& PhotoLoader::LoadedPhoto::operator=(LoadedPhoto&& othe
         bitmap_ = std::exchange(other.bitmap_, nullptr);
         width_ = other.width_;
         height_ = other.height_;
+        why_ = other.why_;
+        systemError_ = std::move(other.systemError_);
     }
     return *this;
 }
@@ -110,22 +172,30 @@ void PhotoLoader::LoadedPhoto::Reset() noexcept {
 }
 
 PhotoLoader::LoadedPhoto PhotoLoader::Load(const std::string& path, int wantedLongSide) {
+    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+        std::fclose(file);
+    else
+        return LoadedPhoto::Refused(Refusal::kCannotOpen, SystemError(errno));
     const FREE_IMAGE_FORMAT format = FormatOf(path);
     if (!IsPhotoFormat(format))
-        return {};
+        return LoadedPhoto::Refused(Refusal::kNotAPicture);
+    if (format == FIF_BMP) {
+        bool rewritten = false;
+        LoadedPhoto bmp = LoadRewrittenBmp(path, rewritten);
+        if (rewritten)
+            return bmp;
+    }
     // The reduced size travels in the upper 16 bits of the load flags.
     wantedLongSide = std::clamp(wantedLongSide, 0, 0xFFFF);
-    if (!SmallEnough(path, format, wantedLongSide))
-        return {};
+    unsigned claimedWidth = 0;
+    unsigned claimedHeight = 0;
+    if (const Refusal why = CheckSize(path, format, wantedLongSide, claimedWidth, claimedHeight); why != Refusal::kNone)
+        return LoadedPhoto::Refused(why, {}, claimedWidth, claimedHeight);
 
     const int flags = format == FIF_JPEG ? JPEG_FAST | JPEG_EXIFROTATE | (wantedLongSide << 16) : 0;
-    FIBITMAP* bitmap = FreeImage_Load(format, path.c_str(), flags);
+    FIBITMAP* bitmap = WithPixels(FreeImage_Load(format, path.c_str(), flags));
     if (!bitmap)
-        return {};
-    if (!FreeImage_HasPixels(bitmap) || FreeImage_GetWidth(bitmap) == 0 || FreeImage_GetHeight(bitmap) == 0) {
-        FreeImage_Unload(bitmap);
-        return {};
-    }
+        return LoadedPhoto::Refused(Refusal::kNotAPicture);
     unsigned width = FreeImage_GetWidth(bitmap);
     unsigned height = FreeImage_GetHeight(bitmap);
     if (format == FIF_JPEG) {

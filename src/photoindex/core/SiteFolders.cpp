@@ -3,6 +3,7 @@
 #include "disclayout/DiscLayout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 namespace {
@@ -13,6 +14,32 @@ std::string Lower(std::string text) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c - 'A' + 'a');
     return text;
+}
+
+// `text` cut to at most `bytes` bytes, never inside a UTF-8 character.
+std::string CutTo(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes)
+        return text;
+    while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
+        --bytes;
+    return text.substr(0, bytes);
+}
+
+// A prefix of at most kMaxPrefixBytes: `wanted` itself when it is short enough, else its beginning, "~" and eight
+// hex digits of a hash of the whole, so that long keys that begin alike still differ.
+std::string Short(const std::string& wanted) {
+    if (wanted.size() <= SiteFolders::kMaxPrefixBytes)
+        return wanted;
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char c : wanted) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 16777619u;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string suffix = "~";
+    for (int shift = 28; shift >= 0; shift -= 4)
+        suffix += kHex[(hash >> shift) & 0xF];
+    return CutTo(wanted, SiteFolders::kMaxPrefixBytes - suffix.size()) + suffix;
 }
 
 } // namespace
@@ -27,9 +54,9 @@ std::vector<SiteFolders::Folder> SiteFolders::Of(const std::vector<PlannedPhoto>
         folder.photos = std::move(onDisc.photos);
         folder.key = folder.discPath;
         std::replace(folder.key.begin(), folder.key.end(), '/', '_');
-        folder.pagePrefix = folder.key;
+        folder.pagePrefix = Short(folder.key);
         for (int n = 2; !prefixes.insert(Lower(folder.pagePrefix)).second; ++n)
-            folder.pagePrefix = folder.key + "~" + std::to_string(n);
+            folder.pagePrefix = Short(folder.key + "~" + std::to_string(n));
         folders.push_back(std::move(folder));
     }
     return folders;

@@ -3,6 +3,7 @@
 #include "photoindex/core/PageTemplate.h"
 
 #include <string>
+#include <string_view>
 
 // Texts that every page of the site shares.
 class SiteTexts {
@@ -11,11 +12,19 @@ public:
     static constexpr const char* kTitle = "";
     // [VARIABLETITLE], given the site title; every page fills it last.
     static PageTemplate::Values TitleValues();
-    // Thumbs/<name> (percent-encoded); "Thumbs/" for a photograph without a thumbnail.
+    // Thumbs/<name> (percent-encoded); the "no preview" picture for a photograph without a thumbnail ("").
     static std::string ThumbnailLink(const std::string& thumbnailName);
     // The photograph's place on the disc seen from the site's folder "Photo Index Files" at the disc root
     // (percent-encoded): ../<disc path>/<file name>.
     static std::string PhotoLink(const std::string& discPath, const std::string& fileName);
 
     static constexpr const char* kThumbsFolder = "Thumbs";
+    // The picture every site shows where a photograph has no thumbnail, in its Thumbs folder.
+    static constexpr const char* kNoPreview = "no-preview.svg";
+    // Thumbs/no-preview.svg.
+    static std::string NoPreviewLink();
+    // The "no preview" picture itself: a grey tile with a crossed-out picture and the words "No preview", drawn
+    // as SVG (160 × 120, the proportions of the index's thumbnail places), in the centre so that a square place
+    // shows it whole.
+    static std::string_view NoPreviewPicture();
 };

@@ -2,8 +2,12 @@
 
 #include "base/EmptyFolder.h"
 #include "base/SettingsFile.h"
+#include "photoindex/core/AutorunFile.h"
 #include "photoindex/core/PhotoIndexSite.h"
 #include "photoindex/core/ThumbnailMaker.h"
+
+#include <filesystem>
+#include <system_error>
 
 DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
                                                 TaskProgress& progress) {
@@ -14,7 +18,7 @@ DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>&
     for (const PlannedPhoto& photo : photos)
         sources.push_back(photo.source);
     ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress);
-    return {std::move(made.names), std::move(made.widths), std::move(made.heights)};
+    return {std::move(made.names), std::move(made.widths), std::move(made.heights), std::move(made.problems)};
 }
 
 std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
@@ -25,6 +29,11 @@ std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
     input.templateFolder = paths_.TemplateFolder() + "/" + name;
     input.siteFolder = paths_.PhotoIndexFolder();
     input.autorunFolder = paths_.AutorunFolder();
+    input.discLabel = disc.label;
+    // The AutorunInf folder's files go to the root of every disc with a photo index.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(paths_.AutorunInfFolder() + "/" + AutorunFile::kIcon, ec))
+        input.autorunIcon = AutorunFile::kIcon;
     input.photos = disc.photos;
     input.thumbnailNames = disc.thumbnails.names;
     input.widths = disc.thumbnails.widths;

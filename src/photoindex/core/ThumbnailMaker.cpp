@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -29,33 +32,96 @@ Bitmap ForJpeg(Bitmap bitmap) {
     return Bitmap(FreeImage_ConvertTo24Bits(bitmap.get()));
 }
 
-// Makes photograph `index`'s thumbnail and records it in `set`.
-void MakeOne(const std::string& photo, std::size_t index, const std::string& thumbsFolder, ThumbnailSet& set) {
+std::string SystemError(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+std::string Pixels(unsigned width, unsigned height) {
+    return std::to_string(width) + " \u00D7 " + std::to_string(height) + " pixels";
+}
+
+// Why `loaded` is no picture, in a sentence that names `photo`.
+std::string Refused(const std::string& photo, const PhotoLoader::LoadedPhoto& loaded) {
+    switch (loaded.Why()) {
+    case PhotoLoader::Refusal::kCannotOpen:
+        return "The photograph " + photo + " could not be opened: " + loaded.SystemError() + ".";
+    case PhotoLoader::Refusal::kTooLarge:
+        return "The photograph " + photo + " is too large for a thumbnail (" + Pixels(loaded.Width(), loaded.Height()) +
+               ").";
+    case PhotoLoader::Refusal::kNotAPicture:
+    case PhotoLoader::Refusal::kNone:
+        break;
+    }
+    return "The photograph " + photo + " could not be read as a picture.";
+}
+
+// Writes `bitmap` as a JPEG of quality 100 to `path`; "" when it was written, else why not.
+std::string SaveJpeg(FIBITMAP* bitmap, const std::string& path) {
+    FIMEMORY* memory = FreeImage_OpenMemory();
+    if (!memory)
+        return "out of memory";
+    std::string error;
+    BYTE* data = nullptr;
+    DWORD size = 0;
+    if (!FreeImage_SaveToMemory(FIF_JPEG, bitmap, memory, 100) || !FreeImage_AcquireMemory(memory, &data, &size)) {
+        error = "the picture could not be encoded as JPEG";
+    } else if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        errno = 0;
+        bool failed = std::fwrite(data, 1, size, file) != size;
+        int failure = errno;
+        if (std::fclose(file) != 0 && !failed) {
+            failed = true;
+            failure = errno;
+        }
+        if (failed) {
+            error = SystemError(failure != 0 ? failure : EIO);
+            std::remove(path.c_str());
+        }
+    } else {
+        error = SystemError(errno);
+    }
+    FreeImage_CloseMemory(memory);
+    return error;
+}
+
+// Makes photograph `index`'s thumbnail and records it in `set`; says in `problem` why there is none.
+void MakeOne(const std::string& photo, std::size_t index, const std::string& thumbsFolder, ThumbnailSet& set,
+             std::string& problem) {
     PhotoLoader::LoadedPhoto loaded = PhotoLoader::Load(photo, ThumbnailMaker::kSide);
-    if (!loaded)
+    if (!loaded) {
+        problem = Refused(photo, loaded);
         return;
-    const std::string name = std::to_string(index) + ".jpg";
-    set.names[index] = name;
+    }
     set.widths[index] = loaded.Width();
     set.heights[index] = loaded.Height();
 
     unsigned width = 0;
     unsigned height = 0;
     ThumbnailMaker::ThumbnailSize(loaded.Width(), loaded.Height(), width, height);
-    if (width == 0 || height == 0)
+    if (width == 0 || height == 0) {
+        problem = "The photograph " + photo + " is too long and thin for a thumbnail (" +
+                  Pixels(loaded.Width(), loaded.Height()) + ").";
         return;
+    }
     Bitmap thumb(FreeImage_Rescale(loaded.Bitmap(), int(width), int(height), FILTER_BOX));
     loaded.Reset();
-    if (!thumb)
+    if (thumb)
+        thumb = ForJpeg(std::move(thumb));
+    if (!thumb) {
+        problem = "The thumbnail of the photograph " + photo + " could not be made (out of memory).";
         return;
-    thumb = ForJpeg(std::move(thumb));
-    if (!thumb)
-        return;
+    }
     // The photograph's EXIF would turn the upright thumbnail a second time in a viewer; its comments hold the
     // reduced decode's notes. Neither belongs in a thumbnail.
     for (FREE_IMAGE_MDMODEL model : {FIMD_EXIF_RAW, FIMD_COMMENTS, FIMD_XMP, FIMD_IPTC})
         FreeImage_SetMetadata(model, thumb.get(), nullptr, nullptr);
-    FreeImage_Save(FIF_JPEG, thumb.get(), (thumbsFolder + "/" + name).c_str(), 100);
+    const std::string name = std::to_string(index) + ".jpg";
+    const std::string path = thumbsFolder + "/" + name;
+    if (const std::string error = SaveJpeg(thumb.get(), path); !error.empty()) {
+        problem = "The thumbnail of the photograph " + photo + " could not be saved as " + path + ": " + error + ".";
+        return;
+    }
+    set.names[index] = name;
 }
 
 } // namespace
@@ -84,14 +150,16 @@ ThumbnailSet ThumbnailMaker::Make(const std::vector<std::string>& photos, const 
     std::error_code ignored; // a folder that cannot be made shows as missing thumbnails
     std::filesystem::create_directories(thumbsFolder, ignored);
 
-    // Each worker takes the next photograph not yet taken; every photograph writes only its own entries of `set`.
+    // Each worker takes the next photograph not yet taken; every photograph writes only its own entries of `set`
+    // and of `problems`.
+    std::vector<std::string> problems(count);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
         while (!stop.stop_requested()) {
             const std::size_t index = next.fetch_add(1);
             if (index >= count)
                 return;
-            MakeOne(photos[index], index, thumbsFolder, set);
+            MakeOne(photos[index], index, thumbsFolder, set, problems[index]);
             progress.Advance();
         }
     };
@@ -102,5 +170,8 @@ ThumbnailSet ThumbnailMaker::Make(const std::vector<std::string>& photos, const 
         for (std::size_t i = 0; i < workers; ++i)
             pool.emplace_back(work);
     }
+    for (std::string& problem : problems)
+        if (!problem.empty())
+            set.problems.push_back(std::move(problem));
     return set;
 }

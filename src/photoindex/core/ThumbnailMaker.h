@@ -8,17 +8,20 @@
 
 // The thumbnails of one disc's photographs, by photo index.
 struct ThumbnailSet {
-    std::vector<std::string> names; // "i.jpg" by photo index, "" for a photo that could not be loaded
+    std::vector<std::string> names; // "i.jpg" by photo index, "" for a photo that has no thumbnail file
     std::vector<unsigned> widths;   // the photo's own (upright) size; 0 for a photo that could not be loaded
     std::vector<unsigned> heights;
+    // One sentence per photograph without a thumbnail, in photo order, naming the photograph and why.
+    std::vector<std::string> problems;
 };
 
 // The thumbnail pass of one disc: a JPEG thumbnail, 150 pixels on its longer side, of every photograph, named by
 // the photograph's index in the disc's list, and the photographs' own sizes for the pages.
 //
 // A photograph that cannot be opened (see PhotoLoader) gets the name "" and the size 0 × 0. One whose thumbnail
-// would be 0 pixels on a side (an extreme panorama) keeps its name, but no file is written; so does one whose
-// thumbnail cannot be saved. Nothing stops the pass but a stop request.
+// would be 0 pixels on a side (an extreme panorama), or whose thumbnail cannot be saved, gets the name "" and keeps
+// its size. Each of them is named in the problems, with the reason ("The photograph <path> could not be read as a
+// picture."). Nothing stops the pass but a stop request; photographs not begun then are not named.
 class ThumbnailMaker {
 public:
     // The longer side of a thumbnail, in pixels.

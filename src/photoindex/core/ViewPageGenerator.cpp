@@ -67,21 +67,23 @@ std::string ViewPageGenerator::Page(const SiteFolders::Folder& folder, std::size
 
     if (!scrolling_) {
         values["[VARIABLEDISPLAYNEXT]"] = when(!hasNext, hide);
-        values["[VARIABLENEXTPAGE]"] = when(hasNext, link(n + 1));
+        values["[VARIABLENEXTPAGE]"] = link(hasNext ? n + 1 : n);
         values["[VARIABLEDISPLAYNEXTDISABLED]"] = when(hasNext, hide);
-        values["[VARIABLEPREVIOUSPAGE]"] = when(hasPrevious, link(n - 1));
+        values["[VARIABLEPREVIOUSPAGE]"] = link(hasPrevious ? n - 1 : n);
         values["[VARIABLEDISPLAYPREVIOUSDISABLED]"] = when(hasPrevious, hide);
         values["[VARIABLEDISPLAYPREVIOUS]"] = when(!hasPrevious, hide);
         for (std::size_t d = 1; d <= kNeighbours; ++d) {
             const std::string number = std::to_string(d);
             const bool forward = n + d < count;
-            values["[VARIABLENEXTIMAGE" + number + "]"] = forward ? Thumbnail(input, folder.photos[n + d]) : "";
+            values["[VARIABLENEXTIMAGE" + number + "]"] =
+                forward ? Thumbnail(input, folder.photos[n + d]) : SiteTexts::NoPreviewLink();
             values["[VARIABLEDISPLAYNEXT" + number + "]"] = when(!forward, hideNeighbour);
-            values["[VARIABLENEXTPAGE" + number + "]"] = when(forward, link(n + d));
+            values["[VARIABLENEXTPAGE" + number + "]"] = link(forward ? n + d : n);
             const bool backward = n >= d;
-            values["[VARIABLEPREVIOUSIMAGE" + number + "]"] = backward ? Thumbnail(input, folder.photos[n - d]) : "";
+            values["[VARIABLEPREVIOUSIMAGE" + number + "]"] =
+                backward ? Thumbnail(input, folder.photos[n - d]) : SiteTexts::NoPreviewLink();
             values["[VARIABLEDISPLAYPREVIOUS" + number + "]"] = when(!backward, hideNeighbour);
-            values["[VARIABLEPREVIOUSPAGE" + number + "]"] = when(backward, link(n - d));
+            values["[VARIABLEPREVIOUSPAGE" + number + "]"] = link(backward ? n - d : n);
         }
         return PageTemplate::Fill(base_, values);
     }
@@ -90,7 +92,7 @@ std::string ViewPageGenerator::Page(const SiteFolders::Folder& folder, std::size
     DisplaySize::Fit(SizeOf(input.widths, photo), SizeOf(input.heights, photo), box_, width, height);
     values["[VARIABLESHOWIMAGEWIDTH]"] = std::to_string(width);
     values["[VARIABLESHOWIMAGEHEIGHT]"] = std::to_string(height);
-    values["[VARIABLENEXTPHOTOHREF]"] = link(n + 1);
+    values["[VARIABLENEXTPHOTOHREF]"] = link(hasNext ? n + 1 : n);
     values["[VARIABLEPREVIOUSPHOTOHREF]"] = link(hasPrevious ? n - 1 : 0);
     values["[VARIABLEDISPLAYPREVIOUS]"] = when(!hasPrevious, hideNeighbour);
     values["[VARIABLEDISPLAYPREVIOUSHIDE]"] = when(hasPrevious, hideNeighbour);

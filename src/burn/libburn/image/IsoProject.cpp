@@ -467,9 +467,13 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
         // MD5 checksums of the session and of each file, which `xorriso -check_md5` and Orvanel's own check read.
         iso_write_opts_set_record_md5(opts, 1, 1);
         // Readers find the MD5 records through an extended attribute of the root folder, which needs the Rock
-        // Ridge attribute extension; readers that do not know it pass over it.
-        if (options_.rockRidge)
+        // Ridge attribute extension; readers that do not know it pass over it. It is announced the older way
+        // (SUSP 1.10, without the ES entries of SUSP 1.12): readers that stop at an ES entry, fuseiso among them,
+        // would otherwise show the plain ISO 9660 names ("sha256sums") instead of the Rock Ridge ones.
+        if (options_.rockRidge) {
             iso_write_opts_set_aaip(opts, 1);
+            iso_write_opts_set_aaip_susp_1_10(opts, 1);
+        }
     }
     // The checksum list last.
     iso_write_opts_set_sort_files(opts, 1);
