@@ -1,5 +1,6 @@
 #include "app/DoneStep.h"
 
+#include "base/ListedLines.h"
 #include "controls/ImageButton.h"
 #include "stepkit/WizardIcons.h"
 
@@ -48,14 +49,22 @@ DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context,
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-std::string DoneStep::Congratulations(int discs, bool images) {
+std::string DoneStep::Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail) {
     const char* where = images ? (discs > 1 ? "into the disc images" : "into the disc image")
                                : (discs > 1 ? "onto the discs" : "onto the disc");
-    return std::string("Congratulations, your digital photographs have been backed up ") + where +
-           " successfully!\n\nWhat would you like to do now?";
+    std::string text = std::string("Congratulations, your digital photographs have been backed up ") + where +
+                       " successfully!";
+    if (!withoutThumbnail.empty()) {
+        const std::size_t count = withoutThumbnail.size();
+        text += "\n\n" + (count == 1 ? std::string("One photograph has") : std::to_string(count) + " photographs have") +
+                " no picture in the photo index (its page shows \"No preview\"), though " +
+                (count == 1 ? "it is" : "they are") + " backed up all the same:" + ListedLines(withoutThumbnail, 3);
+    }
+    return text + "\n\nWhat would you like to do now?";
 }
 
 void DoneStep::Initialize() {
     context_.run.printCover = false;
-    SetMessage(QString::fromStdString(Congratulations(context_.run.discsWritten, context_.run.discImages)));
+    SetMessage(QString::fromStdString(
+        Congratulations(context_.run.discsWritten, context_.run.discImages, context_.run.withoutThumbnail)));
 }

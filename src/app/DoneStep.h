@@ -2,6 +2,9 @@
 
 #include "stepkit/StepFrame.h"
 
+#include <string>
+#include <vector>
+
 // The done step: make another copy, print a case cover, or leave.
 class DoneStep : public StepFrame {
     Q_OBJECT
@@ -10,7 +13,8 @@ public:
 
     // "Congratulations, your digital photographs have been backed up onto the disc successfully! ...", for what the
     // burn step made: one disc, several, or disc images.
-    static std::string Congratulations(int discs, bool images);
+    // After it, how many photographs have no thumbnail in the photo index, and why (the first few reasons).
+    static std::string Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail = {});
 
 protected:
     void Initialize() override;

@@ -40,6 +40,8 @@ public:
     // disc images; for the done step's words.
     int discsWritten = 0;
     bool discImages = false;
+    // Burn step: why photographs of those discs have no thumbnail in their photo index, a sentence each.
+    std::vector<std::string> withoutThumbnail;
     // Done step: the user chose to print a case cover.
     bool printCover = false;
     // Cover-image step: its montages are made.

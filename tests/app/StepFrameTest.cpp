@@ -133,6 +133,13 @@ TEST(DoneStep, SaysWhereThePhotographsWent) {
         EXPECT_EQ(shown.toStdString(), "Congratulations, your digital photographs have been backed up " +
                                            std::string(c.where) + " successfully!\n\nWhat would you like to do now?");
     }
+    // Photographs with no picture in the photo index are counted, with why.
+    EXPECT_EQ(DoneStep::Congratulations(2, false, {"The photograph /p/a.bmp could not be read as a picture.",
+                                                   "The photograph /p/pano.jpg is too long and thin for a thumbnail."}),
+              "Congratulations, your digital photographs have been backed up onto the discs successfully!\n\n2 "
+              "photographs have no picture in the photo index (its page shows \"No preview\"), though they are backed "
+              "up all the same:\nThe photograph /p/a.bmp could not be read as a picture.\nThe photograph /p/pano.jpg "
+              "is too long and thin for a thumbnail.\n\nWhat would you like to do now?");
 }
 
 TEST(DoneStep, ThreeWaysOut) {

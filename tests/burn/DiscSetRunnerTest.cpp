@@ -303,7 +303,7 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     const std::string a = b.Photo("2005/a.jpg", 400'000'000);
     b.Photo("2006/b.jpg", 400'000'000);
     b.pages.problems = {"The template file view.htm is missing."};
-    b.pages.thumbnails = {{"0.jpg"}, {3000}, {2000}};
+    b.pages.thumbnails = {{""}, {0}, {0}, {"The photograph " + a + " could not be read as a picture."}};
     b.Open();
     b.session.CreateDisc();
     b.RunOne(); // the drive opened and its medium read, off the GUI thread
@@ -317,7 +317,8 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     b.Settle([&] { return !b.pages.built.empty(); });
     b.recorder.WaitIdle();
     ASSERT_EQ(b.pages.built.size(), 1u);
-    EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{"0.jpg"}));
+    EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{""}));
+    EXPECT_EQ(b.pages.built[0].label, "07122026"); // what autorun.inf names the disc
     ASSERT_EQ(b.pages.built[0].photos.size(), 1u);
     EXPECT_EQ(b.pages.built[0].photos[0].source, a);
     EXPECT_EQ(b.pages.built[0].photos[0].discPath, "2005/a.jpg");
@@ -325,6 +326,10 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     b.Settle([&] { return b.messages.shown.size() > 1; });
     ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
     EXPECT_NE(b.messages.shown[1].text.find("view.htm is missing"), std::string::npos);
+    // A photograph without a thumbnail is named in the details, and counted for the done step once its disc is.
+    const std::string noThumbnail = "The photograph " + a + " could not be read as a picture.";
+    EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(), noThumbnail), b.view.details.end());
+    EXPECT_EQ(b.run.withoutThumbnail, (std::vector<std::string>{noThumbnail}));
 }
 
 TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {

@@ -104,6 +104,7 @@ void DiscSetRunner::Load() {
     leftOut_.clear();
     run_.discsWritten = 0;
     run_.discImages = UsesDiscImages();
+    run_.withoutThumbnail.clear();
     imageSettingsRefused_.clear();
     imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
                                                          &imageSettingsRefused_);
@@ -325,6 +326,8 @@ void DiscSetRunner::MakeThumbnails() {
 }
 
 void DiscSetRunner::ThumbnailsMade(DiscThumbnails thumbnails) {
+    // A photograph without a thumbnail goes onto the disc all the same; its pages show "no preview".
+    Details(thumbnails.problems);
     thumbnails_ = std::move(thumbnails);
     promptSuppressed_ = true;
     run_.selectionChanged = false;
@@ -347,8 +350,9 @@ void DiscSetRunner::Assemble() {
     const DiscThumbnails thumbnails = thumbnails_;
     const bool index = IndexWanted();
     const bool buildPages = index && !pagesBuilt_;
+    const std::string label = clock_.DiscDate();
     pagesBuilt_ = true;
-    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages](std::stop_token, TaskProgress&) {
+    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, label](std::stop_token, TaskProgress&) {
                      CallLog& log = assembled->log;
                      log(recorder_.ClearAll());
                      DiscContentAssembly assembly(recorder_, paths_.LogFolder());
@@ -357,7 +361,7 @@ void DiscSetRunner::Assemble() {
                              // This disc's pages, over what an earlier disc left in the staging site (its
                              // thumbnails stay).
                              EmptyFolder(paths_.PhotoIndexFolder(), false);
-                             const auto problems = pages_->Build({photos, thumbnails});
+                             const auto problems = pages_->Build({photos, thumbnails, label});
                              log.lines.insert(log.lines.end(), problems.begin(), problems.end());
                              assembled->indexProblems = problems;
                          }
@@ -595,6 +599,9 @@ void DiscSetRunner::DiscDone() {
     if (!indexProblems_.empty())
         Warn(DiscText(BurnTexts::kIndexIncomplete) + ListedLines(indexProblems_, 10));
     indexProblems_.clear();
+    if (IndexWanted())
+        run_.withoutThumbnail.insert(run_.withoutThumbnail.end(), thumbnails_.problems.begin(),
+                                     thumbnails_.problems.end());
 
     ++disc_;
     run_.discsWritten = disc_;

@@ -15,6 +15,8 @@
 #include <system_error>
 #include <utility>
 
+#include <unistd.h>
+
 namespace {
 
 // The formats a photograph may come in.
@@ -172,9 +174,9 @@ void PhotoLoader::LoadedPhoto::Reset() noexcept {
 }
 
 PhotoLoader::LoadedPhoto PhotoLoader::Load(const std::string& path, int wantedLongSide) {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-        std::fclose(file);
-    else
+    // Whether it can be read at all, asked without opening it: the image library opens it next, and a file that
+    // is not a regular one (a pipe) must not be opened twice.
+    if (::access(path.c_str(), R_OK) != 0)
         return LoadedPhoto::Refused(Refusal::kCannotOpen, SystemError(errno));
     const FREE_IMAGE_FORMAT format = FormatOf(path);
     if (!IsPhotoFormat(format))
