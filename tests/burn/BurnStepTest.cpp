@@ -178,7 +178,9 @@ TEST(CBurn, ASlowDriveNeverFreezesTheWindow) {
     // More than a dozen drive calls of 300 ms each went by, and the GUI thread never stopped for one of them.
     EXPECT_GT(clock.elapsed(), 12 * 300);
     EXPECT_GT(ticks, 100);
-    EXPECT_LT(longestGap, 200) << "the GUI thread stood still for " << longestGap << " ms";
+    // A drive call on the GUI thread would stop it for 300 ms at the least; a loaded machine may delay a tick by
+    // less than that.
+    EXPECT_LT(longestGap, 280) << "the GUI thread stood still for " << longestGap << " ms";
     // The step said what was happening while it waited for the drive.
     EXPECT_TRUE(activities.contains(QString::fromUtf8(BurnTexts::kOpeningDrive))) << activities.join("|").toStdString();
     EXPECT_TRUE(activities.contains(QString::fromUtf8(BurnTexts::kErasing)));
