@@ -1,5 +1,6 @@
 #include "stepkit/QtMessageService.h"
 
+#include "stepkit/FocusReturn.h"
 #include "stepkit/UiText.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
 
     QWidget* owner =
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    const FocusReturn focusBack(owner);
     QMessageBox box(boxIcon, Qs(caption), Qs(text), standard, owner);
     box.setObjectName(QStringLiteral("messageBox"));
     switch (box.exec()) {
