@@ -4,6 +4,7 @@
 #include "stepkit/UiText.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 MessageService::Answer QtMessageService::Show(const std::string& text, const std::string& caption, Icon icon,
@@ -34,6 +35,10 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
     const FocusReturn focusBack(owner);
     QMessageBox box(boxIcon, Qs(caption), Qs(text), standard, owner);
     box.setObjectName(QStringLiteral("messageBox"));
+    // Qt gives the box's row of buttons one of them as its focus proxy, so that the row says it has the keyboard
+    // focus whenever that button has it: assistive technology would find two focused objects.
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setFocusProxy(nullptr);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
