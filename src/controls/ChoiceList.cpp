@@ -1,7 +1,5 @@
 #include "controls/ChoiceList.h"
 
-#include "controls/OwnAccessible.h"
-
 #include <QAccessibleWidget>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -168,5 +166,7 @@ QAccessibleInterface* MakeChoiceListAccessible(const QString& className, QObject
 
 ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    UseOwnAccessible<ChoiceListAccessible>(this, MakeChoiceListAccessible);
+    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
+    // this widget (a factory installed before is not added again).
+    QAccessible::installFactory(MakeChoiceListAccessible);
 }

@@ -1,7 +1,5 @@
 #include "controls/PicturePreview.h"
 
-#include "controls/OwnAccessible.h"
-
 #include <QAccessibleWidget>
 #include <QFile>
 #include <QImageReader>
@@ -33,7 +31,9 @@ QAccessibleInterface* MakePicturePreviewAccessible(const QString& className, QOb
 } // namespace
 
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
-    UseOwnAccessible<PicturePreviewAccessible>(this, MakePicturePreviewAccessible);
+    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
+    // this widget (a factory installed before is not added again).
+    QAccessible::installFactory(MakePicturePreviewAccessible);
 }
 
 bool PicturePreview::LoadPicture(const QString& path) {

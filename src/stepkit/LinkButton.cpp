@@ -1,7 +1,5 @@
 #include "stepkit/LinkButton.h"
 
-#include "controls/OwnAccessible.h"
-
 #include <QAccessibleWidget>
 
 namespace {
@@ -70,5 +68,7 @@ LinkButton::LinkButton(const QString& text, const QString& url, QWidget* parent)
     SetFlatBorder(false);
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
-    UseOwnAccessible<LinkButtonAccessible>(this, MakeLinkButtonAccessible);
+    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
+    // this widget (a factory installed before is not added again).
+    QAccessible::installFactory(MakeLinkButtonAccessible);
 }

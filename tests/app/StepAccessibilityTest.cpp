@@ -44,23 +44,23 @@ std::vector<QAccessibleInterface*> Tree(QWidget* window) {
 }
 
 std::string Describe(QAccessibleInterface* iface) {
-    std::string text = "role " + std::to_string(iface->role()) + " \"" + iface->text(QAccessible::Name).toStdString() +
-                       "\"";
+    std::string text =
+        "role " + std::to_string(iface->role()) + " \"" + iface->text(QAccessible::Name).toStdString() + "\"";
     if (iface->object())
-        text += " (" + iface->object()->objectName().toStdString() + ", " +
-                iface->object()->metaObject()->className() + ")";
+        text += " (" + iface->object()->objectName().toStdString() + ", " + iface->object()->metaObject()->className() +
+                ")";
     return text;
 }
 
 // What a person can reach or work: anything that takes the focus, and the kinds of objects made for that.
 bool Interactive(QAccessibleInterface* iface) {
     static const QAccessible::Role kWorkable[] = {
-        QAccessible::Button,       QAccessible::ButtonMenu, QAccessible::ButtonDropDown, QAccessible::CheckBox,
-        QAccessible::RadioButton,  QAccessible::ComboBox,   QAccessible::List,           QAccessible::ListItem,
-        QAccessible::Link,         QAccessible::EditableText, QAccessible::SpinBox,      QAccessible::Slider,
-        QAccessible::PageTab,      QAccessible::Table,      QAccessible::Tree,           QAccessible::TreeItem};
-    return iface->state().focusable || std::find(std::begin(kWorkable), std::end(kWorkable), iface->role()) !=
-                                           std::end(kWorkable);
+        QAccessible::Button,      QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::CheckBox,
+        QAccessible::RadioButton, QAccessible::ComboBox,     QAccessible::List,           QAccessible::ListItem,
+        QAccessible::Link,        QAccessible::EditableText, QAccessible::SpinBox,        QAccessible::Slider,
+        QAccessible::PageTab,     QAccessible::Table,        QAccessible::Tree,           QAccessible::TreeItem};
+    return iface->state().focusable ||
+           std::find(std::begin(kWorkable), std::end(kWorkable), iface->role()) != std::end(kWorkable);
 }
 
 std::vector<std::string> Unnamed(QWidget* window) {
@@ -157,8 +157,8 @@ void OneNewPhotograph(TestWizard& w) {
 }
 
 void TwoWriters(TestWizard& w) {
-    w.recorder.SetDevices({{"Optical writer (/dev/sr0)", "/dev/sr0"},
-                           {"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
+    w.recorder.SetDevices(
+        {{"Optical writer (/dev/sr0)", "/dev/sr0"}, {"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
 }
 
 class StepAccessibility : public ::testing::TestWithParam<AccessibleStepCase> {};
@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "Orvanel: Step 2. Would you like a web style photo index included on your backup disc?", 1},
         AccessibleStepCase{"Drive",
                            [](TestWizard& w) { return std::make_unique<CChooseBurner>(w.context, w.recorder); },
-                           TwoWriters, "Orvanel: Step 2. Choose which drive you wish to use to create your backup.",
-                           0},
+                           TwoWriters, "Orvanel: Step 2. Choose which drive you wish to use to create your backup.", 0},
         AccessibleStepCase{"Done", Make<DoneStep>(), NoPreparation, "Orvanel: Step 2. Done! What next?", 0},
         AccessibleStepCase{"Covers", Make<CCreateCovers>(), NoPreparation,
                            "Orvanel: Step 2. Print a photo index for your cd or dvd case(s).", 0}),

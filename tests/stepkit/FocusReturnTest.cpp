@@ -144,13 +144,13 @@ TEST_P(MessageBoxGivesTheKeyboardBack, ToTheStepThatShowedIt) {
     QtMessageService messages;
     MessageService::Answer answer{};
     int focusedInTheBox = -1;
-    const AfterwardsSeen seen =
-        FromAStep([&] { answer = messages.Show("Are you sure?", "Orvanel", MessageService::Icon::Question, c.buttons); },
-                  [&](QWidget* box) {
-                      EXPECT_TRUE(QTest::qWaitForWindowActive(box));
-                      focusedInTheBox = FocusedObjects(QAccessible::queryAccessibleInterface(box));
-                      QTest::keyClick(QApplication::focusWidget(), c.key);
-                  });
+    const AfterwardsSeen seen = FromAStep(
+        [&] { answer = messages.Show("Are you sure?", "Orvanel", MessageService::Icon::Question, c.buttons); },
+        [&](QWidget* box) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            focusedInTheBox = FocusedObjects(QAccessible::queryAccessibleInterface(box));
+            QTest::keyClick(QApplication::focusWidget(), c.key);
+        });
     EXPECT_TRUE(seen.opened);
     EXPECT_EQ(answer, c.answer);
     EXPECT_EQ(focusedInTheBox, 1);
@@ -160,11 +160,11 @@ TEST_P(MessageBoxGivesTheKeyboardBack, ToTheStepThatShowedIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, MessageBoxGivesTheKeyboardBack,
-    ::testing::Values(
-        MessageCase{"Ok", MessageService::Buttons::Ok, Qt::Key_Return, MessageService::Answer::Ok},
-        MessageCase{"Yes", MessageService::Buttons::YesNo, Qt::Key_Y, MessageService::Answer::Yes},
-        MessageCase{"No", MessageService::Buttons::YesNo, Qt::Key_N, MessageService::Answer::No},
-        MessageCase{"Cancel", MessageService::Buttons::OkCancel, Qt::Key_Escape, MessageService::Answer::Cancel}),
+    ::testing::Values(MessageCase{"Ok", MessageService::Buttons::Ok, Qt::Key_Return, MessageService::Answer::Ok},
+                      MessageCase{"Yes", MessageService::Buttons::YesNo, Qt::Key_Y, MessageService::Answer::Yes},
+                      MessageCase{"No", MessageService::Buttons::YesNo, Qt::Key_N, MessageService::Answer::No},
+                      MessageCase{"Cancel", MessageService::Buttons::OkCancel, Qt::Key_Escape,
+                                  MessageService::Answer::Cancel}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PleaseWaitBoxGivesTheKeyboardBack, ToTheStepThatWaited) {

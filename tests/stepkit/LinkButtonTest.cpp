@@ -11,11 +11,10 @@ namespace {
 // A screen reader finds a link, not a push button: named by its words, with its address, and Press opens it.
 TEST(LinkButton, IsALinkNamedByItsTextWithItsAddressThatPressOpens) {
     std::vector<QString> opened;
-    const ImageButton::Opener previous =
-        ImageButton::SetOpener([&opened](const QString& target, bool) {
-            opened.push_back(target);
-            return true;
-        });
+    const ImageButton::Opener previous = ImageButton::SetOpener([&opened](const QString& target, bool) {
+        opened.push_back(target);
+        return true;
+    });
     LinkButton link(QStringLiteral("More styles on our &website"), QStringLiteral("https://example.org/styles"));
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&link);
     ASSERT_NE(iface, nullptr);
