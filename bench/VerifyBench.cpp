@@ -62,9 +62,15 @@ std::int64_t WarmFiles(const std::string& folder) {
 }
 
 void RemoveFolder(const std::string& folder) {
-    // osirrox makes what it extracts read-only.
-    std::system(("chmod -R u+w " + Quoted(folder) + " 2>/dev/null").c_str());
+    // osirrox makes what it extracts read-only: the owner may write again first.
     std::error_code ec;
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
+    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code ignored;
+        if (!it->is_symlink(ignored))
+            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
+    }
     fs::remove_all(folder, ec);
 }
 

@@ -24,8 +24,7 @@ QPushButton* LargeButton(QWidget* parent, const QString& name, const QString& te
 DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context, parent) {
     setObjectName(QStringLiteral("DoneStep"));
     SetTitle(QStringLiteral("Step [X].\n\nDone! What next?"));
-    SetMessage(QStringLiteral("Congratulations, your digital photographs have been backed up onto the disc "
-                              "successfully!\n\nWhat would you like to do now?"));
+    SetMessage(QString::fromStdString(Congratulations(1, false)));
     BackButton()->hide();
     NextButton()->hide();
 
@@ -49,6 +48,14 @@ DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context,
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
+std::string DoneStep::Congratulations(int discs, bool images) {
+    const char* where = images ? (discs > 1 ? "into the disc images" : "into the disc image")
+                               : (discs > 1 ? "onto the discs" : "onto the disc");
+    return std::string("Congratulations, your digital photographs have been backed up ") + where +
+           " successfully!\n\nWhat would you like to do now?";
+}
+
 void DoneStep::Initialize() {
     context_.run.printCover = false;
+    SetMessage(QString::fromStdString(Congratulations(context_.run.discsWritten, context_.run.discImages)));
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <filesystem>
 #include <string>
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
@@ -53,7 +54,30 @@ bool OrvanelApp::InitInstance() {
     run_ = BackupRun{};
     CreateSteps();
 
-    // 4. The settings file, on first start.
+    // 4. The settings file, on first start. One that cannot be read is kept aside, not overwritten; the history
+    // stays. An empty file with no history beside it is what a first start on a full disk leaves: made anew.
+    if (context_.settings.Unreadable()) {
+        BackupHistory history(paths_.LogFolder());
+        std::error_code ec;
+        const bool hasHistory = std::filesystem::file_size(history.HistoryFile(), ec) > 0 && !ec;
+        if (hasHistory || std::filesystem::file_size(context_.settings.Path(), ec) > 0) {
+            const std::string aside = context_.settings.SetAside();
+            run_.keepHistory = true;
+            messages_.Show(aside.empty()
+                               ? "Orvanel could not read its settings file " + context_.settings.Path() +
+                                     " and could not keep it aside either. Please move it away and start Orvanel "
+                                     "again."
+                               : "Orvanel could not read its settings file " + context_.settings.Path() +
+                                     ", so it starts with new settings and asks for your photo folder again. The "
+                                     "old file is kept as " +
+                                     aside + ". Your backup history is kept as it was.",
+                           MessageService::kCaption, MessageService::Icon::Warning, MessageService::Buttons::Ok);
+            if (aside.empty()) {
+                DestroySteps();
+                return false;
+            }
+        }
+    }
     if (!context_.settings.EnsureExists())
         messages_.Stop("Orvanel cannot write its settings file " + context_.settings.Path() + ".");
     // A file this large is not Orvanel's: it is never read, so the wizard could neither find the folder nor keep

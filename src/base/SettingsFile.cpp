@@ -25,6 +25,8 @@ std::optional<bool> SettingsFile::IndexTemplateRequired() const {
 #include "base/IniFile.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 bool SettingsFile::EnsureExists() const {
     std::error_code ec;
@@ -36,6 +38,26 @@ bool SettingsFile::EnsureExists() const {
 
 bool SettingsFile::TooLarge() const {
     return IniFile::TooLarge(path_);
+}
+
+bool SettingsFile::Unreadable() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(path_, ec) || TooLarge())
+        return false;
+    std::ifstream in(path_, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return true;
+    if (text.empty() || text.find('\0') != std::string::npos)
+        return true;
+    return !IniFile::SectionExists(kSection, path_);
+}
+
+std::string SettingsFile::SetAside() const {
+    const std::string aside = path_ + ".unreadable";
+    std::error_code ec;
+    std::filesystem::rename(path_, aside, ec);
+    return ec ? std::string() : aside;
 }
 
 std::string SettingsFile::Get(const std::string& key) const {

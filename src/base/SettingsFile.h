@@ -38,6 +38,12 @@ public:
     // Whether the file is too large to be Orvanel's (see IniFile::kMaxBytes). Such a file is never read: every
     // getter gives "" and every setter fails, leaving it as it is.
     bool TooLarge() const;
+    // Whether the file is there but holds no settings Orvanel can read: it is empty, holds bytes no text file
+    // holds, or has no "Settings" section. (A file that is too large is TooLarge, not this.)
+    bool Unreadable() const;
+    // Renames an unreadable file to Path() + ".unreadable" (replacing an older one), so that a new one can be made
+    // without losing it. The name it now has, or "" when it could not be renamed.
+    std::string SetAside() const;
 
     std::string Get(const std::string& key) const;
     [[nodiscard]] bool Set(const std::string& key, const std::string& value) const;

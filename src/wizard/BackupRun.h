@@ -17,6 +17,9 @@ class BackupRun {
 public:
     // The way through the wizard the user took at the welcome.
     WizardPath path = WizardPath::Backup;
+    // The settings file could not be read at start-up and was set aside: the backup counts as a first one, but the
+    // backup history stays as it is.
+    bool keepHistory = false;
     // Folder step: the user picked a folder that holds photographs. Set at start-up.
     bool folderPicked = true;
     // Backup-type step: what this backup writes; nothing until the step first set it.
@@ -33,6 +36,10 @@ public:
     bool selectionChanged = true;
     // Burn step: the backup type it was handed.
     BackupType burnBackupType = BackupType::All;
+    // Burn step: how many discs its last showing made (and checked, when checks are on), and whether they were
+    // disc images; for the done step's words.
+    int discsWritten = 0;
+    bool discImages = false;
     // Done step: the user chose to print a case cover.
     bool printCover = false;
     // Cover-image step: its montages are made.

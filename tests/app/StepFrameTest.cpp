@@ -112,6 +112,29 @@ TEST(CStartupScreen, EscapeAndCloseAreIgnoredNextGoesOn) {
     EXPECT_EQ(result, StepResult::Ok);
 }
 
+TEST(DoneStep, SaysWhereThePhotographsWent) {
+    const struct {
+        int discs;
+        bool images;
+        const char* where;
+    } cases[] = {{1, false, "onto the disc"}, {3, false, "onto the discs"}, {1, true, "into the disc image"},
+                 {3, true, "into the disc images"}};
+    Services s;
+    DoneStep done(s.context);
+    for (const auto& c : cases) {
+        s.run.discsWritten = c.discs;
+        s.run.discImages = c.images;
+        QString shown;
+        RunModal([&] { return done.RunStep("6"); },
+                 [&](QWidget* w) {
+                     shown = done.MessageText();
+                     ClickChild<QPushButton>(w, "exitButton");
+                 });
+        EXPECT_EQ(shown.toStdString(), "Congratulations, your digital photographs have been backed up " +
+                                           std::string(c.where) + " successfully!\n\nWhat would you like to do now?");
+    }
+}
+
 TEST(DoneStep, ThreeWaysOut) {
     const struct {
         const char* button;

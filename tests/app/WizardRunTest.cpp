@@ -110,6 +110,34 @@ TEST(WizardRun, FolderExitEndsAndExistingSettingsAreKept) {
     EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), settings);
 }
 
+// A settings file Orvanel cannot read (emptied beside a history, binary, or without its section) is kept aside, the
+// user is told, and the backup history stays as it is although the backup starts as a first one.
+TEST(WizardRun, UnreadableSettingsAreKeptAsideAndTheHistoryStays) {
+    const std::string history = "<FILE>/p/a.jpg</FILE><FILE>/p/b.jpg</FILE>";
+    for (const std::string& unreadable : {std::string(), std::string("\x7f" "ELF\0\0\x01\x02", 8),
+                                          std::string(" [Other]\r\n ImageFolder=/p\r\n")}) {
+        SCOPED_TRACE(testing::PrintToString(unreadable));
+        Session run;
+        run.dir.Write("orvanel/ORV.INI", unreadable);
+        run.dir.Write("orvanel/LOG/db.txt", history);
+        OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
+        Walker walker(
+            [](QWidget* w) { Button(w, w->objectName() == "CChooseFiles" ? "backButton" : "nextButton")->click(); });
+        app.InitInstance();
+        EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CChooseFiles"}));
+        ASSERT_FALSE(run.messages.shown.empty());
+        EXPECT_EQ(run.messages.shown[0].text, "Orvanel could not read its settings file " + run.paths.SettingsFile() +
+                                                  ", so it starts with new settings and asks for your photo folder "
+                                                  "again. The old file is kept as " +
+                                                  run.paths.SettingsFile() +
+                                                  ".unreadable. Your backup history is kept as it was.");
+        EXPECT_EQ(TempDir::Read(run.paths.SettingsFile() + ".unreadable"), unreadable);
+        EXPECT_EQ(TempDir::Read(run.paths.SettingsFile()), " [Settings]\r\n LastUsedBurner=\r\n");
+        EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt"), history);
+        EXPECT_FALSE(std::filesystem::exists(run.paths.LogFolder() + "db.txt.old"));
+    }
+}
+
 // A settings file far larger than any Orvanel writes is not read: the user is told once, by name, and the
 // wizard ends before any step shows, leaving the file as it was.
 TEST(WizardRun, OversizedSettingsFileIsNamedOnceAndEndsTheRun) {

@@ -98,6 +98,7 @@ TEST(CBurn, CheckShowsItsProgressAndCanBeStopped) {
     CBurn step(s.context, s.recorder, s.events);
     QString shown;
     bool stopVisible = false;
+    bool detailsKeepTheCheck = false;
     const auto result =
         RunModal([&] { return step.RunStep("4"); },
                  [&](QWidget* d) {
@@ -108,6 +109,11 @@ TEST(CBurn, CheckShowsItsProgressAndCanBeStopped) {
                                    !step.CreateDiscButton()->isEnabled() && !step.NextButton()->isEnabled() &&
                                    !step.BackButton()->isEnabled();
                      Screenshot(d, "burn-step-checking");
+                     // The details open under what is happening: the progress and the Stop button stay.
+                     ClickChild<QPushButton>(d, "detailsButton");
+                     detailsKeepTheCheck = step.StopCheckButton()->isVisible() &&
+                                           d->findChild<QWidget*>(QStringLiteral("progressBar"))->isVisible() &&
+                                           d->findChild<QWidget*>(QStringLiteral("detailsList"))->isVisible();
                      QTest::keyClick(step.StopCheckButton(), Qt::Key_Space);
                      EXPECT_TRUE(QTest::qWaitFor([&] { return step.CreateDiscButton()->isEnabled(); }, 5000));
                      EXPECT_FALSE(step.StopCheckButton()->isVisible());
@@ -116,6 +122,7 @@ TEST(CBurn, CheckShowsItsProgressAndCanBeStopped) {
     EXPECT_EQ(result, StepResult::Cancel);
     EXPECT_EQ(shown, QStringLiteral("Checking the disc: 0 of 2 photographs"));
     EXPECT_TRUE(stopVisible);
+    EXPECT_TRUE(detailsKeepTheCheck);
     EXPECT_TRUE(s.run.writtenPhotos.empty());
     ASSERT_FALSE(s.messages.shown.empty());
     EXPECT_EQ(s.messages.shown.back().text.rfind("The check of disc 1 was stopped", 0), 0u);

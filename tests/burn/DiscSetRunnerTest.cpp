@@ -30,6 +30,7 @@ public:
     void EnableBack(bool enabled) override { back = enabled; }
     void EnableNext(bool enabled) override { next = enabled; }
     void SetRequirement(const std::string& text) override { requirement = text; }
+    void ShowInstruction(const std::string& text) override { instruction = text; }
     void AddDetail(const std::string& line) override { details.push_back(line); }
     void ShowStopCheck(bool shown) override {
         stopShown = shown;
@@ -46,6 +47,7 @@ public:
     bool back = false;
     bool next = false;
     std::string requirement;
+    std::string instruction;
     std::vector<std::string> details;
     bool finished = false;
 };
@@ -337,6 +339,111 @@ TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {
                              "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso. Every "
                              "file in it was read back and matches its checksum."}));
     EXPECT_TRUE(b.view.finished);
+}
+
+// The disc-image drive's step speaks of images: its instruction, the requirement counted in images of the size the
+// settings give, a prompt for each image, and a photograph too large for an image names the file and the setting.
+TEST(DiscSetRunner, DiscImagesAreCountedAndPromptedAsImages) {
+    Burn b;
+    const SettingsFile settings(b.paths.SettingsFile());
+    EXPECT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
+    EXPECT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, "10000000"));
+    b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
+    b.recorder.SetMedium(Sim::Blank("DVD+R", 10e6));
+    for (const char* name : {"2025/a.jpg", "2025/b.jpg", "2025/c.jpg", "2026/d.jpg"})
+        b.Photo(name, 3'000'000);
+    b.Open();
+    EXPECT_EQ(b.view.requirement, "You will need 2 disc images.");
+    EXPECT_NE(b.view.instruction.find("writes each disc as a disc image file into the folder " +
+                                      b.paths.DiscImageFolder()),
+              std::string::npos)
+        << b.view.instruction;
+    b.CreateDisc();
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 2u);
+    const auto texts = b.Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[0].rfind("You will need 2 disc images.\n\nOrvanel will write one disc image for each disc.", 0),
+              0u)
+        << texts[0];
+    EXPECT_EQ(texts[1].rfind("Disc image 1 was written to", 0), 0u) << texts[1];
+    EXPECT_EQ(b.run.discsWritten, 2);
+    EXPECT_TRUE(b.run.discImages);
+
+    Burn tiny;
+    const SettingsFile tinySettings(tiny.paths.SettingsFile());
+    EXPECT_TRUE(tinySettings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
+    EXPECT_TRUE(tinySettings.Set(SettingsFile::kDiscImageCapacity, "1"));
+    tiny.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
+    tiny.recorder.SetMedium(Sim::Blank("DVD+R", 1));
+    const std::string big = tiny.Photo("big.jpg", 5000);
+    tiny.Open();
+    tiny.CreateDisc();
+    ASSERT_EQ(tiny.Texts().size(), 1u);
+    const std::string refusal = tiny.Texts()[0];
+    EXPECT_NE(refusal.find(big + " (5000 bytes) is larger than a disc image can hold"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("DiscImageCapacity=1 in the settings file " + tiny.paths.SettingsFile()), std::string::npos)
+        << refusal;
+    EXPECT_TRUE(tiny.recorder.WrittenDiscs().empty());
+}
+
+TEST(DiscSetRunner, ADiscTooSmallForAPhotographNamesIt) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("CD-R", 4000));
+    b.Photo("small.jpg", 10);
+    const std::string big = b.Photo("2019/big.jpg", 3'000'000);
+    b.Open();
+    b.CreateDisc();
+    ASSERT_EQ(b.Texts().size(), 1u);
+    EXPECT_EQ(b.Texts()[0], std::string(BurnTexts::kTooLarge) + "\n\nThe largest of your photographs is " + big +
+                                " (3 MB).");
+}
+
+// A disc none of whose photographs could be read (its folder gone between the steps) is no backup: nothing is
+// written, nothing is recorded, and the user is told so.
+TEST(DiscSetRunner, ADiscWithNoReadablePhotographIsNotWritten) {
+    Burn b;
+    b.Photo("gone/a.jpg");
+    b.Photo("gone/b.jpg");
+    b.Open();
+    b.recorder.QueueResult("AddFile", RecordingLibrary::kSourceMissing);
+    b.recorder.QueueResult("AddFile", RecordingLibrary::kSourceMissing);
+    b.CreateDisc();
+    EXPECT_TRUE(b.recorder.CallsOf("Burn").empty());
+    EXPECT_TRUE(b.recorder.WrittenDiscs().empty());
+    ASSERT_EQ(b.Texts().size(), 1u);
+    EXPECT_EQ(b.Texts()[0].rfind("None of the photographs of disc 1 could be read, so nothing was written", 0), 0u);
+    EXPECT_TRUE(b.run.writtenPhotos.empty());
+    EXPECT_EQ(b.Setting("LastBackupDate"), "");
+    EXPECT_FALSE(b.view.finished);
+    EXPECT_TRUE(b.view.create);
+    EXPECT_FALSE(b.view.next);
+}
+
+// "Your photographs are all on the disc all the same" is said only once they are: after the disc was written and
+// checked, never before a write that then fails.
+TEST(DiscSetRunner, AnIncompletePhotoIndexIsToldOnlyOnceTheDiscIsSafe) {
+    for (const bool writeFails : {false, true}) {
+        SCOPED_TRACE(writeFails ? "the write fails" : "the write works");
+        Burn b;
+        EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+        b.pages.problems = {"The template file view.htm is missing."};
+        b.Photo("a.jpg");
+        b.Open();
+        if (writeFails)
+            b.recorder.FailNextWrite("There is not enough space on the disk.");
+        b.CreateDisc();
+        const auto texts = b.Texts();
+        ASSERT_EQ(texts.size(), 1u);
+        if (writeFails) {
+            EXPECT_NE(texts[0].find("There is not enough space on the disk."), std::string::npos);
+        } else {
+            EXPECT_EQ(texts[0].rfind("The photo index of disc 1 is incomplete; your photographs are all on the disc "
+                                     "all the same.",
+                                     0),
+                      0u);
+            EXPECT_NE(texts[0].find("view.htm is missing"), std::string::npos);
+        }
+    }
 }
 
 TEST(DiscSetRunner, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {

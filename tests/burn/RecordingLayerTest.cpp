@@ -734,25 +734,44 @@ TEST(WriteFailureText, LibraryMessagesBecomeSentencesWithTheLibrarysWordsAsDetai
 // ---- settings of the disc-image drive
 
 TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
+    // A value that cannot be used is named, with what is used instead.
     struct Case {
         std::string type;
         std::string capacity;
         std::string expectedType;
         std::uint64_t expectedCapacity;
+        std::vector<std::string> refused; // the beginnings of the sentences
     };
     const std::vector<Case> cases = {
-        {"", "", "DVD+R", 4'700'372'992},        {"CD-R", "", "CD-R", 737'280'000},
-        {"dvd-rw", "", "DVD-RW", 4'707'319'808}, {"Blu-ray", "", "DVD+R", 4'700'372'992},
-        {"CD-R", "1000000", "CD-R", 1'000'000},  {"DVD+R", "12x", "DVD+R", 4'700'372'992},
+        {"", "", "DVD+R", 4'700'372'992, {}},
+        {"CD-R", "", "CD-R", 737'280'000, {}},
+        {"dvd-rw", "", "DVD-RW", 4'707'319'808, {}},
+        {"Blu-ray", "", "DVD+R", 4'700'372'992, {"DiscImageType=Blu-ray in "}},
+        {"CD-R", "1000000", "CD-R", 1'000'000, {}},
+        {"DVD+R", "12x", "DVD+R", 4'700'372'992, {"DiscImageCapacity=12x in "}},
+        {"CD-R", "-1", "CD-R", 737'280'000, {"DiscImageCapacity=-1 in "}},
+        {"CD-R", "0", "CD-R", 737'280'000, {"DiscImageCapacity=0 in "}},
+        {"", "99999999999999999999", "DVD+R", 4'700'372'992, {"DiscImageCapacity=99999999999999999999 in "}},
+        {"BD-R", "x", "DVD+R", 4'700'372'992, {"DiscImageType=BD-R in ", "DiscImageCapacity=x in "}},
     };
     TempDir temp;
     for (const Case& c : cases) {
         const std::string file = temp.Write("ORV.INI", "[Settings]\r\nDiscImageType=" + c.type +
                                                            "\r\nDiscImageCapacity=" + c.capacity + "\r\n");
-        const DiscImageSettings settings = DiscImageSettings::FromSettingsFile(file, "/images");
+        std::vector<std::string> refused;
+        const DiscImageSettings settings = DiscImageSettings::FromSettingsFile(file, "/images", &refused);
         EXPECT_EQ(settings.MediumType(), c.expectedType) << c.type;
         EXPECT_EQ(settings.Capacity(), c.expectedCapacity) << c.type << " " << c.capacity;
         EXPECT_EQ(settings.folder, "/images");
+        ASSERT_EQ(refused.size(), c.refused.size()) << c.type << " " << c.capacity;
+        for (std::size_t i = 0; i < refused.size(); ++i) {
+            EXPECT_EQ(refused[i].rfind(c.refused[i] + file, 0), 0u) << refused[i];
+            // What is used instead: the medium's size, or its type.
+            const bool saysInstead = refused[i].find("(" + std::to_string(c.expectedCapacity) + " bytes).") !=
+                                         std::string::npos ||
+                                     refused[i].find("are " + c.expectedType + " discs.") != std::string::npos;
+            EXPECT_TRUE(saysInstead) << refused[i];
+        }
     }
     DiscImageSettings dated;
     dated.folder = "/x";

@@ -87,6 +87,9 @@ TEST(CChooseFiles, CountsNewPhotographs) {
         CChooseFiles step(w.context);
         const Seen seen = ShowFolderStep(w, step, [](QWidget*) {});
         EXPECT_TRUE(seen.message.startsWith(QString::fromLatin1(c.start))) << seen.message.toStdString();
+        // The button that goes on is Next: the text names no other.
+        EXPECT_TRUE(seen.message.contains(QStringLiteral("click 'Next' to continue"), Qt::CaseInsensitive));
+        EXPECT_FALSE(seen.message.contains(QStringLiteral("'OK'")));
         EXPECT_EQ(seen.change, QStringLiteral("&Change Folder"));
         EXPECT_EQ(seen.folder, QString::fromStdString(w.dir / "photos"));
         // The listing is the run's, in memory, and the pending list file holds the same.

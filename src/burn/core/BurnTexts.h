@@ -50,15 +50,36 @@ inline constexpr const char* kTooLarge =
     "Unable to create the backup because one of your files will not fit on the disc you have inserted.  Please "
     "insert a disc with a larger capacity or remove the file from your backup folder.";
 
-// With the disc-image drive there is no disc to insert: the prompts speak of images.
+// The largest photograph, after kTooLarge.
+inline constexpr const char* kLargestFile = "\n\nThe largest of your photographs is [FILE] ([SIZE]).";
+
+// With the disc-image drive there is no disc to insert: the step and its prompts speak of images.
+inline constexpr const char* kImageInstruction =
+    "You are now ready to create your backup. Without a disc writer, Orvanel writes each disc as a disc image file "
+    "into the folder [IMAGE_FOLDER]; any disc burning program can write it onto a disc later.\n\nClick the "
+    "'Create Disc Now' button when you are ready to create your backup.";
+inline constexpr const char* kImageRequirement = "You will need [IMAGEREQUIREMENT].";
+inline constexpr const char* kImageTooLarge =
+    "Unable to create the backup because the photograph [FILE] ([SIZE]) is larger than a disc image can hold "
+    "([CAPACITY] bytes, as [SETTING] in the settings file [SETTINGS_FILE] sets it). Please set a larger size there, "
+    "or remove the file from your backup folder.";
 inline constexpr const char* kFirstImage =
-    "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].\n\nOrvanel will write one disc image for each disc. Click "
-    "'OK' to write disc image [CURRENTDISC].";
+    "You will need [IMAGEREQUIREMENT].\n\nOrvanel will write one disc image for each disc. Click 'OK' to write disc "
+    "image [CURRENTDISC].";
 inline constexpr const char* kNextImage =
     "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE].\n\nClick 'OK' to write disc image [CURRENTDISC].";
 inline constexpr const char* kLastImage = "Your backup was written to the disc image [IMAGE_FILE].";
 inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE]. Your backup "
                                                "is complete: it is in [PREVIOUSDISC] disc images in [IMAGE_FOLDER].";
+
+// A disc whose photographs could none of them be put on it is not written.
+inline constexpr const char* kNothingReadable =
+    "None of the photographs of [DISC_LOWER] could be read, so nothing was written and nothing is backed up. Has "
+    "the folder they are in been moved, or the disk it is on been disconnected?\n\nClick 'Details' to see which "
+    "files could not be read.";
+// Told once the disc is written and checked: only then are its photographs safely on it.
+inline constexpr const char* kIndexIncomplete =
+    "The photo index of [DISC_LOWER] is incomplete; your photographs are all on the disc all the same.";
 
 // Reading each disc back after it was written.
 inline constexpr const char* kChecking = "Checking the disc: [DONE] of [TOTAL] photographs";

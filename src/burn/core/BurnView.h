@@ -20,6 +20,8 @@ public:
     virtual void EnableNext(bool enabled) = 0;
     // How many discs the backup needs.
     virtual void SetRequirement(const std::string& text) = 0;
+    // The step's explanation, in place of the one it was made with.
+    virtual void ShowInstruction(const std::string& text) = 0;
     // One line of the details list (what the step did and what failed).
     virtual void AddDetail(const std::string& line) = 0;
     // Shows or hides the button that stops the read-back check (DiscSetRunner::StopCheck).

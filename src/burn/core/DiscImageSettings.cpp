@@ -38,17 +38,31 @@ const KnownMedium* FindType(const std::string& type) {
 
 } // namespace
 
-DiscImageSettings DiscImageSettings::FromSettingsFile(const std::string& settingsFile, const std::string& folder) {
+DiscImageSettings DiscImageSettings::FromSettingsFile(const std::string& settingsFile, const std::string& folder,
+                                                      std::vector<std::string>* refused) {
     DiscImageSettings settings;
     settings.folder = folder;
-    const std::string type = SettingsFile(settingsFile).DiscImageType();
+    const SettingsFile file(settingsFile);
+    const std::string type = file.DiscImageType();
     if (!type.empty())
         settings.mediumType = type;
-    const std::string capacity = SettingsFile(settingsFile).DiscImageCapacity();
+    if (!type.empty() && !FindType(type) && refused)
+        refused->push_back(std::string(SettingsFile::kDiscImageType) + "=" + type + " in " + settingsFile +
+                           " is not a disc type Orvanel knows (CD-R, CD-RW, DVD+R, DVD+RW, DVD-R or DVD-RW), so the "
+                           "disc images are " + kDefaultType + " discs.");
+    const std::string capacity = file.DiscImageCapacity();
+    if (capacity.empty())
+        return settings;
     std::uint64_t bytes = 0;
     const auto [end, error] = std::from_chars(capacity.data(), capacity.data() + capacity.size(), bytes);
-    if (error == std::errc() && end == capacity.data() + capacity.size())
+    if (error == std::errc() && end == capacity.data() + capacity.size() && bytes > 0) {
         settings.capacity = bytes;
+    } else if (refused) {
+        refused->push_back(std::string(SettingsFile::kDiscImageCapacity) + "=" + capacity + " in " + settingsFile +
+                           " is not a size in bytes above 0 that Orvanel can use, so each disc image holds what a " +
+                           settings.MediumType() + " disc holds (" + std::to_string(settings.Capacity()) +
+                           " bytes).");
+    }
     return settings;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // How the disc-image drive behaves: where its image files go, and the blank medium it always holds.
 //
@@ -21,8 +22,11 @@ struct DiscImageSettings {
     // Gives the date in the image names; unset takes the computer's clock. Not owned.
     const Clock* clock = nullptr;
 
-    // The values of the settings file's "Settings" section, images going into `folder`.
-    static DiscImageSettings FromSettingsFile(const std::string& settingsFile, const std::string& folder);
+    // The values of the settings file's "Settings" section, images going into `folder`. A value that cannot be
+    // used (a type Orvanel does not know, a capacity that is not a whole number of bytes above 0) is not taken:
+    // `refused`, when given, gets a sentence for each that names the setting, its value and what is used instead.
+    static DiscImageSettings FromSettingsFile(const std::string& settingsFile, const std::string& folder,
+                                              std::vector<std::string>* refused = nullptr);
     // Capacity of a recordable medium type ("CD-R", "DVD+RW", ...); 0 for a type it does not know.
     static std::uint64_t StandardCapacity(const std::string& type);
 

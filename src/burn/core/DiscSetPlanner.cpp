@@ -67,12 +67,16 @@ void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> fi
     sizes_.reserve(files.size());
     totalBytes_ = 0;
     largestBytes_ = 0;
+    largestFile_.clear();
     for (auto& [path, size] : files) {
         const std::string_view folder = FolderPart(path);
         if (folders_.empty() || folders_.back() != folder)
             folders_.emplace_back(folder);
         totalBytes_ += size;
-        largestBytes_ = std::max(largestBytes_, size);
+        if (size > largestBytes_ || largestFile_.empty()) {
+            largestBytes_ = size;
+            largestFile_ = path;
+        }
         files_.push_back(std::move(path));
         sizes_.push_back(size);
     }

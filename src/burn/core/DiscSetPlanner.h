@@ -68,6 +68,9 @@ public:
 
     // True when some photograph of the backup is larger than `freeBytes`.
     bool LargestFileCheck(double freeBytes) const;
+    // The largest photograph of the backup and its size ("" and 0 when there is none).
+    const std::string& LargestFile() const { return largestFile_; }
+    std::uint64_t LargestBytes() const { return largestBytes_; }
 
     // Kept free on each disc while planning: 5% of the usable space.
     static constexpr double kPlanningShare = 0.95;
@@ -91,6 +94,7 @@ private:
     std::string photoRoot_;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t largestBytes_ = 0;
+    std::string largestFile_;
 
     int cdCount_ = 0;
     int dvdCount_ = 0;

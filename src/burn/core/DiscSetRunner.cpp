@@ -34,6 +34,62 @@ int DiscSetRunner::DiscsInSet() const {
     return kind_ == MediumKind::Cd ? planner_.CdCount() : planner_.DvdCount();
 }
 
+namespace {
+
+// A disc image needs about this much of its size for what is not photographs (the file system, the checksum
+// list), and the planner keeps 5% of each disc free: an estimate before the set is planned.
+int ImagesFor(std::uint64_t bytes, std::uint64_t capacity) {
+    const double share = DiscSetPlanner::kPlanningShare * static_cast<double>(capacity);
+    return share <= 0 ? 1 : static_cast<int>(static_cast<double>(bytes) / share) + 1;
+}
+
+std::string SizeText(std::uint64_t bytes) {
+    if (bytes < 1'000'000)
+        return std::to_string(bytes) + " bytes";
+    return std::to_string((bytes + 500'000) / 1'000'000) + " MB";
+}
+
+} // namespace
+
+int DiscSetRunner::ImagesNeeded() const {
+    return planned_ ? DiscsInSet() : ImagesFor(planner_.TotalBytes(), imageSettings_.Capacity());
+}
+
+std::string DiscSetRunner::ImagesNeededText() const {
+    const int images = ImagesNeeded();
+    return std::to_string(images) + (images == 1 ? " disc image" : " disc images");
+}
+
+std::string DiscSetRunner::RequirementText() const {
+    if (!UsesDiscImages())
+        return planner_.RequirementText();
+    return ReplaceAll(BurnTexts::kImageRequirement, "[IMAGEREQUIREMENT]", ImagesNeededText());
+}
+
+bool DiscSetRunner::SeveralDiscs() const {
+    if (UsesDiscImages())
+        return ImagesNeeded() >= 2;
+    return planner_.CdCount() >= 2 || planner_.DvdCount() >= 2;
+}
+
+std::string DiscSetRunner::TooLargeText() const {
+    const std::string file = planner_.LargestFile();
+    const std::string size = SizeText(planner_.LargestBytes());
+    if (!UsesDiscImages())
+        return ReplaceAll(ReplaceAll(std::string(BurnTexts::kTooLarge) + BurnTexts::kLargestFile, "[FILE]", file),
+                          "[SIZE]", size);
+    const bool ownCapacity = imageSettings_.capacity > 0;
+    const std::string setting = ownCapacity ? std::string(SettingsFile::kDiscImageCapacity) + "=" +
+                                                  std::to_string(imageSettings_.capacity)
+                                            : std::string(SettingsFile::kDiscImageType) + "=" +
+                                                  imageSettings_.MediumType();
+    std::string text = ReplaceAll(BurnTexts::kImageTooLarge, "[FILE]", file);
+    text = ReplaceAll(text, "[SIZE]", size);
+    text = ReplaceAll(text, "[CAPACITY]", std::to_string(imageSettings_.Capacity()));
+    text = ReplaceAll(text, "[SETTING]", setting);
+    return ReplaceAll(text, "[SETTINGS_FILE]", settings_.Path());
+}
+
 void DiscSetRunner::Load() {
     // A new showing starts a new set; this disc's thumbnails stay only when the selection is the same.
     thumbnailsReady_ = thumbnailsReady_ && !run_.selectionChanged;
@@ -43,7 +99,14 @@ void DiscSetRunner::Load() {
     kind_ = MediumKind::Unknown;
     gate_.TakeEraseStarted();
     promptSuppressed_ = false;
+    planned_ = false;
+    indexProblems_.clear();
     leftOut_.clear();
+    run_.discsWritten = 0;
+    run_.discImages = UsesDiscImages();
+    imageSettingsRefused_.clear();
+    imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
+                                                         &imageSettingsRefused_);
 
     std::error_code ec;
     fs::create_directories(paths_.PhotoIndexFolder(), ec);
@@ -57,7 +120,16 @@ void DiscSetRunner::Load() {
 
 void DiscSetRunner::Opened() {
     view_.HideActivity();
-    view_.SetRequirement(planner_.RequirementText());
+    if (UsesDiscImages()) {
+        view_.ShowInstruction(ReplaceAll(BurnTexts::kImageInstruction, "[IMAGE_FOLDER]", paths_.DiscImageFolder()));
+        // A value of the settings that the disc-image drive could not use is named, with what it uses instead.
+        Details(imageSettingsRefused_);
+        for (const std::string& refused : imageSettingsRefused_)
+            Warn(refused);
+    } else {
+        view_.ShowInstruction(BurnTexts::kInstruction);
+    }
+    view_.SetRequirement(RequirementText());
     view_.EnableBack(true);
     view_.EnableNext(false);
     if (planner_.Files().empty()) {
@@ -113,6 +185,7 @@ bool DiscSetRunner::Told(const JobEnd& end, const std::vector<std::string>& deta
 
 std::string DiscSetRunner::Prompt(const char* text) const {
     std::string prompt = planner_.ReplaceRequirements(text);
+    prompt = ReplaceAll(prompt, "[IMAGEREQUIREMENT]", ImagesNeededText());
     prompt = ReplaceAll(prompt, "[CURRENTDISC]", std::to_string(disc_ + 1));
     prompt = ReplaceAll(prompt, "[PREVIOUSDISC]", std::to_string(disc_));
     prompt = ReplaceAll(prompt, "[IMAGE_FILE]", lastImage_);
@@ -162,7 +235,10 @@ void DiscSetRunner::OpenDrive() {
 }
 
 void DiscSetRunner::DriveOpened() {
-    if (planner_.CdCount() < 2 && planner_.DvdCount() < 2) {
+    // A disc image is always the same blank medium: one too small for a photograph is said at once, without asking
+    // for image after image first.
+    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(medium_.medium.freeBytes);
+    if (!SeveralDiscs() || tooSmallImage) {
         MediumKnown();
         return;
     }
@@ -204,14 +280,15 @@ void DiscSetRunner::MediumKnown() {
     view_.ShowActivity(BurnTexts::kCompiling, true);
     if (disc_ == 0) {
         planner_.PlanDiscs(usable_, kind_);
+        planned_ = true;
         // The set as it was really planned.
-        view_.SetRequirement(planner_.RequirementText());
+        view_.SetRequirement(RequirementText());
     }
     planner_.SelectDisc(disc_);
 
     if (planner_.LargestFileCheck(medium_.medium.freeBytes)) {
         view_.HideActivity();
-        Ready(BurnTexts::kTooLarge);
+        Ready(TooLargeText());
         return;
     }
 
@@ -261,7 +338,7 @@ void DiscSetRunner::Assemble() {
     view_.ShowActivity(BurnTexts::kCompiling, true);
     struct Assembled {
         CallLog log;
-        std::string warning;
+        std::vector<std::string> indexProblems;
         std::vector<std::string> leftOut;
         std::vector<std::string> discPaths;
     };
@@ -270,9 +347,8 @@ void DiscSetRunner::Assemble() {
     const DiscThumbnails thumbnails = thumbnails_;
     const bool index = IndexWanted();
     const bool buildPages = index && !pagesBuilt_;
-    const int disc = disc_;
     pagesBuilt_ = true;
-    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, disc](std::stop_token, TaskProgress&) {
+    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages](std::stop_token, TaskProgress&) {
                      CallLog& log = assembled->log;
                      log(recorder_.ClearAll());
                      DiscContentAssembly assembly(recorder_, paths_.LogFolder());
@@ -283,11 +359,7 @@ void DiscSetRunner::Assemble() {
                              EmptyFolder(paths_.PhotoIndexFolder(), false);
                              const auto problems = pages_->Build({photos, thumbnails});
                              log.lines.insert(log.lines.end(), problems.begin(), problems.end());
-                             if (!problems.empty())
-                                 assembled->warning = "The photo index of disc " + std::to_string(disc + 1) +
-                                                      " is incomplete; your photographs are all on the disc all "
-                                                      "the same." +
-                                                      ListedLines(problems, 10);
+                             assembled->indexProblems = problems;
                          }
                          assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(),
                                                paths_.AutorunFolder());
@@ -304,14 +376,20 @@ void DiscSetRunner::Assemble() {
                      log(recorder_.GetImageSize(bytes));
                  },
                  {},
-                 [this, assembled](const JobEnd& end) {
+                 [this, assembled, any = !photos.empty()](const JobEnd& end) {
                      leftOut_ = std::move(assembled->leftOut);
                      discPhotoPaths_ = std::move(assembled->discPaths);
-                     const bool told = Told(end, assembled->log.lines);
-                     if (!assembled->warning.empty())
-                         Warn(assembled->warning);
-                     if (told)
-                         Write();
+                     if (!assembled->indexProblems.empty())
+                         indexProblems_ = std::move(assembled->indexProblems);
+                     if (!Told(end, assembled->log.lines))
+                         return;
+                     // A disc with none of its photographs on it backs nothing up: it is not written.
+                     if (any && discPhotoPaths_.empty()) {
+                         view_.HideActivity();
+                         ReadyAgain(DiscText(BurnTexts::kNothingReadable));
+                         return;
+                     }
+                     Write();
                  }});
 }
 
@@ -447,6 +525,13 @@ std::string DiscSetRunner::DiscName() const {
     return (UsesDiscImages() ? "Disc image " : "Disc ") + std::to_string(disc_ + 1);
 }
 
+std::string DiscSetRunner::DiscText(const std::string& text) const {
+    std::string disc = DiscName();
+    std::string lower = disc;
+    lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+    return ReplaceAll(ReplaceAll(text, "[DISC_LOWER]", lower), "[DISC]", disc);
+}
+
 void DiscSetRunner::CheckDone(int result, const DiscCheck& check) {
     view_.HideActivity();
     const CheckReport report(result, check, DiscName());
@@ -507,8 +592,12 @@ void DiscSetRunner::DiscDone() {
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
              ", so they are not backed up and will count as new next time:" + ListedLines(leftOut_, 10));
+    if (!indexProblems_.empty())
+        Warn(DiscText(BurnTexts::kIndexIncomplete) + ListedLines(indexProblems_, 10));
+    indexProblems_.clear();
 
     ++disc_;
+    run_.discsWritten = disc_;
     pagesBuilt_ = false;
     thumbnailsReady_ = false;
     const int discs = DiscsInSet();

@@ -7,6 +7,7 @@
 #include "base/SettingsFile.h"
 #include "burn/core/BurnView.h"
 #include "burn/core/CheckReport.h"
+#include "burn/core/DiscImageSettings.h"
 #include "burn/core/DiscSetPlanner.h"
 #include "burn/core/MediumGate.h"
 #include "burn/core/MediumKind.h"
@@ -60,6 +61,9 @@ public:
     MediumKind Kind() const { return kind_; }
     // The discs the set needs for the medium kind in use (the CD count before the first medium is seen).
     int DiscsInSet() const;
+    // "You will need 2 CDs or 1 DVD.", or with the disc-image drive "You will need 3 disc images." (counted from
+    // the image size before the set is planned, then as planned).
+    std::string RequirementText() const;
     // Photographs of the disc in the making that could not be put into the project.
     const std::vector<std::string>& LeftOut() const { return leftOut_; }
     const DiscThumbnails& Thumbnails() const { return thumbnails_; }
@@ -68,6 +72,10 @@ public:
 
 private:
     bool UsesDiscImages() const;
+    // The set has more than one disc, as far as it is known: the user is asked for each disc.
+    bool SeveralDiscs() const;
+    // Why the disc in the drive cannot take the largest photograph.
+    std::string TooLargeText() const;
     bool IndexWanted() const;
     void Detail(const std::string& line);
     void Details(const std::vector<std::string>& lines);
@@ -101,6 +109,12 @@ private:
 
     // "Disc 2" or "Disc image 2".
     std::string DiscName() const;
+    // `text` with [DISC] and [DISC_LOWER] naming the disc in the making.
+    std::string DiscText(const std::string& text) const;
+    // How many disc images the set needs: estimated from the image size until the set is planned.
+    int ImagesNeeded() const;
+    // "1 disc image", "3 disc images".
+    std::string ImagesNeededText() const;
     // A disc image that failed its check gets a name that says so; the sentence that tells the user, or "".
     std::string SetAsideDamagedImage();
 
@@ -127,6 +141,13 @@ private:
     std::vector<std::string> discPhotoPaths_;
     DiscThumbnails thumbnails_;
     std::string lastImage_;
+    // The disc-image drive's settings as this showing read them, and the sentences about values it refused.
+    DiscImageSettings imageSettings_;
+    std::vector<std::string> imageSettingsRefused_;
+    // The set has been planned on its first medium.
+    bool planned_ = false;
+    // What the photo index of the disc in the making lacks: said once the disc is done.
+    std::vector<std::string> indexProblems_;
     // The medium in the drive, as the last reading found it.
     MediumReading medium_;
 };

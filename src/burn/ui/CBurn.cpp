@@ -76,10 +76,8 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
         stopCheck_->setEnabled(false);
         session_.StopCheck();
     });
-    connect(detailsButton_, &QPushButton::toggled, this, [this](bool on) {
-        details_->setVisible(on);
-        activity_->setVisible(!on && !activityText_->text().isEmpty());
-    });
+    // The details open under what is happening: the progress and the Stop Checking button stay in sight.
+    connect(detailsButton_, &QPushButton::toggled, this, [this](bool on) { details_->setVisible(on); });
     // The recording layer's events, on the GUI thread; a step that is gone hears none.
     connect(&events, &RecordingEvents::process, this, [this](const ProcessInfo& p) { session_.OnProcess(p); });
     connect(&events, &RecordingEvents::finalizing, this, [this] { session_.OnFinalize(); });
@@ -126,7 +124,7 @@ void CBurn::ShowActivity(const std::string& text, bool resetProgress) {
     if (resetProgress)
         progress_->setValue(0);
     process_->clear();
-    activity_->setVisible(!detailsButton_->isChecked());
+    activity_->show();
 }
 
 void CBurn::HideActivity() {
@@ -139,7 +137,7 @@ void CBurn::SetProgress(int percent) {
 }
 
 void CBurn::ShowProcess(const ProcessInfo& progress) {
-    activity_->setVisible(!detailsButton_->isChecked());
+    activity_->show();
     process_->setText(QStringLiteral("%1 MB written").arg(progress.bytesWritten / 1e6, 0, 'f', 0));
 }
 
@@ -161,6 +159,10 @@ void CBurn::EnableNext(bool enabled) {
 
 void CBurn::SetRequirement(const std::string& text) {
     requirement_->setText(Qs(text));
+}
+
+void CBurn::ShowInstruction(const std::string& text) {
+    SetMessage(Qs(text));
 }
 
 void CBurn::AddDetail(const std::string& line) {

@@ -39,6 +39,7 @@ public:
     void EnableBack(bool enabled) override;
     void EnableNext(bool enabled) override;
     void SetRequirement(const std::string& text) override;
+    void ShowInstruction(const std::string& text) override;
     void AddDetail(const std::string& line) override;
     void ShowStopCheck(bool shown) override;
     void FinishSoon() override;

@@ -16,11 +16,11 @@ SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::
     if (n == 1)
         return {"Since your last backup you have taken one photograph and placed it in your designated backup "
                 "folder.\n\nClick 'Change Folder' to change the location of your digital photographs, or click "
-                "'OK' to continue.",
+                "'Next' to continue.",
                 "&Change Folder"};
     return {ReplaceAll("Since your last backup you have taken [BACKUP_FILE_COUNT] photographs and placed them in your "
                        "designated backup folder.\n\nClick 'Change Folder' to change the location of your digital "
-                       "photographs, or click 'OK' to continue.",
+                       "photographs, or click 'Next' to continue.",
                        "[BACKUP_FILE_COUNT]", std::to_string(n)),
             "&Change Folder"};
 }

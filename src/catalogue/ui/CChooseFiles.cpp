@@ -55,7 +55,7 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 void CChooseFiles::Initialize() {
     List();
     BackupHistory history(context_.paths.LogFolder());
-    if (context_.settings.LastBackupDate().empty() && !history.StartAfresh())
+    if (context_.settings.LastBackupDate().empty() && !context_.run.keepHistory && !history.StartAfresh())
         context_.messages.Stop("Orvanel could not start a new backup history in " + history.HistoryFile() +
                                ", so some photographs may be counted as backed up already. Please check that you "
                                "may write there.");
