@@ -1,5 +1,7 @@
 #include "controls/ChoiceList.h"
 
+#include "controls/OwnAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -155,18 +157,9 @@ private:
     mutable std::vector<Item> items_;
 };
 
-QAccessibleInterface* MakeChoiceListAccessible(const QString& className, QObject* object) {
-    auto* list = qobject_cast<ChoiceList*>(object);
-    if (list && className == QLatin1String("ChoiceList"))
-        return new ChoiceListAccessible(list);
-    return nullptr;
-}
-
 } // namespace
 
 ChoiceList::ChoiceList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
-    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
-    // this widget (a factory installed before is not added again).
-    QAccessible::installFactory(MakeChoiceListAccessible);
+    UseOwnAccessible<ChoiceList, ChoiceListAccessible>();
 }

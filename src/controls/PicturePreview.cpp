@@ -1,5 +1,7 @@
 #include "controls/PicturePreview.h"
 
+#include "controls/OwnAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QFile>
 #include <QImageReader>
@@ -21,19 +23,10 @@ public:
     }
 };
 
-QAccessibleInterface* MakePicturePreviewAccessible(const QString& className, QObject* object) {
-    auto* preview = qobject_cast<PicturePreview*>(object);
-    if (preview && className == QLatin1String("PicturePreview"))
-        return new PicturePreviewAccessible(preview);
-    return nullptr;
-}
-
 } // namespace
 
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
-    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
-    // this widget (a factory installed before is not added again).
-    QAccessible::installFactory(MakePicturePreviewAccessible);
+    UseOwnAccessible<PicturePreview, PicturePreviewAccessible>();
 }
 
 bool PicturePreview::LoadPicture(const QString& path) {

@@ -1,5 +1,7 @@
 #include "stepkit/LinkButton.h"
 
+#include "controls/OwnAccessible.h"
+
 #include <QAccessibleWidget>
 
 namespace {
@@ -46,13 +48,6 @@ private:
     LinkButton* Link() const { return static_cast<LinkButton*>(widget()); }
 };
 
-QAccessibleInterface* MakeLinkButtonAccessible(const QString& className, QObject* object) {
-    auto* link = qobject_cast<LinkButton*>(object);
-    if (link && className == QLatin1String("LinkButton"))
-        return new LinkButtonAccessible(link);
-    return nullptr;
-}
-
 } // namespace
 
 LinkButton::LinkButton(const QString& text, const QString& url, QWidget* parent) : ImageButton(text, parent) {
@@ -68,7 +63,5 @@ LinkButton::LinkButton(const QString& text, const QString& url, QWidget* parent)
     SetFlatBorder(false);
     setCursor(Qt::PointingHandCursor);
     setAutoDefault(false);
-    // Assistive technology gets the interface above: Qt asks the installed factories when it first needs one for
-    // this widget (a factory installed before is not added again).
-    QAccessible::installFactory(MakeLinkButtonAccessible);
+    UseOwnAccessible<LinkButton, LinkButtonAccessible>();
 }

@@ -1,13 +1,13 @@
 #include "app/CStartupScreen.h"
 #include "app/DoneStep.h"
 #include "burn/ui/CChooseBurner.h"
-#include "catalogue/core/FileRecord.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
 #include "controls/ImageButton.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
 
+#include "StepMakers.h"
 #include "support/ModalScript.h"
 #include "support/TestWizard.h"
 
@@ -125,12 +125,6 @@ void ExpectLinksAreLinks(QWidget* dialog, int expected) {
     EXPECT_EQ(links, expected);
 }
 
-using StepMaker = std::function<std::unique_ptr<WizardStep>(TestWizard&)>;
-
-template <typename Step> StepMaker Make() {
-    return [](TestWizard& w) { return std::make_unique<Step>(w.context); };
-}
-
 struct AccessibleStepCase {
     const char* name;
     StepMaker make;
@@ -141,19 +135,6 @@ struct AccessibleStepCase {
 
 void PrintTo(const AccessibleStepCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-void NoPreparation(TestWizard&) {}
-
-// A backup made before, of one photograph of two: the type step shows its choices.
-void OneNewPhotograph(TestWizard& w) {
-    std::string history;
-    FileRecord::AppendTo(history, w.dir.Write("photos/a.jpg", "x"));
-    w.dir.Write("photos/b.jpg", "x");
-    w.dir.Write("orvanel/LOG/db.txt", history);
-    w.Set("ImageFolder", w.dir / "photos");
-    w.Set("LastBackupDate", "01/12/2026");
-    w.Set("LastBackup", "1");
 }
 
 void TwoWriters(TestWizard& w) {
@@ -167,24 +148,13 @@ class StepAccessibility : public ::testing::TestWithParam<AccessibleStepCase> {}
 // links, and one focused object wherever Tab puts the focus.
 TEST_P(StepAccessibility, NamesEveryControlAndReportsOneFocus) {
     const AccessibleStepCase& c = GetParam();
-    TestWizard w;
-    c.prepare(w);
-    std::unique_ptr<WizardStep> step = c.make(w);
-    bool shown = false;
-    RunModal([&] { return step->RunStep("2"); },
-             [&](QWidget* dialog) {
-                 shown = true;
-                 dialog->activateWindow();
-                 ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
-                 EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Orvanel")); // the caption as the wizard has it
-                 EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name).toStdString(),
-                           c.windowName);
-                 EXPECT_EQ(Unnamed(dialog), std::vector<std::string>{});
-                 ExpectLinksAreLinks(dialog, c.links);
-                 ExpectOneFocusedObjectAtEachTab(dialog);
-                 static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-             });
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(LookAtStep(c.make, c.prepare, [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Orvanel")); // the caption as the wizard has it
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name).toStdString(), c.windowName);
+        EXPECT_EQ(Unnamed(dialog), std::vector<std::string>{});
+        ExpectLinksAreLinks(dialog, c.links);
+        ExpectOneFocusedObjectAtEachTab(dialog);
+    }));
 }
 
 INSTANTIATE_TEST_SUITE_P(
