@@ -5,6 +5,7 @@
 #include "burn/ui/LayerRunner.h"
 #include "controls/ImageButton.h"
 #include "stepkit/LinkButton.h"
+#include "stepkit/StepFrame.h"
 #include "stepkit/WizardIcons.h"
 
 #include <QCloseEvent>
@@ -19,6 +20,7 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
     : QDialog(parent), context_(context), recorder_(recorder) {
     setObjectName(QStringLiteral("CStartupScreen"));
     setWindowTitle(QStringLiteral("Orvanel"));
+    setAccessibleName(StepFrame::AccessibleWindowName(windowTitle(), QStringLiteral("Welcome")));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(500, 430);
 
@@ -37,9 +39,9 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
                                     "\n\nClick 'Next' to continue."));
     layout->addWidget(welcome, 1);
 
-    auto* link = MakeLinkButton(this, QStringLiteral("websiteLink"),
-                                QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)),
-                                QLatin1String(kApplicationUrl));
+    auto* link = new LinkButton(QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)),
+                                QLatin1String(kApplicationUrl), this);
+    link->setObjectName(QStringLiteral("websiteLink"));
     layout->addWidget(link, 0, Qt::AlignLeft);
 
     auto* row = new QHBoxLayout;

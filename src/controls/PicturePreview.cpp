@@ -1,12 +1,33 @@
 #include "controls/PicturePreview.h"
 
+#include "controls/OwnAccessible.h"
+
+#include <QAccessibleWidget>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QResizeEvent>
 #include <algorithm>
 
-PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {}
+namespace {
+
+class PicturePreviewAccessible : public QAccessibleWidget {
+public:
+    explicit PicturePreviewAccessible(PicturePreview* preview) : QAccessibleWidget(preview, QAccessible::Graphic) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* preview = static_cast<const PicturePreview*>(widget());
+        if (t == QAccessible::Description && !preview->HasPicture())
+            return preview->EmptyDescription();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
+    UseOwnAccessible<PicturePreview, PicturePreviewAccessible>();
+}
 
 bool PicturePreview::LoadPicture(const QString& path) {
     QFile file(path);
@@ -22,10 +43,24 @@ bool PicturePreview::LoadPicture(const QString& path) {
 }
 
 void PicturePreview::SetPicture(const QImage& picture) {
+    const bool had = HasPicture();
     source_ = picture;
     fitted_ = QPixmap();
     Refit();
     update();
+    if (had != HasPicture())
+        AnnounceDescription();
+}
+
+void PicturePreview::SetEmptyDescription(const QString& text) {
+    emptyDescription_ = text;
+    if (!HasPicture())
+        AnnounceDescription();
+}
+
+void PicturePreview::AnnounceDescription() {
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 QSize PicturePreview::FitSize(const QSize& picture, const QSize& area) {

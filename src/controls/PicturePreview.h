@@ -9,6 +9,9 @@
 // Shows a bitmap scaled to fit the control with its shape kept (a small one is enlarged), at the top-left corner,
 // the rest of the control in the button-face colour. The photo index step shows a template's screenshot in it.
 // Without a picture the control paints nothing.
+//
+// To assistive technology it is a picture (role Graphic) named by its accessibleName; while it shows nothing, its
+// description says so (EmptyDescription), otherwise its description is the widget's accessibleDescription.
 class PicturePreview : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +24,10 @@ public:
     void Clear() { SetPicture(QImage()); }
 
     bool HasPicture() const { return !source_.isNull(); }
+
+    // What assistive technology reads as the description while no picture is shown; "No picture" unless set.
+    void SetEmptyDescription(const QString& text);
+    QString EmptyDescription() const { return emptyDescription_; }
     QSize PictureSize() const { return source_.size(); }
     // The size the picture is shown at; empty when nothing is shown.
     QSize FittedSize() const { return fitted_.isNull() ? QSize() : fitted_.size(); }
@@ -38,7 +45,9 @@ protected:
 
 private:
     void Refit();
+    void AnnounceDescription();
 
     QImage source_;
     QPixmap fitted_;
+    QString emptyDescription_ = QStringLiteral("No picture");
 };

@@ -1,5 +1,6 @@
 #include "stepkit/QtFolderBrowser.h"
 
+#include "stepkit/FocusReturn.h"
 #include "stepkit/UiText.h"
 
 #include <QApplication>
@@ -10,8 +11,9 @@ bool QtFolderBrowser::Browse(const std::string& prompt, const std::string& start
     QString from = QPath(start);
     if (from.isEmpty())
         from = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString folder = QFileDialog::getExistingDirectory(QApplication::activeModalWidget(), Qs(prompt), from,
-                                                             QFileDialog::ShowDirsOnly);
+    QWidget* owner = QApplication::activeModalWidget();
+    const FocusReturn focusBack(owner);
+    const QString folder = QFileDialog::getExistingDirectory(owner, Qs(prompt), from, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())
         return false;
     chosen = RawPath(folder);

@@ -2,7 +2,7 @@
 
 #include "base/FolderBrowser.h"
 
-// The desktop's folder chooser.
+// The desktop's folder chooser. When it closes, whatever the answer, the step that opened it has the keyboard again.
 class QtFolderBrowser : public FolderBrowser {
 public:
     bool Browse(const std::string& prompt, const std::string& start, std::string& chosen) override;

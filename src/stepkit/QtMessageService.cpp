@@ -1,8 +1,10 @@
 #include "stepkit/QtMessageService.h"
 
+#include "stepkit/FocusReturn.h"
 #include "stepkit/UiText.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 
 MessageService::Answer QtMessageService::Show(const std::string& text, const std::string& caption, Icon icon,
@@ -30,8 +32,13 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
 
     QWidget* owner =
         QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow();
+    const FocusReturn focusBack(owner);
     QMessageBox box(boxIcon, Qs(caption), Qs(text), standard, owner);
     box.setObjectName(QStringLiteral("messageBox"));
+    // Qt gives the box's row of buttons one of them as its focus proxy, so that the row says it has the keyboard
+    // focus whenever that button has it: assistive technology would find two focused objects.
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setFocusProxy(nullptr);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

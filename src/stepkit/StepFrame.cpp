@@ -117,6 +117,12 @@ void StepFrame::UpdateTitle() {
     QString text = title_;
     text.replace(QStringLiteral("[X]"), QString::fromStdString(stepNumber_));
     titleLabel_->setText(text);
+    setAccessibleName(AccessibleWindowName(windowTitle(), text));
+}
+
+QString StepFrame::AccessibleWindowName(const QString& caption, const QString& title) {
+    const QString shown = title.simplified();
+    return shown.isEmpty() ? caption : caption + QStringLiteral(": ") + shown;
 }
 
 void StepFrame::SetMessage(const QString& text) {

@@ -18,6 +18,7 @@ class QVBoxLayout;
 // through the step's own controls in the order they were made, then along the button row from left to right
 // (with any button a step put into the row in its place).
 // A step object is made once and shown as often as the user comes back to it, so its members survive.
+// The window's caption is "Orvanel"; its accessible name tells the step (AccessibleWindowName).
 class StepFrame : public QDialog, public WizardStep {
     Q_OBJECT
 public:
@@ -36,6 +37,11 @@ public:
     QPushButton* NextButton() const { return next_; }
 
     static constexpr int kTitleBandHeight = 68;
+
+    // The name assistive technology gives a step's window: every window's caption is "Orvanel", so the name adds
+    // which step it is, from its title as shown ("Orvanel: Step 2. Which files would you like to include in this
+    // backup?"). The line breaks of the title become spaces.
+    static QString AccessibleWindowName(const QString& caption, const QString& title);
 
 protected:
     // Runs before each showing, after the step number is set.

@@ -1,6 +1,7 @@
 #include "stepkit/Task.h"
 
 #include "stepkit/CShowProgress.h"
+#include "stepkit/FocusReturn.h"
 
 #include <QEventLoop>
 #include <QPointer>
@@ -98,6 +99,8 @@ void Task::End(bool threw, const QString& error) {
 Task::Outcome Task::RunModal(QWidget* owner, const QString& text, Work work, Describe describe, bool cancellable,
                              QString* error) {
     Task task(std::move(work));
+    // After the box, which may have taken the activation, the owner's window has the keyboard again.
+    const FocusReturn focusBack(owner);
     CShowProgress box(owner);
     box.setWindowModality(Qt::ApplicationModal);
     box.SetText(text);

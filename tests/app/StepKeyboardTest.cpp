@@ -1,12 +1,12 @@
 #include "app/DoneStep.h"
 #include "app/CStartupScreen.h"
-#include "catalogue/core/FileRecord.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
 #include "controls/ImageButton.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
 
+#include "StepMakers.h"
 #include "support/ModalScript.h"
 #include "support/TestWizard.h"
 
@@ -26,12 +26,6 @@
 
 namespace {
 
-using StepMaker = std::function<std::unique_ptr<WizardStep>(TestWizard&)>;
-
-template <typename Step> StepMaker Make() {
-    return [](TestWizard& w) { return std::make_unique<Step>(w.context); };
-}
-
 struct KeyboardCase {
     const char* name;
     StepMaker make;
@@ -43,19 +37,6 @@ struct KeyboardCase {
 
 void PrintTo(const KeyboardCase& c, std::ostream* out) {
     *out << c.name;
-}
-
-void NoPreparation(TestWizard&) {}
-
-// A backup made before, of one photograph of two: the type step shows its choices, all of them chosen.
-void OneNewPhotograph(TestWizard& w) {
-    std::string history;
-    FileRecord::AppendTo(history, w.dir.Write("photos/a.jpg", "x"));
-    w.dir.Write("photos/b.jpg", "x");
-    w.dir.Write("orvanel/LOG/db.txt", history);
-    w.Set("ImageFolder", w.dir / "photos");
-    w.Set("LastBackupDate", "01/12/2026");
-    w.Set("LastBackup", "1");
 }
 
 // Whatever Tab reaches from the control with the focus until it comes back to it.
@@ -100,23 +81,13 @@ class StepKeyboard : public ::testing::TestWithParam<KeyboardCase> {};
 // last and from left to right; and every button, choice and labelled field has a letter of its own for Alt.
 TEST_P(StepKeyboard, TabFollowsThePageAndEveryControlHasItsOwnMnemonic) {
     const KeyboardCase& c = GetParam();
-    TestWizard w;
-    c.prepare(w);
-    std::unique_ptr<WizardStep> step = c.make(w);
     std::vector<std::string> cycle;
     std::map<std::string, QString> mnemonics;
     std::vector<std::string> without;
-    bool shown = false;
-    RunModal([&] { return step->RunStep("2"); },
-             [&](QWidget* dialog) {
-                 shown = true;
-                 dialog->activateWindow();
-                 EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
-                 cycle = TabCycle(dialog);
-                 mnemonics = Mnemonics(dialog, without);
-                 static_cast<QDialog*>(dialog)->done(QDialog::Rejected);
-             });
-    ASSERT_TRUE(shown);
+    ASSERT_TRUE(LookAtStep(c.make, c.prepare, [&](QWidget* dialog) {
+        cycle = TabCycle(dialog);
+        mnemonics = Mnemonics(dialog, without);
+    }));
 
     EXPECT_EQ(cycle, c.tabCycle);
     EXPECT_EQ(without, std::vector<std::string>{});

@@ -2,6 +2,7 @@
 
 #include "support/TempDir.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -198,5 +199,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BlankCase{"TruncatedBitmap", FileKind::Contents, std::string("BM\x36\0\0\0\0\0", 8)},
                       BlankCase{"PngNamedBmp", FileKind::Png, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// To a screen reader the preview is a picture with the name its page gives it, which says so when it shows nothing.
+TEST(PicturePreviewAccessible, IsANamedPictureThatSaysWhenItShowsNothing) {
+    PicturePreview preview;
+    preview.resize(120, 80);
+    preview.setAccessibleName(QStringLiteral("Preview of the chosen style"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&preview);
+    ASSERT_NE(iface, nullptr);
+    EXPECT_EQ(iface->role(), QAccessible::Graphic);
+    EXPECT_EQ(iface->text(QAccessible::Name), QStringLiteral("Preview of the chosen style"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("No picture"));
+
+    preview.SetEmptyDescription(QStringLiteral("This style has no preview picture."));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("This style has no preview picture."));
+    preview.SetPicture(TwoHalves(64, 32));
+    EXPECT_EQ(iface->text(QAccessible::Description), QString());
+    preview.setAccessibleDescription(QStringLiteral("Dark pages with a film strip"));
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("Dark pages with a film strip"));
+    preview.Clear();
+    EXPECT_EQ(iface->text(QAccessible::Description), QStringLiteral("This style has no preview picture."));
+}
 
 } // namespace

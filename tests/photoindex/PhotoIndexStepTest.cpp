@@ -6,6 +6,7 @@
 #include "support/Screenshot.h"
 #include "support/TestWizard.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -203,6 +204,36 @@ TEST(CCreatePhotoIndex, NoTemplatesMeansNoIndexAndNoTemplateName) {
     EXPECT_EQ(s.GetOwn("IndexTemplateRequired"), "0");
     EXPECT_EQ(s.GetOwn("IndexTemplate"), "");
     EXPECT_TRUE(s.messages.shown.empty());
+}
+
+} // namespace
+
+namespace {
+
+// What a screen reader finds on the step: the list of styles under its name with the chosen one selected, and the
+// preview as a picture of the chosen style, which says so when the style has no picture.
+TEST(CCreatePhotoIndex, NamesTheStyleListAndThePreviewForAScreenReader) {
+    Step s;
+    s.Template("Dark", false);
+    s.Template("Simple");
+    CCreatePhotoIndex step(s.ownContext);
+    Show(step, [&](QWidget* d) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(step.TemplateList());
+        EXPECT_EQ(list->role(), QAccessible::List);
+        EXPECT_EQ(list->text(QAccessible::Name), QStringLiteral("Photo index style"));
+        ASSERT_EQ(list->childCount(), 2);
+        EXPECT_EQ(list->child(0)->text(QAccessible::Name), QStringLiteral("Dark"));
+        EXPECT_FALSE(list->child(0)->state().selected);
+        EXPECT_TRUE(list->child(1)->state().selected);
+
+        QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(step.Preview());
+        EXPECT_EQ(preview->role(), QAccessible::Graphic);
+        EXPECT_EQ(preview->text(QAccessible::Name), QStringLiteral("Preview of the chosen style"));
+        EXPECT_EQ(preview->text(QAccessible::Description), QString());
+        step.TemplateList()->setCurrentRow(0);
+        EXPECT_EQ(preview->text(QAccessible::Description), QStringLiteral("This style has no preview picture."));
+        ClickChild<QPushButton>(d, "backButton");
+    });
 }
 
 } // namespace

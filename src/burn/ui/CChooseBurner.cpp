@@ -4,6 +4,7 @@
 #include "burn/ui/LayerRunner.h"
 #include "stepkit/UiText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QVBoxLayout>
 
@@ -16,6 +17,9 @@ CChooseBurner::CChooseBurner(WizardContext& context, RecordingLibrary& recorder,
                               "your backup, from the following drop down list:"));
     list_ = new QComboBox(this);
     list_->setObjectName(QStringLiteral("writerList"));
+    // No label stands beside the list on the page: assistive technology names it, and the list it drops down.
+    list_->setAccessibleName(QStringLiteral("Drive for the backup"));
+    list_->view()->setAccessibleName(QStringLiteral("Drives"));
     Body()->addSpacing(6);
     Body()->addWidget(list_);
     Body()->addStretch(1);

@@ -1,6 +1,6 @@
 #include "photoindex/ui/CCreatePhotoIndex.h"
 
-#include "controls/ImageButton.h"
+#include "controls/ChoiceList.h"
 #include "controls/PicturePreview.h"
 #include "photoindex/core/TemplateCatalogue.h"
 #include "stepkit/LinkButton.h"
@@ -9,7 +9,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QListWidget>
 
 namespace {
 
@@ -25,18 +24,22 @@ CCreatePhotoIndex::CCreatePhotoIndex(WizardContext& context, QWidget* parent) : 
     SetTitle(QStringLiteral("Step [X].\n\nWould you like a web style photo index included on your backup disc?"));
     SetMessage(QString::fromUtf8(kMessage));
 
-    list_ = new QListWidget(this);
+    list_ = new ChoiceList(this);
     list_->setObjectName(QStringLiteral("templateList"));
+    // The list has no label of its own on the page; a screen reader names it.
+    list_->setAccessibleName(QStringLiteral("Photo index style"));
     previewLabel_ = new QLabel(QStringLiteral("Preview:"), this);
     previewLabel_->setObjectName(QStringLiteral("previewLabel"));
     preview_ = new PicturePreview(this);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->setMinimumSize(110, 70);
+    preview_->setAccessibleName(QStringLiteral("Preview of the chosen style"));
+    preview_->SetEmptyDescription(QStringLiteral("This style has no preview picture."));
     noIndex_ = new QCheckBox(QStringLiteral("I &do not want a photo index on my disc (Faster)."), this);
     noIndex_->setObjectName(QStringLiteral("noIndexBox"));
 
-    auto* link = MakeLinkButton(this, QStringLiteral("templatesLink"), QStringLiteral("More styles on our website"),
-                                QLatin1String(kTemplatesPage));
+    auto* link = new LinkButton(QStringLiteral("More styles on our website"), QLatin1String(kTemplatesPage), this);
+    link->setObjectName(QStringLiteral("templatesLink"));
     setTabOrder(link, noIndex_); // the link is above the box on the page
 
     // The list beside the preview and the link under it, then the choice not to have an index: the page keeps to
@@ -58,6 +61,10 @@ CCreatePhotoIndex::CCreatePhotoIndex(WizardContext& context, QWidget* parent) : 
             SelectionChanged();
     });
     connect(noIndex_, &QCheckBox::clicked, this, [this] { NoIndexClicked(); });
+}
+
+QListWidget* CCreatePhotoIndex::TemplateList() const {
+    return list_;
 }
 
 void CCreatePhotoIndex::Store(bool required) {

@@ -2,6 +2,7 @@
 
 #include "stepkit/StepFrame.h"
 
+class ChoiceList;
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -14,7 +15,7 @@ class CCreatePhotoIndex : public StepFrame {
 public:
     explicit CCreatePhotoIndex(WizardContext& context, QWidget* parent = nullptr);
 
-    QListWidget* TemplateList() const { return list_; }
+    QListWidget* TemplateList() const;
     QCheckBox* NoIndexBox() const { return noIndex_; }
     PicturePreview* Preview() const { return preview_; }
 
@@ -30,7 +31,7 @@ private:
     void ShowChoice(bool noIndex);
     void Store(bool required);
 
-    QListWidget* list_ = nullptr;
+    ChoiceList* list_ = nullptr;
     QLabel* previewLabel_ = nullptr;
     PicturePreview* preview_ = nullptr;
     QCheckBox* noIndex_ = nullptr;

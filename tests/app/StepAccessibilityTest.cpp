@@ -1,0 +1,180 @@
+#include "app/CStartupScreen.h"
+#include "app/DoneStep.h"
+#include "burn/ui/CChooseBurner.h"
+#include "catalogue/ui/CChooseBackupType.h"
+#include "catalogue/ui/CChooseFiles.h"
+#include "controls/ImageButton.h"
+#include "covers/ui/CCreateCovers.h"
+#include "photoindex/ui/CCreatePhotoIndex.h"
+
+#include "StepMakers.h"
+#include "support/ModalScript.h"
+#include "support/TestWizard.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// What assistive technology finds on each step: Qt's accessible objects, which the desktop's AT-SPI bridge hands to
+// a screen reader, walked here offscreen through QAccessible.
+
+namespace {
+
+// Everything under `root`, depth first, root included.
+void Collect(QAccessibleInterface* root, std::vector<QAccessibleInterface*>& all) {
+    if (!root || all.size() > 2000)
+        return;
+    all.push_back(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        Collect(root->child(i), all);
+}
+
+std::vector<QAccessibleInterface*> Tree(QWidget* window) {
+    std::vector<QAccessibleInterface*> all;
+    Collect(QAccessible::queryAccessibleInterface(window), all);
+    return all;
+}
+
+std::string Describe(QAccessibleInterface* iface) {
+    std::string text =
+        "role " + std::to_string(iface->role()) + " \"" + iface->text(QAccessible::Name).toStdString() + "\"";
+    if (iface->object())
+        text += " (" + iface->object()->objectName().toStdString() + ", " + iface->object()->metaObject()->className() +
+                ")";
+    return text;
+}
+
+// What a person can reach or work: anything that takes the focus, and the kinds of objects made for that.
+bool Interactive(QAccessibleInterface* iface) {
+    static const QAccessible::Role kWorkable[] = {
+        QAccessible::Button,      QAccessible::ButtonMenu,   QAccessible::ButtonDropDown, QAccessible::CheckBox,
+        QAccessible::RadioButton, QAccessible::ComboBox,     QAccessible::List,           QAccessible::ListItem,
+        QAccessible::Link,        QAccessible::EditableText, QAccessible::SpinBox,        QAccessible::Slider,
+        QAccessible::PageTab,     QAccessible::Table,        QAccessible::Tree,           QAccessible::TreeItem};
+    return iface->state().focusable ||
+           std::find(std::begin(kWorkable), std::end(kWorkable), iface->role()) != std::end(kWorkable);
+}
+
+std::vector<std::string> Unnamed(QWidget* window) {
+    std::vector<std::string> unnamed;
+    for (QAccessibleInterface* iface : Tree(window))
+        if (Interactive(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+            unnamed.push_back(Describe(iface));
+    return unnamed;
+}
+
+// The objects that say they have the keyboard focus; the one that does must belong to the focus widget (be its
+// object, or one of its own children such as a list's item).
+std::vector<QAccessibleInterface*> Focused(QWidget* window) {
+    std::vector<QAccessibleInterface*> focused;
+    for (QAccessibleInterface* iface : Tree(window))
+        if (iface->state().focused)
+            focused.push_back(iface);
+    return focused;
+}
+
+bool BelongsToFocusWidget(QAccessibleInterface* iface) {
+    QWidget* focus = QApplication::focusWidget();
+    for (QAccessibleInterface* at = iface; focus && at; at = at->parent())
+        if (at->object() == focus)
+            return true;
+    return false;
+}
+
+// Checks the one focused object at each stop of the focus as Tab moves it round the step.
+void ExpectOneFocusedObjectAtEachTab(QWidget* dialog) {
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr);
+    QWidget* current = first;
+    int stops = 0;
+    do {
+        const std::vector<QAccessibleInterface*> focused = Focused(dialog);
+        std::string all;
+        for (QAccessibleInterface* iface : focused)
+            all += Describe(iface) + "; ";
+        EXPECT_EQ(focused.size(), 1u) << "with the focus on " << current->objectName().toStdString() << ": " << all;
+        if (focused.size() == 1) {
+            EXPECT_TRUE(BelongsToFocusWidget(focused[0]))
+                << Describe(focused[0]) << " is not " << current->objectName().toStdString();
+        }
+        QTest::keyClick(current, Qt::Key_Tab);
+        current = QApplication::focusWidget();
+    } while (current && current != first && current->window() == dialog && ++stops < 20);
+}
+
+void ExpectLinksAreLinks(QWidget* dialog, int expected) {
+    int links = 0;
+    for (ImageButton* button : dialog->findChildren<ImageButton*>()) {
+        if (button->Url().isEmpty())
+            continue;
+        ++links;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::Link) << button->objectName().toStdString();
+        EXPECT_EQ(iface->text(QAccessible::Name), ImageButton::AccessibleNameFor(button->text()));
+        EXPECT_EQ(iface->text(QAccessible::Description), button->Url());
+    }
+    EXPECT_EQ(links, expected);
+}
+
+struct AccessibleStepCase {
+    const char* name;
+    StepMaker make;
+    std::function<void(TestWizard&)> prepare;
+    const char* windowName; // for step number 2
+    int links;
+};
+
+void PrintTo(const AccessibleStepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void TwoWriters(TestWizard& w) {
+    w.recorder.SetDevices(
+        {{"Optical writer (/dev/sr0)", "/dev/sr0"}, {"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
+}
+
+class StepAccessibility : public ::testing::TestWithParam<AccessibleStepCase> {};
+
+// A screen reader user hears which step a window is, a name for everything that can be reached or worked, links as
+// links, and one focused object wherever Tab puts the focus.
+TEST_P(StepAccessibility, NamesEveryControlAndReportsOneFocus) {
+    const AccessibleStepCase& c = GetParam();
+    ASSERT_TRUE(LookAtStep(c.make, c.prepare, [&](QWidget* dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Orvanel")); // the caption as the wizard has it
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(dialog)->text(QAccessible::Name).toStdString(), c.windowName);
+        EXPECT_EQ(Unnamed(dialog), std::vector<std::string>{});
+        ExpectLinksAreLinks(dialog, c.links);
+        ExpectOneFocusedObjectAtEachTab(dialog);
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, StepAccessibility,
+    ::testing::Values(
+        AccessibleStepCase{"Welcome",
+                           [](TestWizard& w) { return std::make_unique<CStartupScreen>(w.context, w.recorder); },
+                           NoPreparation, "Orvanel: Welcome", 1},
+        AccessibleStepCase{"Folder", Make<CChooseFiles>(), NoPreparation,
+                           "Orvanel: Step 2. Where do you keep your digital photographs?", 0},
+        AccessibleStepCase{"BackupType", Make<CChooseBackupType>(), OneNewPhotograph,
+                           "Orvanel: Step 2. Which files would you like to include in this backup?", 0},
+        AccessibleStepCase{"PhotoIndex", Make<CCreatePhotoIndex>(), NoPreparation,
+                           "Orvanel: Step 2. Would you like a web style photo index included on your backup disc?", 1},
+        AccessibleStepCase{"Drive",
+                           [](TestWizard& w) { return std::make_unique<CChooseBurner>(w.context, w.recorder); },
+                           TwoWriters, "Orvanel: Step 2. Choose which drive you wish to use to create your backup.", 0},
+        AccessibleStepCase{"Done", Make<DoneStep>(), NoPreparation, "Orvanel: Step 2. Done! What next?", 0},
+        AccessibleStepCase{"Covers", Make<CCreateCovers>(), NoPreparation,
+                           "Orvanel: Step 2. Print a photo index for your cd or dvd case(s).", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
