@@ -4,6 +4,8 @@
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
 #include "controls/ImageButton.h"
+#include "burn/ui/CBurn.h"
+#include "burn/ui/RecordingEvents.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
 
@@ -63,10 +65,12 @@ bool Interactive(QAccessibleInterface* iface) {
            std::find(std::begin(kWorkable), std::end(kWorkable), iface->role()) != std::end(kWorkable);
 }
 
+// What can be reached or worked, and pictures, that have no name.
 std::vector<std::string> Unnamed(QWidget* window) {
     std::vector<std::string> unnamed;
     for (QAccessibleInterface* iface : Tree(window))
-        if (Interactive(iface) && iface->text(QAccessible::Name).trimmed().isEmpty())
+        if ((Interactive(iface) || iface->role() == QAccessible::Graphic) &&
+            iface->text(QAccessible::Name).trimmed().isEmpty())
             unnamed.push_back(Describe(iface));
     return unnamed;
 }
@@ -137,6 +141,19 @@ void PrintTo(const AccessibleStepCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The burn step with its events bridge, which goes with it.
+std::unique_ptr<WizardStep> MakeBurnStep(TestWizard& w) {
+    auto* events = new RecordingEvents(w.recorder);
+    auto step = std::make_unique<CBurn>(w.context, w.recorder, *events);
+    events->setParent(step.get());
+    return step;
+}
+
+void OnePhotograph(TestWizard& w) {
+    w.run.listedPhotos = {w.dir.Write("photos/a.jpg", "x")};
+    w.Set("LastUsedBurner", "/dev/sr0");
+}
+
 void TwoWriters(TestWizard& w) {
     w.recorder.SetDevices(
         {{"Optical writer (/dev/sr0)", "/dev/sr0"}, {"Disc image file (DVD+R)", RecordingLibrary::kDiscImageAddress}});
@@ -172,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
         AccessibleStepCase{"Drive",
                            [](TestWizard& w) { return std::make_unique<CChooseBurner>(w.context, w.recorder); },
                            TwoWriters, "Orvanel: Step 2. Choose which drive you wish to use to create your backup.", 0},
+        AccessibleStepCase{"Burn", MakeBurnStep, OnePhotograph,
+                           "Orvanel: Step 2. You are now ready to create your backup.", 0},
         AccessibleStepCase{"Done", Make<DoneStep>(), NoPreparation, "Orvanel: Step 2. Done! What next?", 0},
         AccessibleStepCase{"Covers", Make<CCreateCovers>(), NoPreparation,
                            "Orvanel: Step 2. Print a photo index for your cd or dvd case(s).", 0}),

@@ -48,6 +48,7 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
     activityText_->setWordWrap(true);
     progress_ = new QProgressBar(activity_);
     progress_->setObjectName(QStringLiteral("progressBar"));
+    progress_->setAccessibleName(QStringLiteral("Progress"));
     progress_->setRange(0, 100);
     process_ = new QLabel(activity_);
     process_->setObjectName(QStringLiteral("processText"));
@@ -64,6 +65,7 @@ CBurn::CBurn(WizardContext& context, RecordingLibrary& recorder, RecordingEvents
 
     details_ = new QListWidget(this);
     details_->setObjectName(QStringLiteral("detailsList"));
+    details_->setAccessibleName(QStringLiteral("Details"));
     details_->hide();
 
     Body()->addLayout(row);

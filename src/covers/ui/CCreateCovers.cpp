@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <filesystem>
 #include <random>
@@ -140,6 +141,13 @@ void CCreateCovers::Build() {
 
     auto make = [this](auto* control, const char* name, const CoverLayout& layout, bool front) {
         control->setObjectName(QString::fromLatin1(name));
+        static const std::map<std::string, const char*> kNames = {
+            {"cdBackPreview", "Preview of the CD insert's back"},
+            {"cdFrontPreview", "Preview of the CD insert's front"},
+            {"dvdPreview", "Preview of the DVD insert"},
+            {"slimDvdPreview", "Preview of the slimline DVD insert"},
+            {"slimCdPreview", "Preview of the slimline CD insert"}};
+        control->setAccessibleName(QString::fromLatin1(kNames.at(name)));
         const double width = front ? layout.frontWidth : layout.mainWidth;
         const double height = front ? layout.frontHeight : layout.mainHeight;
         control->setFixedSize(static_cast<int>(kPreviewHeight * width / height), kPreviewHeight);

@@ -1,5 +1,8 @@
 #include "covers/ui/CoverControl.h"
 
+#include "controls/OwnAccessible.h"
+
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPaintDevice>
@@ -7,8 +10,19 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A preview is a picture to assistive technology, named by the step that shows it.
+class CoverControlAccessible : public QAccessibleWidget {
+public:
+    explicit CoverControlAccessible(CoverControl* control) : QAccessibleWidget(control, QAccessible::Graphic) {}
+};
+
+} // namespace
+
 CoverControl::CoverControl(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    UseOwnAccessible<CoverControl, CoverControlAccessible>();
 }
 
 void CoverControl::paintEvent(QPaintEvent*) {
