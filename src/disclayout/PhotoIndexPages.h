@@ -3,6 +3,7 @@
 #include "base/TaskProgress.h"
 #include "wizard/PlannedPhoto.h"
 
+#include <cstdint>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -22,6 +23,25 @@ struct DiscThumbnails {
     std::vector<std::string> problems{};
 };
 
+// One photograph of the catalogue: where it was backed up (which disc of which backup) and what it was. Every disc
+// carries the catalogue of everything backed up so far, itself included, so that with any one disc in hand a user
+// can tell where every photograph is.
+struct CataloguedPhoto {
+    // The backup (the set of discs) it is in, in words: "backup 2 of 13 December 2026".
+    std::string backup;
+    // Its disc: the label the disc carries, and its number in the set and the set's size (disc 1 of 3).
+    std::string label;
+    int disc = 0;
+    int discs = 0;
+    // Where it lies on that disc, from the root without a leading "/".
+    std::string discPath;
+    // Where it was on the computer when it was backed up.
+    std::string source;
+    std::uint64_t size = 0;
+    // SHA-256 of its contents, lower-case hex.
+    std::string sha256;
+};
+
 // Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index
 // subsystem implements it; the burn step only asks for each disc's. Both run off the GUI thread.
 class PhotoIndexPages {
@@ -32,6 +52,10 @@ public:
         DiscThumbnails thumbnails;
         // The disc's label, which autorun.inf gives Windows for the drive ("" for none: no label= line).
         std::string label{};
+        // Which disc this is, in words every page shows: "Disc 1 of 3, backup of 13 December 2026" ("" for none).
+        std::string title{};
+        // Everything backed up so far, this disc's photographs included, for the "Find a photo" page.
+        std::vector<CataloguedPhoto> catalogue{};
     };
     virtual ~PhotoIndexPages() = default;
     // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the
