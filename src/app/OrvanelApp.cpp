@@ -4,7 +4,11 @@
 #include "base/AtomicFile.h"
 #include "burn/core/DriveSelection.h"
 #include "burn/ui/LayerRunner.h"
+#include "base/DateText.h"
+#include "base/LogFolderFile.h"
+#include "catalogue/core/BackupCatalogue.h"
 #include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/FileRecord.h"
 #include "catalogue/core/FolderChangeReset.h"
 #include "photoindex/core/ImageLibrary.h"
 #include "stepkit/UiText.h"
@@ -14,7 +18,10 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <set>
 #include <string>
 
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
@@ -90,8 +97,9 @@ bool OrvanelApp::InitInstance() {
         return false;
     }
 
-    // 5. The designated folder the run starts with.
+    // 5. The designated folder the run starts with; the backup catalogue, and a backup left unfinished.
     startupFolder_ = context_.settings.ImageFolder();
+    OpenCatalogue();
 
     // 6. The writer drives.
     DriveSelection(recorder_, messages_).Probe(LayerRunner(nullptr));
@@ -133,14 +141,59 @@ bool OrvanelApp::FolderChangeReset() {
     const bool changed = ::FolderChangeReset(context_.settings.Path(), paths_.LogFolder(), startupFolder_, &failure);
     if (!failure.empty())
         messages_.Stop(failure);
+    // The history of another folder starts afresh; the discs stay catalogued.
+    BackupCatalogue catalogue(paths_.CatalogueFile());
+    if (changed && catalogue.Open() && !catalogue.StartHistoryAfresh())
+        messages_.Stop(catalogue.Error());
     return changed;
 }
 
-void OrvanelApp::CommitPending() {
+void OrvanelApp::OpenCatalogue() {
+    BackupCatalogue catalogue(paths_.CatalogueFile());
+    if (!catalogue.Open()) {
+        // Never replaced: the discs it knows are named in it alone.
+        messages_.Stop(catalogue.Error() + " Orvanel leaves it as it is. Your backups go on, and each disc still "
+                       "carries its own checksum list, but Orvanel cannot record which disc holds which photograph "
+                       "until the file is moved away or mended.");
+        return;
+    }
+    // The catalogue wins where the history lacks a photograph it recorded (a stop between its write and the
+    // history's).
     BackupHistory history(paths_.LogFolder());
-    const std::vector<std::string> written(run_.writtenPhotos.begin(), run_.writtenPhotos.end());
-    if (!history.Commit(written))
-        messages_.Stop("Orvanel could not add this backup to its backup history in " + history.HistoryFile() +
-                       ". The photographs of this backup will be counted as new next time. Please check that the "
-                       "disk is not full and that you may write there.");
+    const std::set<std::string> recorded = catalogue.HistoryPaths();
+    const std::string text = LogFolderFile(paths_.LogFolder(), "db.txt").ReadAll();
+    std::set<std::string> inHistory;
+    FileRecord::ForEachPath(text, [&](std::string_view path) { inHistory.emplace(path); });
+    std::vector<std::string> missing;
+    std::set_difference(recorded.begin(), recorded.end(), inHistory.begin(), inHistory.end(),
+                        std::back_inserter(missing));
+    if (!missing.empty() && !history.Commit(missing))
+        messages_.Stop("Orvanel could not bring its backup history " + history.HistoryFile() +
+                       " in step with its catalogue. Please check that the disk is not full and that you may write "
+                       "there.");
+
+    // A backup left unfinished (stopped between discs, or the computer went off) is offered to be finished.
+    const auto unfinished = catalogue.LatestUnfinished();
+    if (!unfinished)
+        return;
+    const auto& backup = unfinished->backup;
+    std::set<int> discs;
+    for (const auto& photo : unfinished->remaining)
+        discs.insert(photo.disc);
+    const int from = discs.empty() ? backup.discs : *discs.begin();
+    const std::string which = from == backup.discs ? "disc " + std::to_string(from) + " of " +
+                                                         std::to_string(backup.discs) + " is"
+                                                   : "discs " + std::to_string(from) + " to " +
+                                                         std::to_string(backup.discs) + " of " +
+                                                         std::to_string(backup.discs) + " are";
+    const std::string count = std::to_string(unfinished->remaining.size()) +
+                              (unfinished->remaining.size() == 1 ? " photograph" : " photographs");
+    const std::string question = "Your backup of " + DateInWords(backup.date) + " is not finished: " + which +
+                                 " still to be written (" + count + ").\n\nWould you like to finish it now? Click "
+                                 "'No' to start a new backup instead: the photographs not written yet then simply "
+                                 "count as new.";
+    if (messages_.AskYesNo(question, MessageService::Icon::Question))
+        run_.finishBackup = backup.id;
+    else if (!catalogue.Abandon(backup.id))
+        messages_.Stop(catalogue.Error());
 }

@@ -40,10 +40,12 @@ public:
 
     StepResult ShowStep(StepId id, const std::string& stepNumber) override;
     bool FolderChangeReset() override;
-    void CommitPending() override;
 
 private:
     void CreateSteps();
+    // Opens the backup catalogue (telling the user when it cannot be), brings the history in step with it, and
+    // offers to finish a backup left unfinished.
+    void OpenCatalogue();
     void DestroySteps();
 
     AppPaths paths_;

@@ -16,8 +16,17 @@ namespace {
 
 // The rules and hand-overs of the rows below.
 
+// On from the welcome: to the first step of the chosen way, or, to finish an unfinished backup, straight to the
+// drive (the photographs and choices are the backup's own).
 StepId FirstStepOfChosenPath(WizardFlow& flow) {
+    if (flow.run.finishBackup != 0)
+        return StepId::Drive;
     return FirstStepOf(OrvanelSteps(), flow.run.path);
+}
+
+// The steps that choose what a backup holds are not shown when an unfinished one is finished.
+bool ChoosingShown(const BackupRun& run) {
+    return run.finishBackup == 0;
 }
 
 // The folder change reset runs whenever the folder step closed.
@@ -26,7 +35,7 @@ void AfterFolder(WizardFlow& flow, StepResult) {
 }
 
 bool TypeStepShown(const BackupRun& run) {
-    return !run.typeStepSkipped;
+    return ChoosingShown(run) && !run.typeStepSkipped;
 }
 
 // Back from the photo index: to the backup-type step, unless the backup counts as a first one, whose type step
@@ -38,6 +47,10 @@ StepId BackFromPhotoIndex(WizardFlow& flow) {
 
 bool DriveStepShown(const BackupRun& run) {
     return run.listedWriters != 1;
+}
+
+StepId BackFromDrive(WizardFlow& flow) {
+    return flow.run.finishBackup != 0 ? StepId::Welcome : StepId::PhotoIndex;
 }
 
 // The burn step rebuilds its discs when the folder or the photo index choice changed, and writes the type the
@@ -52,7 +65,9 @@ void BeforeBurn(WizardFlow& flow) {
 }
 
 StepId BackFromBurn(WizardFlow& flow) {
-    return flow.run.listedWriters == 1 ? StepId::PhotoIndex : StepId::Drive;
+    if (flow.run.listedWriters != 1)
+        return StepId::Drive;
+    return flow.run.finishBackup != 0 ? StepId::Welcome : StepId::PhotoIndex;
 }
 
 // On from the done step: "Exit the application", or a case insert, whose montages come from the photo index's
@@ -63,21 +78,11 @@ StepId OnFromDone(WizardFlow& flow) {
     return flow.settings.IndexWanted() ? StepId::Covers : StepId::CoverImages;
 }
 
-// Leaving through the done step's exit completes the backup: its photographs join the history. For a case insert
-// the montage step works on the backup's photographs.
+// For a case insert the montage step works on the backup's photographs. (Each disc joined the history as it passed
+// its check: leaving, by whatever way, loses none.)
 void AfterDone(WizardFlow& flow, StepResult result) {
-    if (result != StepResult::Ok)
-        return;
-    if (flow.run.printCover)
+    if (result == StepResult::Ok && flow.run.printCover)
         flow.run.CopyBackupFileListToCoverImages();
-    else
-        flow.steps.CommitPending();
-}
-
-// Leaving through the cover step completes the backup as the done step's exit does.
-void AfterCovers(WizardFlow& flow, StepResult result) {
-    if (result == StepResult::Ok)
-        flow.steps.CommitPending();
 }
 
 // One row a step: what it is, how it is numbered, where OK and Back lead, its hand-overs and how it is made.
@@ -86,17 +91,17 @@ const StepRow kSteps[] = {
     {.id = StepId::Welcome, .numbered = false,
      .ok = FirstStepOfChosenPath, .back = StepId::Exit,
      .make = MakeStep<CStartupScreen>},
-    {.id = StepId::Folder,
+    {.id = StepId::Folder, .counts = ChoosingShown,
      .ok = StepId::BackupType, .back = StepId::Exit,
      .after = AfterFolder, .make = MakeStep<CChooseFiles>},
     {.id = StepId::BackupType, .counts = TypeStepShown,
      .ok = StepId::PhotoIndex, .back = StepId::Folder,
      .make = MakeStep<CChooseBackupType>},
-    {.id = StepId::PhotoIndex,
+    {.id = StepId::PhotoIndex, .counts = ChoosingShown,
      .ok = StepId::Drive, .back = BackFromPhotoIndex,
      .make = MakeStep<CCreatePhotoIndex>},
     {.id = StepId::Drive, .counts = DriveStepShown,
-     .ok = StepId::Burn, .back = StepId::PhotoIndex,
+     .ok = StepId::Burn, .back = BackFromDrive,
      .make = MakeStep<CChooseBurner>},
     {.id = StepId::Burn,
      .ok = StepId::Done, .back = BackFromBurn,
@@ -109,7 +114,7 @@ const StepRow kSteps[] = {
      .make = MakeStep<CoverMontageStep>},
     {.id = StepId::Covers,
      .ok = StepId::Exit, .back = StepId::Done,
-     .after = AfterCovers, .make = MakeStep<CCreateCovers>},
+     .make = MakeStep<CCreateCovers>},
 };
 // clang-format on
 

@@ -34,6 +34,9 @@ public:
     std::string CoverFolder() const { return Data("Cover Files"); }
     std::string AutorunFolder() const { return Data("Autorun"); }
     std::string DiscImageFolder() const { return Data("Disc Images"); }
+    // The backup catalogue, and where the copy of it that goes onto each disc is made.
+    std::string CatalogueFile() const { return Data("catalogue.sqlite"); }
+    std::string DiscCatalogueFolder() const { return Data("Disc Catalogue"); }
     std::string TemplateFolder() const { return Resource("Album Templates"); }
     std::string AutorunInfFolder() const { return Resource("AutorunInf"); }
     std::string HelpFile() const { return Resource("help.html"); }

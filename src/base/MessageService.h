@@ -6,7 +6,8 @@
 class MessageService {
 public:
     enum class Icon { Information, Warning, Stop, Question };
-    enum class Buttons { Ok, OkCancel, YesNo };
+    // GoOnOrStop: "OK" and "Stop after this disc" (Escape and the window's close button stop: the answer is Cancel).
+    enum class Buttons { Ok, OkCancel, YesNo, GoOnOrStop };
     enum class Answer { Ok, Cancel, Yes, No };
 
     static constexpr const char* kCaption = "Orvanel";

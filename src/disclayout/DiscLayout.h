@@ -20,6 +20,8 @@ namespace DiscLayout {
 
 // The photo index site's folder at the disc root.
 inline constexpr const char* kSiteFolder = "Photo Index Files";
+// The copy of the backup catalogue every disc carries: a folder at the disc root.
+inline constexpr const char* kCatalogueFolder = "Orvanel Catalogue";
 
 // The folder on the disc of a photo folder, with a leading "/" and without a trailing one ("/2005/June"; the disc's
 // root is "/"). Both folders are given without a trailing "/"; one ending with "/" is taken without it.

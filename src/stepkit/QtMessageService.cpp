@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QPushButton>
 
 MessageService::Answer QtMessageService::Show(const std::string& text, const std::string& caption, Icon icon,
                                               Buttons buttons) {
@@ -25,7 +26,7 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
         break;
     }
     QMessageBox::StandardButtons standard = QMessageBox::Ok;
-    if (buttons == Buttons::OkCancel)
+    if (buttons == Buttons::OkCancel || buttons == Buttons::GoOnOrStop)
         standard = QMessageBox::Ok | QMessageBox::Cancel;
     else if (buttons == Buttons::YesNo)
         standard = QMessageBox::Yes | QMessageBox::No;
@@ -39,6 +40,12 @@ MessageService::Answer QtMessageService::Show(const std::string& text, const std
     // focus whenever that button has it: assistive technology would find two focused objects.
     if (auto* row = box.findChild<QDialogButtonBox*>())
         row->setFocusProxy(nullptr);
+    // Going on or stopping a set: Escape and the close button stop, as the Cancel button does.
+    if (buttons == Buttons::GoOnOrStop) {
+        box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Stop after this disc"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

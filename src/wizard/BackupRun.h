@@ -2,6 +2,7 @@
 
 #include "base/BackupType.h"
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@ class BackupRun {
 public:
     // The way through the wizard the user took at the welcome.
     WizardPath path = WizardPath::Backup;
+    // The unfinished backup the user chose at start-up to finish (its id in the backup catalogue); 0 for none.
+    std::int64_t finishBackup = 0;
     // The settings file could not be read at start-up and was set aside: the backup counts as a first one, but the
     // backup history stays as it is.
     bool keepHistory = false;

@@ -18,6 +18,4 @@ public:
     // Runs when the designated folder step closed (whatever its result); returns whether the designated folder
     // changed (and the history was reset).
     virtual bool FolderChangeReset() = 0;
-    // Appends what this run backed up to the backup history.
-    virtual void CommitPending() = 0;
 };

@@ -153,7 +153,7 @@ struct Backup {
                       "");
             EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
             for (const auto& [discPath, data] : contents.files) {
-                if (discPath != "/SHA256SUMS") {
+                if (discPath != "/SHA256SUMS" && discPath.rfind("/Orvanel Catalogue/", 0) != 0) {
                     EXPECT_TRUE(all.emplace(discPath, data).second) << discPath << " is on two images";
                 }
             }
@@ -183,7 +183,7 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
     // The first backup: one image that holds every photograph, byte for byte, where the disc layout puts it.
     const auto first = b.Run(false);
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(fs::path(first[0]).filename(), "Orvanel 07122026 disc 1.iso");
+    EXPECT_EQ(fs::path(first[0]).filename(), "Orvanel 2026-12-07 backup 1 disc 1 of 1.iso");
     auto onDisc = b.Read(first);
     EXPECT_EQ(onDisc.size(), b.photos.size());
     for (const auto& [photo, contents] : b.photos)
@@ -257,9 +257,9 @@ TEST(BackupEndToEnd, ADamagedImageIsCaughtSetAsideAndMadeAgainBeforeTheHistoryCo
         const char* told;
     };
     const Case cases[] = {
-        {"a single image", 3, 0, 1, "Orvanel 07122026 disc 1.iso.damaged",
+        {"a single image", 3, 0, 1, "Orvanel 2026-12-07 backup 1 disc 1 of 1.iso.damaged",
          "Disc image 1 did not pass its check after writing: 1 of its 3 photographs does not match the original."},
-        {"the second image of a set", 6, 1'200'000, 2, "Orvanel 07122026 disc 2.iso.damaged",
+        {"the second image of a set", 6, 1'200'000, 2, "Orvanel 2026-12-07 backup 1 disc 2 of ",
          "Disc image 2 did not pass its check after writing: 1 of its "},
     };
     for (const Case& c : cases) {
@@ -282,7 +282,7 @@ TEST(BackupEndToEnd, ADamagedImageIsCaughtSetAsideAndMadeAgainBeforeTheHistoryCo
         for (const auto& image : written) {
             if (image.size() > 8 && image.compare(image.size() - 8, 8, ".damaged") == 0) {
                 ++damaged;
-                EXPECT_EQ(fs::path(image).filename(), c.damagedImage);
+                EXPECT_EQ(fs::path(image).filename().string().rfind(c.damagedImage, 0), 0u) << image;
             } else {
                 good.push_back(image);
             }

@@ -50,14 +50,12 @@ public:
         ++resets;
         return folderChanges;
     }
-    void CommitPending() override { ++commits; }
 
     bool AllShown() const { return next_ == script_.size(); }
 
     bool folderChanges = false;
     std::vector<StepId> shown;
     int resets = 0;
-    int commits = 0;
 
 private:
     BackupRun& members_;
@@ -77,7 +75,6 @@ struct Walk {
     bool folderChanges; // the folder step changes the designated folder
     std::string indexTemplateRequired;
     std::vector<Showing> script;
-    int commits;
 };
 
 void PrintTo(const Walk& c, std::ostream* os) {
@@ -98,12 +95,11 @@ TEST_P(WizardWalk, FollowsTransitionTable) {
     steps.folderChanges = walk.folderChanges;
     WizardDriver(OrvanelSteps(), steps, members, steps.settings).Run();
     EXPECT_TRUE(steps.AllShown());
-    EXPECT_EQ(steps.commits, walk.commits);
 }
 
 const Walk kWalks[] = {
-    {"WelcomeCancelEnds", false, false, "", {{D::Welcome, "", R::Cancel}}, 0},
-    {"FolderExitEnds", false, false, "", {{D::Welcome, "", R::Ok}, {D::Folder, "1", R::Cancel}}, 0},
+    {"WelcomeCancelEnds", false, false, "", {{D::Welcome, "", R::Cancel}}},
+    {"FolderExitEnds", false, false, "", {{D::Welcome, "", R::Ok}, {D::Folder, "1", R::Cancel}}},
     {"FirstBackupOneWriter",
      false,
      false,
@@ -114,8 +110,7 @@ const Walk kWalks[] = {
       {D::PhotoIndex, "2", R::Ok},
       {D::Drive, "3", R::Ok, kOneWriter},
       {D::Burn, "3", R::Ok},
-      {D::Done, "4", R::Ok}},
-     1},
+      {D::Done, "4", R::Ok}}},
     {"EveryStepShownWithCoverFromIndex",
      true,
      false,
@@ -127,8 +122,7 @@ const Walk kWalks[] = {
       {D::Drive, "4", R::Ok, kTwoWriters},
       {D::Burn, "5", R::Ok},
       {D::Done, "6", R::Ok, kPrintCover},
-      {D::Covers, "7", R::Ok}},
-     1},
+      {D::Covers, "7", R::Ok}}},
     {"TypeShownDriveSkipped",
      true,
      false,
@@ -140,8 +134,7 @@ const Walk kWalks[] = {
       {D::Drive, "4", R::Ok, kOneWriter},
       {D::Burn, "4", R::Ok},
       {D::Done, "5", R::Ok, kPrintCover},
-      {D::Covers, "6", R::Ok}},
-     1},
+      {D::Covers, "6", R::Ok}}},
     {"PrintCoverWithoutIndexMakesCoverImagesFirst",
      false,
      false,
@@ -157,9 +150,8 @@ const Walk kWalks[] = {
       {D::Done, "5", R::Ok, kPrintCover},
       {D::CoverImages, "", R::Ok},
       {D::Covers, "6", R::Cancel},      // back to the done step
-      {D::Done, "5", R::Ok, kNoCover}}, // exit there
-     1},
-    {"AnotherCopyThenExitCommitsOnce",
+      {D::Done, "5", R::Ok, kNoCover}}}, // exit there
+    {"AnotherCopyThenExit",
      false,
      false,
      "0",
@@ -171,8 +163,7 @@ const Walk kWalks[] = {
       {D::Burn, "3", R::Ok},
       {D::Done, "4", R::Cancel},
       {D::Burn, "3", R::Ok},
-      {D::Done, "4", R::Ok}},
-     1},
+      {D::Done, "4", R::Ok}}},
     {"BackFromIndexOnFirstBackupGoesToFolder",
      false,
      false,
@@ -181,8 +172,7 @@ const Walk kWalks[] = {
       {D::Folder, "1", R::Ok},
       {D::BackupType, "2", R::Ok, kSkipType},
       {D::PhotoIndex, "2", R::Cancel},
-      {D::Folder, "1", R::Cancel}},
-     0},
+      {D::Folder, "1", R::Cancel}}},
     {"BackFromIndexWithHistoryGoesToType",
      true,
      false,
@@ -192,8 +182,7 @@ const Walk kWalks[] = {
       {D::BackupType, "2", R::Ok},
       {D::PhotoIndex, "3", R::Cancel},
       {D::BackupType, "2", R::Cancel},
-      {D::Folder, "1", R::Cancel}},
-     0},
+      {D::Folder, "1", R::Cancel}}},
     {"BackFromIndexAfterFolderChangeGoesToFolder",
      true,
      true,
@@ -202,8 +191,7 @@ const Walk kWalks[] = {
       {D::Folder, "1", R::Ok},
       {D::BackupType, "2", R::Ok, kSkipType},
       {D::PhotoIndex, "2", R::Cancel},
-      {D::Folder, "1", R::Cancel}},
-     0},
+      {D::Folder, "1", R::Cancel}}},
     {"BackFromBurnWithOneWriterGoesToIndex",
      false,
      false,
@@ -215,8 +203,7 @@ const Walk kWalks[] = {
       {D::Drive, "3", R::Ok, kOneWriter},
       {D::Burn, "3", R::Cancel},
       {D::PhotoIndex, "2", R::Cancel},
-      {D::Folder, "1", R::Cancel}},
-     0},
+      {D::Folder, "1", R::Cancel}}},
     {"BackFromBurnWithTwoWritersGoesToDrive",
      false,
      false,
@@ -229,8 +216,7 @@ const Walk kWalks[] = {
       {D::Burn, "4", R::Cancel},
       {D::Drive, "3", R::Cancel},
       {D::PhotoIndex, "2", R::Cancel},
-      {D::Folder, "1", R::Cancel}},
-     0},
+      {D::Folder, "1", R::Cancel}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Walks, WizardWalk, ::testing::ValuesIn(kWalks),
@@ -301,7 +287,6 @@ TEST(WizardDriver, CoverHandOvers) {
     WizardDriver(OrvanelSteps(), steps, members, steps.settings).Run(D::Done);
     EXPECT_TRUE(steps.AllShown());
     EXPECT_EQ(montageShowings, 2);
-    EXPECT_EQ(steps.commits, 1);
 }
 
 TEST(WizardDriver, CoverStepWithIndexUsesNoCoverImageStep) {

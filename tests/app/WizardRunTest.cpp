@@ -65,9 +65,12 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
                   "\r\n");
     ASSERT_EQ(run.recorder.WrittenDiscs().size(), 1u);
     EXPECT_EQ(run.recorder.WrittenDiscs()[0].files,
-              (std::map<std::string, std::string>{{"/photos/a.jpg", run.dir / "photos/a.jpg"},
-                                                  {"/sub/b.png", run.dir / "photos/sub/b.png"}}));
-    // Leaving through the done step's exit committed what was written to the history.
+              (std::map<std::string, std::string>{
+                  {"/photos/a.jpg", run.dir / "photos/a.jpg"},
+                  {"/sub/b.png", run.dir / "photos/sub/b.png"},
+                  {"/Orvanel Catalogue/catalogue.sqlite", run.paths.DiscCatalogueFolder() + "/catalogue.sqlite"},
+                  {"/Orvanel Catalogue/catalogue.txt", run.paths.DiscCatalogueFolder() + "/catalogue.txt"}}));
+    // The disc that passed its check is in the history.
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "dbTemp.txt"), "");
     EXPECT_EQ(TempDir::Read(run.paths.LogFolder() + "db.txt").size(), 2 * std::string("<FILE></FILE>").size() +
                                                                           (run.dir / "photos/a.jpg").size() +

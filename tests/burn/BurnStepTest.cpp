@@ -38,6 +38,7 @@ TEST(CBurn, ReadyWritingAndDone) {
     s.Photo("2025/a.jpg");
     s.Photo("2025/b.jpg");
     s.recorder.HoldWrites(true);
+    s.messages.Answer(MessageService::Answer::No); // Escape while writing: "Stop writing it?" No.
     CBurn step(s.context, s.recorder, s.events);
     bool sawReady = false;
     bool sawWriting = false;
@@ -53,7 +54,7 @@ TEST(CBurn, ReadyWritingAndDone) {
                                      sawWriting = step.ActivityText() == QString::fromUtf8(BurnTexts::kWriting) &&
                                                   !step.CreateDiscButton()->isEnabled() &&
                                                   !step.BackButton()->isEnabled() && !step.NextButton()->isEnabled();
-                                     QTest::keyClick(d, Qt::Key_Escape); // ignored while the disc is written
+                                     QTest::keyClick(d, Qt::Key_Escape); // asks, and the answer is no
                                      EXPECT_TRUE(d->isVisible());
                                      Screenshot(d, "burn-step-writing");
                                      s.recorder.ReleaseWrite();
@@ -64,6 +65,33 @@ TEST(CBurn, ReadyWritingAndDone) {
     EXPECT_EQ(s.recorder.WrittenDiscs().size(), 1u);
     EXPECT_EQ(s.Get("LastBackupDate"), "01/02/2027");
     EXPECT_TRUE(step.Details().contains(QStringLiteral("Burn Done")));
+    ASSERT_EQ(s.messages.shown.size(), 1u);
+    EXPECT_EQ(s.messages.shown[0].text.rfind("Disc 1 is being written. If you stop now, it will not count", 0), 0u);
+}
+
+// Closing the window while a disc is written, and saying yes: the write stops, the disc does not count, and the
+// step is ready to make it again.
+TEST(CBurn, StoppingAWriteLeavesTheDiscUncounted) {
+    BurnStep s;
+    s.Photo("a.jpg");
+    s.recorder.HoldWrites(true);
+    s.messages.Answer(MessageService::Answer::Yes);
+    CBurn step(s.context, s.recorder, s.events);
+    const auto result = RunModal([&] { return step.RunStep("4"); },
+                                 [&](QWidget* d) {
+                                     step.CreateDiscButton()->click();
+                                     auto* bar = d->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+                                     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 50; }, 5000));
+                                     d->close();
+                                     s.recorder.ReleaseWrite();
+                                     EXPECT_TRUE(QTest::qWaitFor(
+                                         [&] { return step.CreateDiscButton()->isEnabled(); }, 5000));
+                                     EXPECT_FALSE(step.NextButton()->isEnabled());
+                                     ClickChild<QPushButton>(d, "backButton");
+                                 });
+    EXPECT_EQ(result, StepResult::Cancel);
+    EXPECT_TRUE(s.run.writtenPhotos.empty());
+    EXPECT_EQ(s.Get("LastBackupDate"), "");
 }
 
 // A failure leaves the page ready for another try, with the details a click away.

@@ -1,6 +1,7 @@
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscSetRunner.h"
 #include "catalogue/core/FileRecord.h"
+#include "disclayout/DiscLayout.h"
 
 #include "support/FixedClock.h"
 #include "support/QueuedJobs.h"
@@ -137,6 +138,15 @@ struct Burn {
     bool stopCheck = false;
 };
 
+// The photographs a written disc holds: every file but the backup catalogue each disc carries.
+std::map<std::string, std::string> PhotosOn(const Sim::Disc& disc) {
+    std::map<std::string, std::string> photos;
+    for (const auto& [discPath, source] : disc.files)
+        if (discPath.rfind(std::string("/") + DiscLayout::kCatalogueFolder + "/", 0) != 0)
+            photos.emplace(discPath, source);
+    return photos;
+}
+
 TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     Burn b;
     const std::string a = b.Photo("2005/a.jpg");
@@ -151,15 +161,16 @@ TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_TRUE(b.messages.shown.empty()) << b.Texts().front();
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 1u);
-    EXPECT_EQ(discs[0].files, (std::map<std::string, std::string>{{"/2005/a.jpg", a}, {"/2006/June/c.jpg", c}}));
-    EXPECT_EQ(discs[0].options.label, "07122026");
+    EXPECT_EQ(PhotosOn(discs[0]), (std::map<std::string, std::string>{{"/2005/a.jpg", a}, {"/2006/June/c.jpg", c}}));
+    EXPECT_EQ(discs[0].options.label, "07122026_1_1OF1");
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
     EXPECT_EQ(b.Setting("LastBackup"), "1");
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
     EXPECT_EQ(b.session.DiscNumber(), 1);
     const std::vector<std::string> tail(b.view.details.end() - 3, b.view.details.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Burn Done", "Check Disc", "Check Done: 2 files match their checksums"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Check Disc", "Check Done: 4 files match their checksums",
+                                              "Recorded: 07122026_1_1OF1"}));
 }
 
 TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
@@ -176,12 +187,17 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "You will need 2 CDs or 1 DVD.\n\nPlease insert a disc into the drive (if you haven't already "
                         "done so) and click 'OK' to create disc 1.");
-    EXPECT_EQ(texts[1], "Disc  1 was created successfully, please insert a new disc into the drive and click 'OK' to "
-                        "create disc 2.");
+    EXPECT_EQ(texts[1], "Disc 1 of 2 of your backup of 7 December 2026 was created successfully and is recorded. "
+                        "Please insert a new disc into the drive and click 'OK' to create disc 2 of 2.\n\nClick 'Stop "
+                        "after this disc' to finish the backup another time: Orvanel will offer to when it next "
+                        "starts.");
+    EXPECT_EQ(b.messages.shown[1].buttons, MessageService::Buttons::GoOnOrStop);
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 2u);
-    EXPECT_EQ(discs[0].files.size(), 1u);
-    EXPECT_EQ(discs[1].files.size(), 1u);
+    EXPECT_EQ(PhotosOn(discs[0]).size(), 1u);
+    EXPECT_EQ(PhotosOn(discs[1]).size(), 1u);
+    EXPECT_EQ(discs[0].options.label, "07122026_1_1OF2");
+    EXPECT_EQ(discs[1].options.label, "07122026_1_2OF2");
     EXPECT_EQ(b.recorder.EjectCount(), 1); // between the discs
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.run.writtenPhotos.size(), 2u);
@@ -272,8 +288,21 @@ TEST(DiscSetRunner, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
     EXPECT_EQ(b.recorder.WrittenDiscs().size(), 1u);
     EXPECT_EQ(b.Texts().back(), BurnTexts::kNoDisc);
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
-    EXPECT_EQ(b.Setting("LastBackupDate"), ""); // the set is not complete
     EXPECT_FALSE(b.view.finished);
+    // Disc 1 passed its check: it is in the history and the catalogue at once, before the set is complete.
+    EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
+    EXPECT_EQ(TempDir::Read(b.paths.LogFolder() + "db.txt"), [&] {
+        std::string history;
+        FileRecord::AppendTo(history, a);
+        return history;
+    }());
+    BackupCatalogue catalogue(b.paths.CatalogueFile());
+    ASSERT_TRUE(catalogue.Open());
+    const auto unfinished = catalogue.LatestUnfinished();
+    ASSERT_TRUE(unfinished);
+    EXPECT_EQ(unfinished->backup.recorded.size(), 1u);
+    ASSERT_EQ(unfinished->remaining.size(), 1u);
+    EXPECT_EQ(unfinished->remaining[0].disc, 2);
 }
 
 TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
@@ -289,8 +318,7 @@ TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
     b.CreateDisc();
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 1u);
-    EXPECT_EQ(discs[0].files.size(), 1u);
-    EXPECT_EQ(discs[0].files.begin()->second, fresh);
+    EXPECT_EQ(PhotosOn(discs[0]), (std::map<std::string, std::string>{{"/photos/new.jpg", fresh}}));
     EXPECT_EQ(b.Setting("LastBackup"), "2");
 }
 
@@ -318,11 +346,12 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     b.recorder.WaitIdle();
     ASSERT_EQ(b.pages.built.size(), 1u);
     EXPECT_EQ(b.pages.built[0].thumbnails.names, (std::vector<std::string>{""}));
-    EXPECT_EQ(b.pages.built[0].label, "07122026"); // what autorun.inf names the disc
+    EXPECT_EQ(b.pages.built[0].label, "07122026_1_1OF2"); // what autorun.inf names the disc
+    EXPECT_EQ(b.pages.built[0].title, "Disc 1 of 2, backup of 7 December 2026");
     ASSERT_EQ(b.pages.built[0].photos.size(), 1u);
     EXPECT_EQ(b.pages.built[0].photos[0].source, a);
     EXPECT_EQ(b.pages.built[0].photos[0].discPath, "2005/a.jpg");
-    EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 3u);
+    EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 4u); // the two photo folders, the index's, the catalogue's
     b.Settle([&] { return b.messages.shown.size() > 1; });
     ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
     EXPECT_NE(b.messages.shown[1].text.find("view.htm is missing"), std::string::npos);
@@ -370,7 +399,7 @@ TEST(DiscSetRunner, DiscImagesAreCountedAndPromptedAsImages) {
     EXPECT_EQ(texts[0].rfind("You will need 2 disc images.\n\nOrvanel will write one disc image for each disc.", 0),
               0u)
         << texts[0];
-    EXPECT_EQ(texts[1].rfind("Disc image 1 was written to", 0), 0u) << texts[1];
+    EXPECT_EQ(texts[1].rfind("Disc image 1 of 2 of your backup of 7 December 2026 was written to", 0), 0u) << texts[1];
     EXPECT_EQ(b.run.discsWritten, 2);
     EXPECT_TRUE(b.run.discImages);
 
@@ -516,11 +545,11 @@ TEST(DiscSetRunner, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
     EXPECT_TRUE(b.view.create);
     EXPECT_TRUE(b.view.next); // disc 1 is safe
     EXPECT_FALSE(b.view.finished);
-    EXPECT_EQ(b.Setting("LastBackupDate"), "");
+    EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026"); // disc 1 is recorded
 
     b.CreateDisc(); // disc 2 again: no prompt for a disc 3
     EXPECT_EQ(b.recorder.WrittenDiscs().size(), 3u);
-    EXPECT_EQ(b.recorder.WrittenDiscs().back().files.size(), 1u);
+    EXPECT_EQ(PhotosOn(b.recorder.WrittenDiscs().back()).size(), 1u);
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");

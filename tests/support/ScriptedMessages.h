@@ -27,6 +27,9 @@ public:
         shown.push_back({text, caption, icon, buttons});
         if (buttons == Buttons::Ok)
             return MessageService::Answer::Ok;
+        // Between the discs of a set a test goes on unless it scripted a stop.
+        if (buttons == Buttons::GoOnOrStop && answers_.empty())
+            return MessageService::Answer::Ok;
         if (answers_.empty()) {
             ADD_FAILURE() << "unscripted question: " << text;
             return buttons == Buttons::YesNo ? MessageService::Answer::No : MessageService::Answer::Cancel;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "burn/core/RecordingLibrary.h"
+#include "burn/core/Sha256.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <fnmatch.h>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -405,6 +407,7 @@ public:
         if (!Begin("VerifyDisc()", result))
             return result;
         std::vector<std::string> paths;
+        std::map<std::string, std::string> sources;
         std::vector<std::string> failing;
         std::string unreadable;
         {
@@ -415,8 +418,10 @@ public:
                 return kNoDevice;
             if (written_.empty())
                 return kNoDisc;
-            for (const auto& [path, source] : written_.back().files)
+            for (const auto& [path, source] : written_.back().files) {
                 paths.push_back(path.substr(1));
+                sources[path.substr(1)] = source;
+            }
             if (!verifyMismatches_.empty()) {
                 failing = std::move(verifyMismatches_.front());
                 verifyMismatches_.pop_front();
@@ -446,6 +451,10 @@ public:
         }
         for (const std::string& path : failing)
             check.mismatches.push_back({path, "its contents differ from the checksum list", isPhoto(path)});
+        // The digests of the files that match, taken from their sources as the checksum list would have them.
+        for (const auto& [path, source] : sources)
+            if (std::find(failing.begin(), failing.end(), path) == failing.end())
+                check.digests[path] = DigestOf(source);
         return kOk;
     }
     std::string LastImagePath() const override {
@@ -467,6 +476,22 @@ public:
 private:
     static double DefaultCapacity(const std::string& type) {
         return type.rfind("CD", 0) == 0 ? kCdCapacity : kDvdCapacity;
+    }
+    // The SHA-256 of a file's contents; "" when it cannot be read, and for the large sparse files tests use to fill
+    // discs (hashing hundreds of megabytes of zeros would only slow the tests).
+    static std::string DigestOf(const std::string& file) {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        if (ec || size > (1u << 20))
+            return "";
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return "";
+        Sha256 digest;
+        char buffer[65536];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0)
+            digest.Update(buffer, static_cast<std::size_t>(in.gcount()));
+        return digest.HexDigest();
     }
     static bool Rewritable(const std::string& type) {
         return type.find("RW") != std::string::npos || type == "DVD-RAM" || type.rfind("BD-RE", 0) == 0;

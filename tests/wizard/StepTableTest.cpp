@@ -21,7 +21,6 @@ struct Steps : WizardSteps {
         return result;
     }
     bool FolderChangeReset() override { return false; }
-    void CommitPending() override {}
 };
 
 bool SkippedWhenOneWriter(const BackupRun& run) {

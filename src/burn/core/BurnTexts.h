@@ -44,8 +44,24 @@ inline constexpr const char* kThumbnails =
 inline constexpr const char* kFirstDisc =
     "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].\n\nPlease insert a disc into the drive (if you haven't "
     "already done so) and click 'OK' to create disc [CURRENTDISC].";
-inline constexpr const char* kNextDisc = "Disc  [PREVIOUSDISC] was created successfully, please insert a new disc "
-                                         "into the drive and click 'OK' to create disc [CURRENTDISC].";
+inline constexpr const char* kNextDisc =
+    "Disc [PREVIOUSDISC] of [DISCS] of your [BACKUP] was created successfully and is recorded. Please insert a new "
+    "disc into the drive and click 'OK' to create disc [CURRENTDISC] of [DISCS].\n\nClick 'Stop after this disc' to "
+    "finish the backup another time: Orvanel will offer to when it next starts.";
+// The first disc of a showing that finishes a backup begun before.
+inline constexpr const char* kGoOnDisc =
+    "Your [BACKUP] goes on with disc [CURRENTDISC] of [DISCS]. Please insert a disc into the drive (if you haven't "
+    "already done so) and click 'OK' to create it.";
+inline constexpr const char* kGoOnImage =
+    "Your [BACKUP] goes on with disc image [CURRENTDISC] of [DISCS]. Click 'OK' to write it.";
+// While a disc that passed its check joins the catalogue and the backup history.
+inline constexpr const char* kRecording = "Please wait while Orvanel records the disc in its backup catalogue...";
+inline constexpr const char* kNotRecorded =
+    "[DISC] was written and checked, but Orvanel could not record it as it should:";
+// Closing the window while a disc is written.
+inline constexpr const char* kStopWriting =
+    "Disc [CURRENTDISC] is being written. If you stop now, it will not count and will have to be made again.\n\n"
+    "Stop writing it?";
 inline constexpr const char* kTooLarge =
     "Unable to create the backup because one of your files will not fit on the disc you have inserted.  Please "
     "insert a disc with a larger capacity or remove the file from your backup folder.";
@@ -67,7 +83,8 @@ inline constexpr const char* kFirstImage =
     "You will need [IMAGEREQUIREMENT].\n\nOrvanel will write one disc image for each disc. Click 'OK' to write disc "
     "image [CURRENTDISC].";
 inline constexpr const char* kNextImage =
-    "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE].\n\nClick 'OK' to write disc image [CURRENTDISC].";
+    "Disc image [PREVIOUSDISC] of [DISCS] of your [BACKUP] was written to [IMAGE_FILE] and is recorded.\n\nClick "
+    "'OK' to write disc image [CURRENTDISC] of [DISCS], or 'Stop after this disc' to finish the backup another time.";
 inline constexpr const char* kLastImage = "Your backup was written to the disc image [IMAGE_FILE].";
 inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE]. Your backup "
                                                "is complete: it is in [PREVIOUSDISC] disc images in [IMAGE_FOLDER].";

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +49,33 @@ void DiscSetPlanner::Load(std::vector<std::string> files) {
 
 void DiscSetPlanner::LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files) {
     Index(std::move(files));
+}
+
+void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::vector<std::string>& missing) {
+    std::vector<std::pair<std::string, std::uint64_t>> sized;
+    std::vector<PlannedPhoto> kept;
+    for (PlannedPhoto& photo : photos) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(photo.source, ec)) {
+            missing.push_back(photo.source);
+            continue;
+        }
+        photo.size = ReadSize(photo.source);
+        sized.emplace_back(photo.source, photo.size);
+        kept.push_back(std::move(photo));
+    }
+    Index(std::move(sized));
+    discs = std::max(discs, 1);
+    discEntries_.assign(static_cast<std::size_t>(discs), {});
+    discBytes_.assign(static_cast<std::size_t>(discs), 0);
+    for (PlannedPhoto& photo : kept) {
+        const auto disc = static_cast<std::size_t>(std::clamp(photo.disc, 0, discs - 1));
+        discEntries_[disc].push_back(plan_.size());
+        discBytes_[disc] += photo.size;
+        plan_.push_back(std::move(photo));
+    }
+    cdCount_ = discs;
+    dvdCount_ = discs;
 }
 
 void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files) {
@@ -124,13 +152,17 @@ std::uint64_t DiscSetPlanner::SizeOf(const std::string& file) const {
     return sizes_[static_cast<std::size_t>(it - files_.begin())];
 }
 
-void DiscSetPlanner::ComputeRequirements(bool withIndex) {
+void DiscSetPlanner::ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc) {
     std::uint64_t total = totalBytes_;
     if (withIndex)
         total += files_.size() + folders_.size() + kIndexAllowance;
     // A total that is an exact multiple still gets the extra disc, as does an empty backup.
-    cdCount_ = static_cast<int>(total / kCdBytes + 1);
-    dvdCount_ = static_cast<int>(total / kDvdBytes + 1);
+    const auto count = [&](std::uint64_t discBytes) {
+        const std::uint64_t room = discBytes > reservedPerDisc ? discBytes - reservedPerDisc : 1;
+        return static_cast<int>(total / room + 1);
+    };
+    cdCount_ = count(kCdBytes);
+    dvdCount_ = count(kDvdBytes);
 }
 
 std::string DiscSetPlanner::RequirementText() const {

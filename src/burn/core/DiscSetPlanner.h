@@ -30,6 +30,10 @@ public:
     void Load(std::vector<std::string> files);
     // As Load, with the sizes given instead of read from the file system (for planning without the files).
     void LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files);
+    // A plan made before, to be finished: the photographs keep their discs (from 0) and disc paths, their sizes
+    // are read again, and the set has `discs` discs. Photographs that cannot be read any more are left out and
+    // named in `missing`.
+    void LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::vector<std::string>& missing);
 
     const std::vector<std::string>& Files() const { return files_; }
     // The distinct folders of the files, each up to and including its last "/", sorted.
@@ -40,9 +44,9 @@ public:
     // The size read at Load; 0 for a file that is not part of the backup.
     std::uint64_t SizeOf(const std::string& file) const;
 
-    // The CD and DVD counts of the total, with the photo index's allowance when `withIndex`, and the
-    // requirement text.
-    void ComputeRequirements(bool withIndex);
+    // The CD and DVD counts of the total, with the photo index's allowance when `withIndex` and `reservedPerDisc`
+    // bytes of each disc kept for what goes on every disc beside the photographs, and the requirement text.
+    void ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc = 0);
     int CdCount() const { return cdCount_; }
     int DvdCount() const { return dvdCount_; }
     // "You will need 1 CD or 1 DVD." and the like.

@@ -1,11 +1,16 @@
 #include "burn/core/DiscSetRunner.h"
 
+#include "base/DateText.h"
 #include "base/EmptyFolder.h"
 #include "base/ListedLines.h"
 #include "base/TextReplace.h"
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscContentAssembly.h"
 #include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/DiscCatalogue.h"
+#include "disclayout/DiscLayout.h"
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <memory>
@@ -37,9 +42,11 @@ int DiscSetRunner::DiscsInSet() const {
 namespace {
 
 // A disc image needs about this much of its size for what is not photographs (the file system, the checksum
-// list), and the planner keeps 5% of each disc free: an estimate before the set is planned.
-int ImagesFor(std::uint64_t bytes, std::uint64_t capacity) {
-    const double share = DiscSetPlanner::kPlanningShare * static_cast<double>(capacity);
+// list), the planner keeps 5% of each disc free, and each keeps `reserved` bytes for its catalogue: an estimate
+// before the set is planned.
+int ImagesFor(std::uint64_t bytes, std::uint64_t capacity, std::uint64_t reserved) {
+    const double share =
+        DiscSetPlanner::kPlanningShare * static_cast<double>(capacity) - static_cast<double>(reserved);
     return share <= 0 ? 1 : static_cast<int>(static_cast<double>(bytes) / share) + 1;
 }
 
@@ -52,12 +59,39 @@ std::string SizeText(std::uint64_t bytes) {
 } // namespace
 
 int DiscSetRunner::ImagesNeeded() const {
-    return planned_ ? DiscsInSet() : ImagesFor(planner_.TotalBytes(), imageSettings_.Capacity());
+    return planned_ ? DiscsInSet() : ImagesFor(planner_.TotalBytes(), imageSettings_.Capacity(), catalogueRoom_);
 }
 
 std::string DiscSetRunner::ImagesNeededText() const {
     const int images = ImagesNeeded();
     return std::to_string(images) + (images == 1 ? " disc image" : " disc images");
+}
+
+namespace {
+
+// "backup of 13 December 2026", or "backup 2 of 13 December 2026" for a day's second.
+std::string BackupInWords(const BackupCatalogue::Backup& backup) {
+    return (backup.number > 1 ? "backup " + std::to_string(backup.number) : std::string("backup")) + " of " +
+           DateInWords(backup.date);
+}
+
+std::string TwoDigits(int value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+} // namespace
+
+std::string DiscSetRunner::DiscTitle() const {
+    return "Disc " + std::to_string(disc_ + 1) + " of " + std::to_string(DiscsInSet()) + ", " +
+           BackupInWords(backup_);
+}
+
+std::string DiscSetRunner::DiscLabel() const {
+    // The date first, as every disc of Orvanel's is labelled, then the backup and the disc: d-characters only.
+    const std::string& date = backup_.date;
+    const std::string day = date.size() == 10 ? date.substr(8, 2) + date.substr(5, 2) + date.substr(0, 4) : date;
+    return day + "_" + std::to_string(backup_.number) + "_" + std::to_string(disc_ + 1) + "OF" +
+           std::to_string(DiscsInSet());
 }
 
 std::string DiscSetRunner::RequirementText() const {
@@ -114,8 +148,37 @@ void DiscSetRunner::Load() {
     EmptyFolder(paths_.PhotoIndexFolder(), !thumbnailsReady_);
     fs::create_directories(paths_.AutorunFolder(), ec);
 
-    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType));
-    planner_.ComputeRequirements(IndexWanted());
+    firstDisc_ = 0;
+    writing_ = false;
+    missing_.clear();
+    backupPlan_.clear();
+    backup_ = {};
+    BackupCatalogue catalogue(paths_.CatalogueFile());
+    const bool catalogueOpen = catalogue.Open();
+    std::optional<BackupCatalogue::Unfinished> unfinished;
+    if (run_.finishBackup != 0 && catalogueOpen)
+        unfinished = catalogue.LatestUnfinished();
+    if (unfinished && unfinished->backup.id == run_.finishBackup) {
+        // An unfinished backup goes on as it was planned: its remaining discs, its photographs as they are now.
+        backup_ = unfinished->backup;
+        std::vector<PlannedPhoto> remaining;
+        for (const auto& photo : unfinished->remaining)
+            remaining.push_back({photo.source, photo.discPath, photo.size, photo.disc - 1});
+        planner_.LoadPlan(std::move(remaining), backup_.discs, missing_);
+        planned_ = true;
+        firstDisc_ = unfinished->remaining.empty() ? backup_.discs : unfinished->remaining.front().disc - 1;
+        disc_ = firstDisc_;
+        run_.burnBackupType = backup_.type;
+    } else {
+        const CalendarDate today = clock_.Today();
+        backup_.date = std::to_string(today.year) + "-" + TwoDigits(today.month) + "-" + TwoDigits(today.day);
+        backup_.number = catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1;
+        backup_.type = run_.burnBackupType;
+        backup_.folder = settings_.ImageFolder();
+        planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType));
+    }
+    catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
+    planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
     run_.backupFiles = planner_.Files();
 }
 
@@ -133,6 +196,12 @@ void DiscSetRunner::Opened() {
     view_.SetRequirement(RequirementText());
     view_.EnableBack(true);
     view_.EnableNext(false);
+    if (!missing_.empty()) {
+        // Finishing a backup: what was planned and is not there any more cannot go onto its disc.
+        Details(missing_);
+        Warn("These photographs of your " + BackupInWords(backup_) + " are not there any more, so they are left "
+             "out of the discs still to be written:" + ListedLines(missing_, 10));
+    }
     if (planner_.Files().empty()) {
         view_.SetRequirement("There are no photographs to back up in your designated folder.");
         view_.EnableCreateDisc(false);
@@ -187,6 +256,8 @@ bool DiscSetRunner::Told(const JobEnd& end, const std::vector<std::string>& deta
 std::string DiscSetRunner::Prompt(const char* text) const {
     std::string prompt = planner_.ReplaceRequirements(text);
     prompt = ReplaceAll(prompt, "[IMAGEREQUIREMENT]", ImagesNeededText());
+    prompt = ReplaceAll(prompt, "[DISCS]", std::to_string(DiscsInSet()));
+    prompt = ReplaceAll(prompt, "[BACKUP]", BackupInWords(backup_));
     prompt = ReplaceAll(prompt, "[CURRENTDISC]", std::to_string(disc_ + 1));
     prompt = ReplaceAll(prompt, "[PREVIOUSDISC]", std::to_string(disc_));
     prompt = ReplaceAll(prompt, "[IMAGE_FILE]", lastImage_);
@@ -238,17 +309,30 @@ void DiscSetRunner::OpenDrive() {
 void DiscSetRunner::DriveOpened() {
     // A disc image is always the same blank medium: one too small for a photograph is said at once, without asking
     // for image after image first.
-    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(medium_.medium.freeBytes);
+    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_));
     if (!SeveralDiscs() || tooSmallImage) {
         MediumKnown();
         return;
     }
     const bool images = UsesDiscImages();
-    const char* text = disc_ == 0 ? (images ? BurnTexts::kFirstImage : BurnTexts::kFirstDisc)
-                                  : (images ? BurnTexts::kNextImage : BurnTexts::kNextDisc);
+    const bool firstOfShowing = disc_ == firstDisc_;
+    const char* text = disc_ == 0        ? (images ? BurnTexts::kFirstImage : BurnTexts::kFirstDisc)
+                       : firstOfShowing ? (images ? BurnTexts::kGoOnImage : BurnTexts::kGoOnDisc)
+                                        : (images ? BurnTexts::kNextImage : BurnTexts::kNextDisc);
     const bool eraseStarted = gate_.TakeEraseStarted();
-    if (!eraseStarted && !promptSuppressed_)
-        Warn(Prompt(text));
+    if (!eraseStarted && !promptSuppressed_) {
+        if (firstOfShowing) {
+            Warn(Prompt(text));
+        } else if (messages_.Show(Prompt(text), MessageService::kCaption, MessageService::Icon::Question,
+                                  MessageService::Buttons::GoOnOrStop) == MessageService::Answer::Cancel) {
+            // What was written stays recorded; the rest of the set is an unfinished backup, finished when the user
+            // clicks 'Create Disc Now' again, or after the next start.
+            Detail("Stopped after disc " + std::to_string(disc_) + " of " + std::to_string(DiscsInSet()));
+            view_.HideActivity();
+            ReadyAgain();
+            return;
+        }
+    }
     promptSuppressed_ = false;
     view_.SetProgress(0);
     // The disc the user has just put in.
@@ -279,15 +363,19 @@ void DiscSetRunner::MediumKnown() {
 
     view_.SetProgress(0);
     view_.ShowActivity(BurnTexts::kCompiling, true);
-    if (disc_ == 0) {
-        planner_.PlanDiscs(usable_, kind_);
+    if (!planned_) {
+        planner_.PlanDiscs(usable_ - static_cast<double>(catalogueRoom_), kind_);
         planned_ = true;
+        backup_.discs = planner_.PlannedDiscs();
+        backupPlan_.clear();
+        for (const PlannedPhoto& photo : planner_.Plan())
+            backupPlan_.push_back({photo.disc + 1, photo.source, photo.discPath, photo.size});
         // The set as it was really planned.
         view_.SetRequirement(RequirementText());
     }
     planner_.SelectDisc(disc_);
 
-    if (planner_.LargestFileCheck(medium_.medium.freeBytes)) {
+    if (planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_))) {
         view_.HideActivity();
         Ready(TooLargeText());
         return;
@@ -344,30 +432,32 @@ void DiscSetRunner::Assemble() {
         std::vector<std::string> indexProblems;
         std::vector<std::string> leftOut;
         std::vector<std::string> discPaths;
+        std::map<std::string, std::pair<std::uint64_t, std::int64_t>> stats;
     };
     auto assembled = std::make_shared<Assembled>();
     const std::vector<PlannedPhoto> photos = planner_.DiscPhotos();
     const DiscThumbnails thumbnails = thumbnails_;
     const bool index = IndexWanted();
     const bool buildPages = index && !pagesBuilt_;
-    const std::string label = clock_.DiscDate();
+    const std::string label = DiscLabel();
+    const std::string title = DiscTitle();
+    const std::string imageName = "Orvanel " + backup_.date + " backup " + std::to_string(backup_.number) +
+                                  " disc " + std::to_string(disc_ + 1) + " of " + std::to_string(DiscsInSet());
+    const BackupCatalogue::Backup backup = backup_;
+    const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
+    const BackupCatalogue::Disc disc{disc_ + 1, label, medium_.medium.type, 0, "", ""};
+    const int discs = DiscsInSet();
     pagesBuilt_ = true;
-    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, label](std::stop_token, TaskProgress&) {
+    jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, label, title, imageName, backup, plan, disc,
+                  discs](std::stop_token, TaskProgress&) {
                      CallLog& log = assembled->log;
                      log(recorder_.ClearAll());
+                     ProjectOptions options;
+                     log(recorder_.GetOptions(options));
+                     options.label = label;
+                     options.imageName = imageName;
+                     log(recorder_.SetOptions(options));
                      DiscContentAssembly assembly(recorder_, paths_.LogFolder());
-                     if (index) {
-                         if (buildPages) {
-                             // This disc's pages, over what an earlier disc left in the staging site (its
-                             // thumbnails stay).
-                             EmptyFolder(paths_.PhotoIndexFolder(), false);
-                             const auto problems = pages_->Build({photos, thumbnails, label});
-                             log.lines.insert(log.lines.end(), problems.begin(), problems.end());
-                             assembled->indexProblems = problems;
-                         }
-                         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(),
-                                               paths_.AutorunFolder());
-                     }
                      log(recorder_.SetBurnSpeed(0));
                      log.lines.push_back("Prepare Collection");
                      log.lines.push_back("Start Burning...");
@@ -375,6 +465,57 @@ void DiscSetRunner::Assemble() {
                      log.lines.insert(log.lines.end(), added.log.begin(), added.log.end());
                      assembled->leftOut = std::move(added.failedPhotos);
                      assembled->discPaths = std::move(added.addedDiscPaths);
+
+                     // What the catalogue records of each photograph: its size and modification time as they are
+                     // just before the write (a photograph that changes during the write fails it).
+                     const std::set<std::string> leftOut(assembled->leftOut.begin(), assembled->leftOut.end());
+                     std::vector<BackupCatalogue::Photo> recorded;
+                     for (const PlannedPhoto& photo : photos) {
+                         if (leftOut.count(photo.source))
+                             continue;
+                         struct stat info {};
+                         const bool known = ::stat(photo.source.c_str(), &info) == 0;
+                         const std::uint64_t size = known ? static_cast<std::uint64_t>(info.st_size) : photo.size;
+                         const std::int64_t modified =
+                             known ? std::int64_t(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec : 0;
+                         assembled->stats[photo.source] = {size, modified};
+                         recorded.push_back({photo.source, photo.discPath, size, modified, ""});
+                     }
+                     // The catalogue of everything backed up so far, this disc included, goes onto the disc.
+                     std::vector<BackupCatalogue::Entry> entries;
+                     std::string problem;
+                     if (DiscCatalogue::Make(paths_.CatalogueFile(), paths_.DiscCatalogueFolder(), backup, disc,
+                                             recorded, plan, entries, problem)) {
+                         AddDirParams params;
+                         params.sourceFolder = paths_.DiscCatalogueFolder();
+                         params.discPath = std::string("/") + DiscLayout::kCatalogueFolder;
+                         params.fileMask = DiscContentAssembly::kAllFiles;
+                         params.attributeMask = DiscContentAssembly::kAllAttributes;
+                         log(recorder_.AddDir(params));
+                     } else {
+                         log.lines.push_back("error: " + problem);
+                     }
+                     if (index) {
+                         if (buildPages) {
+                             std::vector<CataloguedPhoto> catalogue;
+                             catalogue.reserve(entries.size());
+                             for (const auto& entry : entries)
+                                 catalogue.push_back({BackupInWords(entry.backupOf), entry.discOf.label,
+                                                      entry.discOf.number, entry.backupOf.discs > 0
+                                                                               ? entry.backupOf.discs
+                                                                               : discs,
+                                                      entry.photo.discPath, entry.photo.source, entry.photo.size,
+                                                      entry.photo.sha256});
+                             // This disc's pages, over what an earlier disc left in the staging site (its
+                             // thumbnails stay).
+                             EmptyFolder(paths_.PhotoIndexFolder(), false);
+                             const auto problems = pages_->Build({photos, thumbnails, label, title, catalogue});
+                             log.lines.insert(log.lines.end(), problems.begin(), problems.end());
+                             assembled->indexProblems = problems;
+                         }
+                         assembly.AddIndexSite(paths_.PhotoIndexFolder(), paths_.AutorunInfFolder(),
+                                               paths_.AutorunFolder());
+                     }
                      log(recorder_.Prepare());
                      double bytes = 0.0;
                      log(recorder_.GetImageSize(bytes));
@@ -383,6 +524,7 @@ void DiscSetRunner::Assemble() {
                  [this, assembled, any = !photos.empty()](const JobEnd& end) {
                      leftOut_ = std::move(assembled->leftOut);
                      discPhotoPaths_ = std::move(assembled->discPaths);
+                     discStats_ = std::move(assembled->stats);
                      if (!assembled->indexProblems.empty())
                          indexProblems_ = std::move(assembled->indexProblems);
                      if (!Told(end, assembled->log.lines))
@@ -422,6 +564,7 @@ void DiscSetRunner::Write() {
                      switch (result.code) {
                      case RecordingLibrary::kOk:
                          Wait();
+                         writing_ = true;
                          view_.ShowActivity(BurnTexts::kWriting, true);
                          return; // the events go on
                      case RecordingLibrary::kMediumNotWritable:
@@ -457,8 +600,14 @@ void DiscSetRunner::OnEraseDone(const std::string& error) {
     });
 }
 
+void DiscSetRunner::StopWriting() {
+    if (writing_)
+        recorder_.CancelBurn();
+}
+
 void DiscSetRunner::OnBurnDone(const std::string& error) {
     jobs_.Deliver([this, error] {
+        writing_ = false;
         view_.HideActivity();
         if (!error.empty()) {
             view_.EnableNext(!run_.writtenPhotos.empty());
@@ -476,6 +625,7 @@ void DiscSetRunner::OnBurnDone(const std::string& error) {
         if (UsesDiscImages())
             lastImage_ = recorder_.LastImagePath();
         if (!settings_.VerifyDiscs()) {
+            checkedDigests_.clear();
             DiscDone();
             return;
         }
@@ -542,6 +692,7 @@ void DiscSetRunner::CheckDone(int result, const DiscCheck& check) {
     Details(report.Details());
     switch (report.Outcome()) {
     case CheckReport::Verdict::Passed:
+        checkedDigests_ = check.digests;
         DiscDone();
         return;
     case CheckReport::Verdict::Stopped:
@@ -588,11 +739,71 @@ void DiscSetRunner::Eject(std::function<void()> then) {
 }
 
 void DiscSetRunner::DiscDone() {
-    // What is on the disc now counts as backed up; what could not be put on it does not.
+    RecordDisc();
+}
+
+// Off the GUI thread: the disc that passed its check (or was written, with checks off) joins the catalogue and the
+// history at once, before anything else is asked, and the backup's date goes into the settings with its first disc.
+void DiscSetRunner::RecordDisc() {
+    Wait();
+    view_.ShowActivity(BurnTexts::kRecording, false);
     const std::set<std::string> leftOut(leftOut_.begin(), leftOut_.end());
-    for (const PlannedPhoto& photo : planner_.DiscPhotos())
-        if (!leftOut.count(photo.source))
-            run_.writtenPhotos.insert(photo.source);
+    std::vector<BackupCatalogue::Photo> photos;
+    std::vector<std::string> sources;
+    for (const PlannedPhoto& photo : planner_.DiscPhotos()) {
+        if (leftOut.count(photo.source))
+            continue;
+        const auto stat = discStats_.find(photo.source);
+        const auto digest = checkedDigests_.find(photo.discPath);
+        photos.push_back({photo.source, photo.discPath,
+                          stat != discStats_.end() ? stat->second.first : photo.size,
+                          stat != discStats_.end() ? stat->second.second : 0,
+                          digest != checkedDigests_.end() ? digest->second : std::string()});
+        sources.push_back(photo.source);
+    }
+    struct Recorded {
+        BackupCatalogue::Backup backup;
+        std::vector<std::string> problems;
+    };
+    auto recorded = std::make_shared<Recorded>();
+    recorded->backup = backup_;
+    const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, 0,
+                                     UsesDiscImages() ? lastImage_ : std::string(), ""};
+    const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
+    const std::string date = clock_.BackupDate();
+    const BackupType type = run_.burnBackupType;
+    jobs_.Start({[this, recorded, disc, photos, sources, plan, date, type](std::stop_token, TaskProgress&) {
+                     const bool first = recorded->backup.recorded.empty();
+                     BackupCatalogue catalogue(paths_.CatalogueFile());
+                     if (!catalogue.Open() || !catalogue.RecordDisc(recorded->backup, disc, photos, plan))
+                         recorded->problems.push_back(catalogue.Error());
+                     BackupHistory history(paths_.LogFolder());
+                     if (!history.Commit(sources))
+                         recorded->problems.push_back(
+                             "Orvanel could not add this disc's photographs to its backup history in " +
+                             history.HistoryFile() + ".");
+                     if (first && (!settings_.SetLastBackupDate(date) || !settings_.SetLastBackup(type)))
+                         recorded->problems.push_back("Orvanel could not record the date of this backup in its "
+                                                      "settings file " +
+                                                      settings_.Path() + ".");
+                 },
+                 {},
+                 [this, recorded, sources](const JobEnd& end) {
+                     view_.HideActivity();
+                     if (end.outcome == JobEnd::Outcome::Failed)
+                         recorded->problems.push_back(end.error);
+                     backup_ = recorded->backup;
+                     if (!recorded->problems.empty()) {
+                         Details(recorded->problems);
+                         Warn(DiscText(BurnTexts::kNotRecorded) + ListedLines(recorded->problems, 5));
+                     }
+                     Detail("Recorded: " + DiscLabel());
+                     run_.writtenPhotos.insert(sources.begin(), sources.end());
+                     DiscRecorded();
+                 }});
+}
+
+void DiscSetRunner::DiscRecorded() {
     if (!leftOut_.empty())
         Warn("These photographs could not be put on disc " + std::to_string(disc_ + 1) +
              ", so they are not backed up and will count as new next time:" + ListedLines(leftOut_, 10));
@@ -604,7 +815,7 @@ void DiscSetRunner::DiscDone() {
                                      thumbnails_.problems.end());
 
     ++disc_;
-    run_.discsWritten = disc_;
+    run_.discsWritten = disc_ - firstDisc_;
     pagesBuilt_ = false;
     thumbnailsReady_ = false;
     const int discs = DiscsInSet();
@@ -617,9 +828,6 @@ void DiscSetRunner::DiscDone() {
 
 void DiscSetRunner::FinishSet() {
     view_.EnableNext(true);
-    if (!settings_.SetLastBackupDate(clock_.BackupDate()) || !settings_.SetLastBackup(run_.burnBackupType))
-        messages_.Stop("Orvanel could not record the date of this backup in its settings file " + settings_.Path() +
-                       ". Please check that the disk is not full and that you may write there.");
     if (UsesDiscImages()) {
         const bool set = disc_ > 1;
         std::string text = Prompt(set ? BurnTexts::kLastImageOfSet : BurnTexts::kLastImage);

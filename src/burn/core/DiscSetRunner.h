@@ -13,6 +13,7 @@
 #include "burn/core/MediumKind.h"
 #include "burn/core/RecordingJobs.h"
 #include "burn/core/RecordingLibrary.h"
+#include "catalogue/core/BackupCatalogue.h"
 #include "disclayout/PhotoIndexPages.h"
 #include "wizard/BackupRun.h"
 
@@ -69,6 +70,17 @@ public:
     const DiscThumbnails& Thumbnails() const { return thumbnails_; }
     // Whether a job runs for the disc in the making.
     bool Busy() const { return jobs_.InFlight(); }
+    // Whether a disc is being written (the layer's write runs): stopping now loses that disc.
+    bool Writing() const { return writing_; }
+    // "Stop writing": the write stops, and its disc does not count.
+    void StopWriting();
+    // The backup this showing writes, once it is known.
+    const BackupCatalogue::Backup& Backup() const { return backup_; }
+    // "Disc 2 of 3, backup of 13 December 2026".
+    std::string DiscTitle() const;
+    // The label the disc in the making gets: the date, the backup's number of the day, the disc's number of how
+    // many ("13122026_2_1OF3").
+    std::string DiscLabel() const;
 
 private:
     bool UsesDiscImages() const;
@@ -103,6 +115,9 @@ private:
     // The disc in the making is written (and, when checks are on, read back and found good): its photographs
     // count as backed up, and the set goes on.
     void DiscDone();
+    // The disc is recorded (catalogue, history, settings), off the GUI thread; then the set goes on.
+    void RecordDisc();
+    void DiscRecorded();
     void FinishSet();
     // Ejects the disc off the GUI thread, then runs `then`.
     void Eject(std::function<void()> then);
@@ -148,6 +163,22 @@ private:
     bool planned_ = false;
     // What the photo index of the disc in the making lacks: said once the disc is done.
     std::vector<std::string> indexProblems_;
+    // The backup (set) this showing writes: its identity, and once its first disc is recorded, its id in the
+    // catalogue. An unfinished backup being finished has it from the start.
+    BackupCatalogue::Backup backup_;
+    // The whole plan of the backup, recorded with its first disc for finishing it later.
+    std::vector<BackupCatalogue::Planned> backupPlan_;
+    // Of the disc in the making: each photograph's size and modification time just before the write, and the
+    // SHA-256 the check read back.
+    std::map<std::string, std::pair<std::uint64_t, std::int64_t>> discStats_;
+    std::map<std::string, std::string> checkedDigests_;
+    // Photographs of an unfinished backup that are not there any more: told when it is finished.
+    std::vector<std::string> missing_;
+    // The disc the set went on from, and how many were recorded in this showing.
+    int firstDisc_ = 0;
+    bool writing_ = false;
+    // The room each disc keeps for its copy of the catalogue.
+    std::uint64_t catalogueRoom_ = 0;
     // The medium in the drive, as the last reading found it.
     MediumReading medium_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct ProjectOptions {
     // Every disc Orvanel writes has both; off only to measure what they cost.
     bool checksumList = true;
     bool md5Records = true;
+    // The disc-image drive's file name for this disc, without ".iso" ("Orvanel 2026-12-13 backup 2 disc 1 of 3"):
+    // the file is never one that exists already ("... (2).iso" then). Empty: the drive numbers its images by day.
+    std::string imageName;
 };
 
 // The medium in the drive.
@@ -118,6 +122,9 @@ struct DiscCheck {
     std::int64_t files = 0;
     std::int64_t photographs = 0;
     std::vector<Mismatch> mismatches;
+    // The SHA-256 of each file that was read back and matches its checksum, by its path on the disc: what the
+    // backup catalogue records of a disc that passed.
+    std::map<std::string, std::string> digests;
     // The image records an MD5 checksum of its session, and it was compared.
     bool sessionChecked = false;
     bool sessionMatches = true;

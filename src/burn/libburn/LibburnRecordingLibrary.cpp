@@ -308,7 +308,8 @@ RecordingResult LibburnRecordingLibrary::Burn() {
 RecordingResult LibburnRecordingLibrary::StartWrite() {
     auto job = std::make_shared<WriteJob>(std::move(prepared_));
     std::string detail;
-    int result = UsesDiscImage() ? job->OpenImage(imageDrive_, detail) : job->OpenDisc(address_, detail);
+    int result = UsesDiscImage() ? job->OpenImage(imageDrive_, project_->Options().imageName, detail)
+                                 : job->OpenDisc(address_, detail);
     if (result == kOk)
         result = job->Prepare(project_->Options(), burnSpeed_, detail);
     if (result != kOk)

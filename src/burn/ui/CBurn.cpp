@@ -1,5 +1,6 @@
 #include "burn/ui/CBurn.h"
 
+#include "base/TextReplace.h"
 #include "burn/core/BurnTexts.h"
 #include "catalogue/core/SelectionTexts.h"
 #include "stepkit/Task.h"
@@ -102,8 +103,16 @@ void CBurn::Initialize() {
 }
 
 void CBurn::reject() {
-    if (BackButton()->isEnabled())
+    if (BackButton()->isEnabled()) {
         StepFrame::reject();
+        return;
+    }
+    // Escape or the window's close while a disc is written: asked first, as stopping loses that disc.
+    if (session_.Writing() &&
+        context_.messages.AskYesNo(ReplaceAll(BurnTexts::kStopWriting, "[CURRENTDISC]",
+                                              std::to_string(session_.DiscNumber() + 1)),
+                                   MessageService::Icon::Question))
+        session_.StopWriting();
 }
 
 QString CBurn::RequirementText() const {

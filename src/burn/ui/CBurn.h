@@ -44,7 +44,8 @@ public:
     void ShowStopCheck(bool shown) override;
     void FinishSoon() override;
 
-    // Escape leaves like Back, and only while Back may be used (never in the middle of a write).
+    // Escape leaves like Back, and only while Back may be used; in the middle of a write it asks whether to stop
+    // the write.
     void reject() override;
 
 protected:

@@ -389,6 +389,10 @@ bool BackupCatalogue::RecordMoved(const Found& copy, const std::string& source, 
     return insert.Run() || Fail("could not record a moved photograph");
 }
 
+bool BackupCatalogue::Seal() {
+    return Execute("PRAGMA journal_mode=DELETE") || Fail("could not be made into a single file");
+}
+
 bool BackupCatalogue::CopyTo(const std::string& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);

@@ -129,6 +129,9 @@ public:
 
     // A copy of the whole catalogue as one database file at `path` (replacing it), for putting on a disc.
     [[nodiscard]] bool CopyTo(const std::string& path);
+    // Makes the file a plain database without a write-ahead log, which reads from a medium that cannot be written
+    // (a disc): for a copy that goes onto one.
+    [[nodiscard]] bool Seal();
 
 private:
     bool Execute(const char* sql);

@@ -2,6 +2,7 @@
 
 #include "base/LogFolderFile.h"
 #include "base/SettingsFile.h"
+#include "catalogue/core/BackupCatalogue.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/FileFilter.h"
 #include "catalogue/core/FolderChoice.h"
@@ -55,10 +56,16 @@ CChooseFiles::CChooseFiles(WizardContext& context, QWidget* parent) : StepFrame(
 void CChooseFiles::Initialize() {
     List();
     BackupHistory history(context_.paths.LogFolder());
-    if (context_.settings.LastBackupDate().empty() && !context_.run.keepHistory && !history.StartAfresh())
-        context_.messages.Stop("Orvanel could not start a new backup history in " + history.HistoryFile() +
-                               ", so some photographs may be counted as backed up already. Please check that you "
-                               "may write there.");
+    if (context_.settings.LastBackupDate().empty() && !context_.run.keepHistory) {
+        if (!history.StartAfresh())
+            context_.messages.Stop("Orvanel could not start a new backup history in " + history.HistoryFile() +
+                                   ", so some photographs may be counted as backed up already. Please check that you "
+                                   "may write there.");
+        // The catalogue keeps every disc; only the history starts afresh.
+        BackupCatalogue catalogue(context_.paths.CatalogueFile());
+        if (catalogue.Open() && !catalogue.StartHistoryAfresh())
+            context_.messages.Stop(catalogue.Error());
+    }
 }
 
 void CChooseFiles::List() {

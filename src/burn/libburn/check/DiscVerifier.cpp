@@ -645,9 +645,12 @@ bool Checker::ReadRemainingFiles() {
 
 // The result: the listed files that failed, in the list's order, then the files on the disc the list leaves out.
 void Checker::CollectMismatches() {
-    for (const Task& task : tasks_)
+    for (const Task& task : tasks_) {
         if (!task.reason.empty())
             check_.mismatches.push_back({task.path, task.reason, task.photograph});
+        else
+            check_.digests[task.path] = task.expected;
+    }
     for (const std::string& path : discOrder_)
         if (path != DiscManifest::kFileName && !listed_.count(path))
             check_.mismatches.push_back({path, "it is not in the checksum list", IsPhotograph(path)});

@@ -20,7 +20,8 @@ bool DiscImageDrive::Rewritable() const {
     return settings_.MediumType().find("RW") != std::string::npos;
 }
 
-int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail) const {
+int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail,
+                            const std::string& name) const {
     const std::uint64_t capacity = settings_.Capacity();
     if (static_cast<std::uint64_t>(bytes) > capacity) {
         detail = "the image needs " + std::to_string(bytes) + " bytes, the " + settings_.MediumType() +
@@ -42,7 +43,9 @@ int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::st
     }
     // The lowest number whose image is neither written nor being written.
     for (int number = 1;; ++number) {
-        const std::string path = settings_.ImagePath(number);
+        const std::string path = name.empty() ? settings_.ImagePath(number)
+                                 : number == 1 ? folder + "/" + name + ".iso"
+                                               : folder + "/" + name + " (" + std::to_string(number) + ").iso";
         int error = 0;
         if (file.Create(path, error))
             return RecordingLibrary::kOk;

@@ -25,7 +25,9 @@ public:
     // Checks that an image of `bytes` fits, and creates its (empty) unfinished file, exclusively, so that no other
     // writer can take the number meanwhile. kOk, or kImageTooLarge, kNoSpaceForImage, kImageFileFailed with
     // `detail`.
-    int Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail) const;
+    // `name` (without ".iso") names the file; "" takes the day's lowest free number. A name that is taken gets
+    // " (2)", " (3)", ... : an image never replaces a file.
+    int Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail, const std::string& name = {}) const;
     // Removes what writes killed before they ended left in the image folder: their numbers are free again.
     void RemoveAbandonedImages() const;
     const std::string& Folder() const { return settings_.folder; }

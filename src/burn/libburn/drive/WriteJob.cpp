@@ -76,9 +76,9 @@ int WriteJob::OpenDisc(const std::string& address, std::string& detail) {
     return RecordingLibrary::kOk;
 }
 
-int WriteJob::OpenImage(const DiscImageDrive& drive, std::string& detail) {
+int WriteJob::OpenImage(const DiscImageDrive& drive, const std::string& name, std::string& detail) {
     imageFolder_ = drive.Folder();
-    if (const int result = drive.Reserve(bytes_, image_, detail); result != RecordingLibrary::kOk)
+    if (const int result = drive.Reserve(bytes_, image_, detail, name); result != RecordingLibrary::kOk)
         return result;
     std::string reason;
     // The image is written under its unfinished name; it gets its own once it is whole and on the disk.

@@ -37,7 +37,7 @@ public:
     // Grabs the writer at `address`: kNoDisc without a disc, kMediumNotWritable when it already holds data.
     int OpenDisc(const std::string& address, std::string& detail);
     // Reserves the next image file of `drive` and grabs it.
-    int OpenImage(const DiscImageDrive& drive, std::string& detail);
+    int OpenImage(const DiscImageDrive& drive, const std::string& name, std::string& detail);
     // Describes the write to libburn: kWriteNotStarted when the drive cannot write it, kImageTooLarge when the
     // disc is too small. `speed` in kB/s, 0 = as fast as the drive goes.
     int Prepare(const ProjectOptions& options, int speed, std::string& detail);
