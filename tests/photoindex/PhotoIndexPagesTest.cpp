@@ -329,7 +329,8 @@ TEST_F(PhotoIndexPagesTest, MasterPageListsEachFolderWithPhotosInListOrder) {
                                        entry("2006_Beach", "2006/Beach", "2006/<wbr>Beach", 0) +
                                        entry("2007", "2007", "2007", 3) + "\r\n</ul></html>\r\n");
     EXPECT_EQ(SitePages(), (std::vector<std::string>{"2006_Beach__VIEW__0.htm", "2006_Beach__VIEW__1.htm",
-                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "default.htm"}));
+                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "catalogue.js",
+                                                     "default.htm", "find.htm"}));
     EXPECT_EQ(FieldsOf(Page("2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "2006/Beach");
 }
 
@@ -392,7 +393,7 @@ TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
         EXPECT_TRUE(lowerCase.insert(lower).second) << name << " differs from another page only in case";
     }
-    EXPECT_EQ(pages.size(), 1u + 5u) << testing::PrintToString(pages);
+    EXPECT_EQ(pages.size(), 1u + 5u + 2u) << testing::PrintToString(pages); // and the find page and its data
     EXPECT_TRUE(Exists("short__VIEW__0.htm"));
 
     std::vector<std::string> linked;
@@ -402,7 +403,7 @@ TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
         linked.push_back(PercentDecoded(master.substr(start, master.find('"', start) - start)));
     }
     for (const std::string& name : pages)
-        if (name != "default.htm")
+        if (name.find("__VIEW__") != std::string::npos)
             for (const auto& [field, link] : FieldsOf(Page(name)))
                 linked.push_back(PercentDecoded(link));
     EXPECT_EQ(linked.size(), 4u * 2 + 5u * 3); // two links per folder card, three per view page
@@ -613,7 +614,7 @@ TEST_F(PhotoIndexPagesTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
             for (const char* left : {"[VARIABLE", "[NEXTSLIDEURL]", "[@@@", "@@@MAX"})
                 EXPECT_EQ(page.find(left), std::string::npos) << file.path() << " still holds " << left;
         }
-        EXPECT_EQ(pages, 1 + 4);
+        EXPECT_EQ(pages, 1 + 4 + 1); // the master page, the view pages and the find page
     }
 }
 

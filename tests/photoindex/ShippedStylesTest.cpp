@@ -130,7 +130,8 @@ TEST_P(ShippedStyle, EveryLinkAndPictureLeadsToAFileOfTheDisc) {
     std::size_t checked = 0;
     std::size_t noPreview = 0;
     const std::vector<std::string> pages = d.Pages();
-    EXPECT_EQ(pages.size(), 1 + 1 + d.photos.size()); // the start page, the master page, a view page per photograph
+    // The start page, the master page, a view page per photograph and the find page.
+    EXPECT_EQ(pages.size(), 1 + 1 + d.photos.size() + 1);
     for (const std::string& page : pages) {
         const std::string folder = fs::path(page).parent_path().string();
         for (const Link& link : LinksOf(TempDir::Read(page))) {
