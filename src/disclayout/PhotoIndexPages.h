@@ -40,6 +40,8 @@ struct CataloguedPhoto {
     std::uint64_t size = 0;
     // SHA-256 of its contents, lower-case hex.
     std::string sha256;
+
+    bool operator==(const CataloguedPhoto&) const = default;
 };
 
 // Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index

@@ -35,7 +35,7 @@ a:focus-visible, button:focus-visible, input:focus-visible { outline: 3px solid 
 .top, main { max-width: 1200px; margin: 0 auto; padding: 0 20px; }
 .top { padding-top: 20px; }
 .home { font-weight: 600; text-decoration: none; }
-.disc { margin: 22px 0 0; color: var(--accent); font-size: 14px; font-weight: 600; }
+.top .disc { margin: 22px 0 0; color: var(--accent); font-size: 14px; font-weight: 600; }
 h1 { margin: 2px 0 0; font-size: clamp(26px, 5vw, 34px); font-weight: 650; letter-spacing: -.02em; }
 .lead { margin: 6px 0 0; color: var(--soft); }
 .search { display: flex; flex-wrap: wrap; gap: 8px; align-items: center; margin: 22px 0 6px; }
