@@ -83,6 +83,7 @@ struct StyleDisc {
         sources.push_back(panorama);
         sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/t1.jpg", 300, 400));
         sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/t2.jpg", 400, 300));
+        sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/caf\xE9.jpg", 400, 300)); // Latin-1, not UTF-8
         sources.push_back(MakePhoto(dir, "Pictures/" + kLongName + "/tree.jpg", 400, 300));
         sources.push_back(MakePhoto(dir, "Pictures/F\xC3\xB6t\xC3\xB6s & <Freunde>/a b.jpg", 400, 300));
         sources.push_back(MakePhoto(dir, "Pictures/" + kDeep + "/deep.jpg", 400, 300));
@@ -327,15 +328,17 @@ TEST_P(ShippedStyle, FindPageFindsPhotosOfEveryDiscInABrowser) {
     EXPECT_EQ(both[0].cells.at("folder"), "2019/Family/Christmas Eve");
     EXPECT_EQ(both[0].cells.at("disc"), "disc 3 of 3 this disc label 07122026");
 
-    // "." is in every name: each photograph of this disc is listed once, linked to its file on the disc.
-    std::size_t linked = 0;
+    // "." is in every name: each photograph of this disc is listed once, linked to its file on the disc, a name
+    // that is not UTF-8 by its very bytes.
+    std::map<std::string, std::string> linked; // link -> name shown
     for (const FoundRow& row : search(".")) {
         if (row.link.empty())
             continue;
-        ++linked;
+        linked[row.link] = row.cells.at("name");
         EXPECT_TRUE(fs::is_regular_file(site + "/" + PercentDecoded(row.link))) << row.link << " leads nowhere";
     }
-    EXPECT_EQ(linked, d.photos.size());
+    EXPECT_EQ(linked.size(), d.photos.size());
+    EXPECT_EQ(linked["../Trips/Photos/caf%E9.jpg"], "caf\xEF\xBF\xBD.jpg"); // U+FFFD in its place
 
     // A name with markup, quotes and a backslash, from a source folder that is not UTF-8, is shown as text.
     const std::vector<FoundRow> odd = search("quoted");

@@ -137,7 +137,9 @@ for this page, or read the catalogue itself, the file catalogue.js beside this p
   };
   // This page lies in "Photo Index Files" at the disc's root.
   var link = function (path) { return '../' + path.split('/').map(segment).join('/'); };
-  var count = function (k, what) { return k.toLocaleString('en') + ' ' + what + (k === 1 ? '' : 's'); };
+  // 12,345 (toLocaleString makes a number format at every call: too slow for every row)
+  var number = function (k) { return String(k).replace(/\B(?=(\d{3})+$)/g, ','); };
+  var count = function (k, what) { return number(k) + ' ' + what + (k === 1 ? '' : 's'); };
   var size = function (b) {
     if (b < 1000) return b + ' bytes';
     var units = ['kB', 'MB', 'GB', 'TB'], u = -1;
@@ -161,8 +163,8 @@ for this page, or read the catalogue itself, the file catalogue.js beside this p
     else if (!total)
       status.textContent = 'No photograph has \u201c' + query + '\u201d in its name or folder.';
     else if (drawn < total)
-      status.textContent = count(total, 'photograph') + ' found; the first ' + drawn.toLocaleString('en') +
-        ' are shown, and ' + (total - drawn).toLocaleString('en') + ' more. Type more of the name to narrow ' +
+      status.textContent = count(total, 'photograph') + ' found; the first ' + number(drawn) +
+        ' are shown, and ' + number(total - drawn) + ' more. Type more of the name to narrow ' +
         'the list, or show more.';
     else
       status.textContent = count(total, 'photograph') + ' found.';
@@ -195,7 +197,7 @@ for this page, or read the catalogue itself, the file catalogue.js beside this p
       label.className = 'label';
       label.textContent = d.label ? 'label ' + d.label : 'no label';
       disc.appendChild(label);
-      cell(tr, size(p[3]), 'size').title = p[3].toLocaleString('en') + ' bytes';
+      cell(tr, size(p[3]), 'size').title = number(p[3]) + ' bytes';
       rowsMade.appendChild(tr);
     }
     rows.appendChild(rowsMade);
@@ -243,6 +245,7 @@ for this page, or read the catalogue itself, the file catalogue.js beside this p
   var first = new URLSearchParams(location.search).get('q');
   if (first) {
     input.value = first;
+    document.body.getBoundingClientRect(); // the page laid out first, as it is when someone types
     search(first);
   } else {
     tell();
