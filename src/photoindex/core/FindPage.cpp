@@ -57,7 +57,7 @@ th {
   padding: 6px 10px; border-bottom: 2px solid var(--line); text-align: left; white-space: nowrap;
   color: var(--soft); font-size: 13px; font-weight: 600;
 }
-td { padding: 7px 10px; border-bottom: 1px solid var(--line); vertical-align: top; overflow-wrap: anywhere; }
+td { padding: 7px 10px; border-bottom: 1px solid var(--line); vertical-align: top; overflow-wrap: break-word; }
 tbody tr:nth-child(even) { background: var(--band); }
 td.name { font-weight: 600; }
 td.disc { white-space: nowrap; }
@@ -68,6 +68,19 @@ td.disc { white-space: nowrap; }
   background: #e2edf9; color: #245a92; font-size: 12px; font-weight: 600;
 }
 .more { margin: 14px 0 36px; }
+/* a narrow screen: each photograph a block, its name first, then its folder, its backup, its disc and size */
+@media (max-width: 640px) {
+  .top, main { padding: 0 12px; }
+  thead { display: none; }
+  table, tbody, tr, td { display: block; }
+  tr { padding: 8px 4px; border-bottom: 1px solid var(--line); }
+  td { padding: 0; border: 0; }
+  td.backup, td.disc, td.size { color: var(--soft); font-size: 14px; }
+  td.disc, td.size { display: inline; }
+  td.disc::after { content: " \00b7  "; } /* the escape takes one space as its end */
+  .label { display: inline; }
+  .label::before { content: ", "; }
+}
 </style>
 </head>
 <body>
