@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -93,16 +94,16 @@ struct Search {
 };
 
 // Loads find.htm?q=`query` in headless Chromium and reads back what the page measured of its search.
-Search RunSearch(const std::string& page, const std::string& query, const std::string& profile) {
+Search RunSearch(const std::string& page, const std::string& query, const std::string& folder) {
+    const std::string dumped = folder + "/dom.html";
     const std::string command = "/usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run "
                                 "--disable-background-networking --disable-component-update --user-data-dir='" +
-                                profile + "' --dump-dom 'file://" + page + "?q=" + query + "' 2>/dev/null";
+                                folder + "/profile' --dump-dom 'file://" + page + "?q=" + query + "' >'" + dumped +
+                                "' 2>/dev/null";
     std::string dom;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[65536];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            dom.append(buffer, n);
-        pclose(pipe);
+    if (std::system(command.c_str()) == 0) {
+        std::ifstream in(dumped, std::ios::binary);
+        dom.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     Search search;
     std::smatch m;
@@ -184,7 +185,7 @@ int BenchFind(const std::vector<std::string>& args) {
         std::vector<double> times;
         long matches = -1;
         for (int run = 0; run < 3; ++run) {
-            const Search search = RunSearch(site + "/" + FindPage::kPage, query, folder + "/profile");
+            const Search search = RunSearch(site + "/" + FindPage::kPage, query, folder);
             if (search.findMs < 0) {
                 std::fprintf(stderr, "the page did not search for %s\n", query.c_str());
                 std::filesystem::remove_all(folder);
