@@ -60,6 +60,7 @@ int BenchIso(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
 int BenchThumbs(const std::vector<std::string>& args);
 int BenchVerify(const std::vector<std::string>& args);
+int BenchFind(const std::vector<std::string>& args);
 
 namespace {
 
@@ -77,6 +78,7 @@ const std::map<std::string, Command>& Commands() {
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
+        {"find", {BenchFind, "find N [QUERY...]  the find page of N made-up photos, searched in Chromium"}},
         {"verify", {BenchVerify, "verify IMAGE.iso   check an image against its checksum list, beside sha256sum"}},
     };
     return commands;

@@ -40,6 +40,8 @@ struct CataloguedPhoto {
     std::uint64_t size = 0;
     // SHA-256 of its contents, lower-case hex.
     std::string sha256;
+
+    bool operator==(const CataloguedPhoto&) const = default;
 };
 
 // Makes the photo index of one disc, its thumbnails first, then its pages, into the staging site. The photo index
@@ -54,7 +56,9 @@ public:
         std::string label{};
         // Which disc this is, in words every page shows: "Disc 1 of 3, backup of 13 December 2026" ("" for none).
         std::string title{};
-        // Everything backed up so far, this disc's photographs included, for the "Find a photo" page.
+        // Everything backed up so far, this disc's photographs included, for the "Find a photo" page, in the order
+        // it lists them. The page links to the photographs of this disc: it takes for this disc the disc of the
+        // catalogue that holds the most of `photos` (entries with `label`, and a photograph's disc path and source).
         std::vector<CataloguedPhoto> catalogue{};
     };
     virtual ~PhotoIndexPages() = default;

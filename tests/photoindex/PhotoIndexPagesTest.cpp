@@ -1,9 +1,11 @@
 #include "photoindex/core/AutorunFile.h"
 #include "photoindex/core/DisplaySize.h"
+#include "photoindex/core/FindPage.h"
 #include "photoindex/core/IndexPageGenerator.h"
 #include "photoindex/core/PageFile.h"
 #include "photoindex/core/PhotoIndexSite.h"
 
+#include "CatalogueFile.h"
 #include "disclayout/DiscLayout.h"
 #include "support/PercentDecoded.h"
 #include "support/TempDir.h"
@@ -329,7 +331,8 @@ TEST_F(PhotoIndexPagesTest, MasterPageListsEachFolderWithPhotosInListOrder) {
                                        entry("2006_Beach", "2006/Beach", "2006/<wbr>Beach", 0) +
                                        entry("2007", "2007", "2007", 3) + "\r\n</ul></html>\r\n");
     EXPECT_EQ(SitePages(), (std::vector<std::string>{"2006_Beach__VIEW__0.htm", "2006_Beach__VIEW__1.htm",
-                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "default.htm"}));
+                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "catalogue.js",
+                                                     "default.htm", "find.htm"}));
     EXPECT_EQ(FieldsOf(Page("2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "2006/Beach");
 }
 
@@ -392,7 +395,7 @@ TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
         std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return char(std::tolower(c)); });
         EXPECT_TRUE(lowerCase.insert(lower).second) << name << " differs from another page only in case";
     }
-    EXPECT_EQ(pages.size(), 1u + 5u) << testing::PrintToString(pages);
+    EXPECT_EQ(pages.size(), 1u + 5u + 2u) << testing::PrintToString(pages); // and the find page and its data
     EXPECT_TRUE(Exists("short__VIEW__0.htm"));
 
     std::vector<std::string> linked;
@@ -402,7 +405,7 @@ TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
         linked.push_back(PercentDecoded(master.substr(start, master.find('"', start) - start)));
     }
     for (const std::string& name : pages)
-        if (name != "default.htm")
+        if (name.find("__VIEW__") != std::string::npos)
             for (const auto& [field, link] : FieldsOf(Page(name)))
                 linked.push_back(PercentDecoded(link));
     EXPECT_EQ(linked.size(), 4u * 2 + 5u * 3); // two links per folder card, three per view page
@@ -613,7 +616,187 @@ TEST_F(PhotoIndexPagesTest, ShippedTemplatesLeaveNoPlaceholderUnfilled) {
             for (const char* left : {"[VARIABLE", "[NEXTSLIDEURL]", "[@@@", "@@@MAX"})
                 EXPECT_EQ(page.find(left), std::string::npos) << file.path() << " still holds " << left;
         }
-        EXPECT_EQ(pages, 1 + 4);
+        EXPECT_EQ(pages, 1 + 4 + 1); // the master page, the view pages and the find page
+    }
+}
+
+// --- the disc's title -----------------------------------------------------------------------------------------
+
+// Every page of both styles shows the disc's title, escaped, in an element of its own; without a title that element
+// is empty and hidden. A template that has no place for the title (an older one) makes its pages as before.
+TEST_F(PhotoIndexPagesTest, EveryPageShowsTheDiscsTitleWhenItHasOne) {
+    const fs::path templates = fs::path(ORVANEL_RESOURCES) / "Album Templates";
+    const std::string title = "Disc 1 of 3, backup of 13 December 2026 <b>&\"x\"</b>";
+    const std::string shown = "Disc 1 of 3, backup of 13 December 2026 &lt;b&gt;&amp;&quot;x&quot;&lt;/b&gt;";
+    Photos("/p", {"/p/A/a.jpg", "/p/A/b.jpg", "/p/B/c.jpg"});
+    for (const char* style : {"Simple", "Filmstrip"}) {
+        for (const bool titled : {true, false}) {
+            SCOPED_TRACE(std::string(style) + (titled ? " with a title" : " without a title"));
+            TempDir dir;
+            PhotoIndexInput input = input_;
+            input.templateFolder = (templates / style).string();
+            input.siteFolder = dir.Mkdir("site");
+            input.title = titled ? title : "";
+            ASSERT_TRUE(PhotoIndexSite::Build(input).complete);
+            const std::vector<std::string> pages = {"default.htm", "find.htm", "A__VIEW__0.htm", "A__VIEW__1.htm",
+                                              "B__VIEW__0.htm"};
+            for (const std::string& name : pages) {
+                SCOPED_TRACE(name);
+                const std::string page = TempDir::Read(input.siteFolder + "/" + name);
+                EXPECT_EQ(page.find("[VARIABLE"), std::string::npos);
+                EXPECT_EQ(page.find(title), std::string::npos) << "unescaped";
+                const auto element = page.find("class=\"disc\"");
+                ASSERT_NE(element, std::string::npos);
+                const std::string rest = page.substr(element, page.find("</", element) - element);
+                if (titled) {
+                    EXPECT_EQ(rest.find("display:none"), std::string::npos) << rest;
+                    EXPECT_TRUE(rest.ends_with(">" + shown)) << rest;
+                } else {
+                    EXPECT_TRUE(rest.ends_with(" style=\"display:none;\">")) << rest;
+                }
+            }
+        }
+    }
+
+    Template(kMaster, FieldTemplate(kPagedNames));
+    input_.title = title;
+    ASSERT_TRUE(Build().complete);
+    for (const char* name : {"default.htm", "A__VIEW__0.htm"}) {
+        const std::string page = Page(name);
+        EXPECT_EQ(page.find("[VARIABLE"), std::string::npos) << name;
+        EXPECT_EQ(page.find("backup of"), std::string::npos) << name;
+    }
+}
+
+// --- the find page --------------------------------------------------------------------------------------------
+
+// The master pages of both styles link to the find page, which every site has (whatever its template), with its
+// data beside it; without JavaScript it says that it needs it.
+TEST_F(PhotoIndexPagesTest, EverySiteHasTheFindPageAndBothStylesLinkToIt) {
+    const fs::path templates = fs::path(ORVANEL_RESOURCES) / "Album Templates";
+    Photos("/p", {"/p/A/a.jpg"});
+    for (const char* style : {"Simple", "Filmstrip"}) {
+        SCOPED_TRACE(style);
+        TempDir dir;
+        PhotoIndexInput input = input_;
+        input.templateFolder = (templates / style).string();
+        input.siteFolder = dir.Mkdir("site");
+        ASSERT_TRUE(PhotoIndexSite::Build(input).complete);
+        EXPECT_NE(TempDir::Read(input.siteFolder + "/default.htm").find("<a class=\"find\" href=\"find.htm\">"),
+                  std::string::npos);
+    }
+
+    Template(kMaster, FieldTemplate(kPagedNames));
+    ASSERT_TRUE(Build().complete);
+    const std::string page = Page("find.htm");
+    EXPECT_NE(page.find("<script src=\"catalogue.js\"></script>"), std::string::npos);
+    EXPECT_NE(page.find("<noscript><p class=\"note\">This page needs JavaScript"), std::string::npos);
+    EXPECT_NE(page.find("<form class=\"search\" id=\"search\" role=\"search\" hidden>"), std::string::npos);
+    EXPECT_NE(page.find("var SHOWN = 100;"), std::string::npos);
+    EXPECT_TRUE(catalogue_file::Read(Page("catalogue.js")).has_value());
+}
+
+TEST(FindPageTest, StringsAreAsciiJsonWithEachByteThatIsNotUtf8AsALoneSurrogate) {
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"IMG_0001.JPG", R"("IMG_0001.JPG")"},
+        {"it's \"1\" C:\\x", R"("it's \"1\" C:\\x")"},
+        {"</script><!--&", R"("\u003c/script\u003e\u003c!--\u0026")"},
+        {"tab\tline\nDEL\x7f", R"("tab\u0009line\u000aDEL\u007f")"},
+        {"Gr\xC3\xBC\xC3\x9F" "e", R"("Gr\u00fc\u00dfe")"},
+        {"\xE2\x80\xA8 \xE2\x82\xAC", R"("\u2028 \u20ac")"},           // line separator, euro sign
+        {"\xF0\x9F\x98\x80", R"("\ud83d\ude00")"},                       // beyond the BMP: a surrogate pair
+        {"Gr\xFC\xDF" "e", R"("Gr\udcfc\udcdfe")"},                       // Latin-1
+        {"\xC0\x80", R"("\udcc0\udc80")"},                               // an overlong NUL
+        {"\xED\xA0\x80", R"("\udced\udca0\udc80")"},                     // an encoded surrogate
+        {"\xF4\x90\x80\x80", R"("\udcf4\udc90\udc80\udc80")"},           // beyond U+10FFFF
+        {"\xE2\x82" "A", R"("\udce2\udc82A")"},                           // cut short, then a character
+        {"\xE2\x82", R"("\udce2\udc82")"},                               // cut short at the end
+        {"\x80\xC3\xA9", R"("\udc80\u00e9")"},                            // a stray continuation byte, then é
+        {"", R"("")"},
+    };
+    for (const auto& [bytes, json] : rows) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        EXPECT_EQ(FindPage::JsonString(bytes), json);
+        // Read back as anyone would, it is the same bytes.
+        const auto read = catalogue_file::Read("{\"s\": " + json + "}");
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ((*read)["s"].text, bytes);
+    }
+}
+
+// A catalogue with what names hold in life: the data file holds it exactly, in its order, in ASCII, with nothing a
+// browser could take for the end of a script, and each backup, disc and folder written once.
+TEST_F(PhotoIndexPagesTest, FindPageDataHoldsExactlyTheCatalogueGiven) {
+    Template(kMaster, FieldTemplate(kPagedNames));
+    const std::string sha = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+    const std::string first = "backup 1 of 1 November 2026", second = "backup 2 of 7 December 2026 </script>";
+    input_.catalogue = {
+        {first, "01112026", 1, 2, "Summer/Beach/IMG_2041.JPG", "/home/anna/Pictures/Summer/Beach/IMG_2041.JPG",
+         4'100'000, sha},
+        {first, "01112026", 1, 2, "Summer/Beach/IMG_2042.JPG", "/home/anna/Pictures/Summer/Beach/IMG_2042.JPG",
+         3'900'000, sha},
+        {first, "01112026", 2, 2, "cover.jpg", "/home/anna/Pictures/cover.jpg", 0, ""},
+        // A name with quotes, a backslash and characters of all sizes; its source folder is not UTF-8 and its
+        // name on the computer differs from its name on the disc.
+        {second, "07122026", 1, 3, "Tom & \"Jerry\"/it's a back\\slash \xE2\x82\xAC \xF0\x9F\x98\x80.jpg",
+         "/home/anna/Bilder/Gr\xFC\xDF" "e/it's a back\\slash.jpg", 5'000'000'000ULL, sha},
+        {second, "07122026", 1, 3, "Summer/Beach/\xFF.jpg", "/home/anna/Pictures/Summer/Beach/\xFF.jpg", 12, sha},
+        {second, "", 0, 0, "no-folder.jpg", "no-folder.jpg", 1, sha},
+    };
+    input_.title = "Disc 3 of 3, backup of 7 December 2026";
+    ASSERT_TRUE(Build().complete);
+    const std::string file = Page("catalogue.js");
+
+    EXPECT_TRUE(file.starts_with("// ")) << file;
+    EXPECT_NE(file.find("\nvar ORVANEL_CATALOGUE = {\n"), std::string::npos);
+    EXPECT_TRUE(file.ends_with("};\n"));
+    EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) { return c > 0 && c != '<'; }));
+    const auto data = catalogue_file::Read(file);
+    ASSERT_TRUE(data.has_value()) << file;
+    EXPECT_EQ(catalogue_file::Photos(*data), input_.catalogue);
+    EXPECT_EQ((*data)["title"].text, input_.title);
+    EXPECT_EQ((*data)["format"].text, "Orvanel catalogue");
+    EXPECT_EQ((*data)["version"].number, 1);
+    EXPECT_EQ((*data)["here"].number, -1); // the disc's own photographs are not in this catalogue
+    for (const std::string& shared :
+         {first, second, std::string("Summer/Beach/"), std::string("/home/anna/Pictures/Summer/Beach/")})
+        EXPECT_EQ(Count(file, FindPage::JsonString(shared)), 1u) << shared;
+    EXPECT_EQ((*data)["discs"].items.size(), 4u);
+    EXPECT_EQ(Count(file, "\"01112026\""), 2u); // once for each of its discs
+}
+
+// The find page links to the photographs of the disc it is on: the disc of the catalogue that holds the most of
+// the disc's photographs (same label, same place on the disc, same source), the latest of equals.
+TEST(FindPageTest, ThisDiscIsTheOneThatHoldsTheDiscsPhotographs) {
+    const auto entry = [](const std::string& backup, int disc, const std::string& path) {
+        return CataloguedPhoto{backup, "07122026", disc, 2, path, "/p/" + path, 1, ""};
+    };
+    // Two backups on one day: the same label, and the second holds a.jpg and b.jpg again.
+    const std::vector<CataloguedPhoto> catalogue = {
+        entry("backup 1", 1, "A/a.jpg"), entry("backup 1", 2, "B/b.jpg"), entry("backup 1", 2, "B/c.jpg"),
+        entry("backup 2", 1, "A/a.jpg"), entry("backup 2", 1, "B/b.jpg"),
+    };
+    const auto photo = [](const std::string& path, const std::string& source = "") {
+        return PlannedPhoto{source.empty() ? "/p/" + path : source, path};
+    };
+    struct Row {
+        std::string name;
+        std::vector<PlannedPhoto> photos;
+        std::string label;
+        long long here; // the disc's place in the data's list: backup 1 disc 1, disc 2, backup 2 disc 1
+    };
+    const std::vector<Row> rows = {
+        {"backup 1 disc 2", {photo("B/b.jpg"), photo("B/c.jpg")}, "07122026", 1},
+        {"most of them", {photo("A/a.jpg"), photo("B/b.jpg")}, "07122026", 2},
+        {"the latest of equals", {photo("A/a.jpg")}, "07122026", 2},
+        {"another label", {photo("B/b.jpg"), photo("B/c.jpg")}, "08122026", -1},
+        {"another source", {photo("B/c.jpg", "/q/B/c.jpg")}, "07122026", -1},
+        {"no photographs", {}, "07122026", -1},
+    };
+    for (const Row& row : rows) {
+        const auto data = catalogue_file::Read(FindPage::Data("", catalogue, row.photos, row.label));
+        ASSERT_TRUE(data.has_value());
+        EXPECT_EQ((*data)["here"].number, row.here) << row.name;
     }
 }
 

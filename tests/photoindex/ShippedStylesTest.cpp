@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,28 @@ const std::string kDeep = "first level of a folder tree that someone sorted very
                           "fourth level of a folder tree that someone sorted very carefully";
 const std::string kLongName = "2019_Family_Christmas_Eve_at_Grandmas_house_with_everyone";
 const std::string kLabel = "07122026";
+const std::string kTitle = "Disc 3 of 3, backup of 7 December 2026";
+const std::string kEarlier = "backup 1 of 1 November 2026", kThis = "backup 2 of 7 December 2026";
+
+// What the two backups before this disc put on their discs: the first backup's two discs, and the first disc of
+// this disc's own backup. One name holds what a page must escape, and its source folder is not UTF-8.
+std::vector<CataloguedPhoto> EarlierDiscs() {
+    const std::string sha = "2c26b46b68ffc68ff99b453c1d30413413422d706483bfa0f98a5e886266e7ae";
+    const auto photo = [&](const std::string& backup, const std::string& label, int disc, int discs,
+                           const std::string& path, std::uint64_t size) {
+        return CataloguedPhoto{backup, label, disc, discs, path, "/home/anna/Pictures/" + path, size, sha};
+    };
+    std::vector<CataloguedPhoto> photos = {
+        photo(kEarlier, "01112026", 1, 2, "Summer 2026/Beach/IMG_2041.JPG", 4'215'332),
+        photo(kEarlier, "01112026", 1, 2, "Summer 2026/Beach/IMG_2042.JPG", 3'981'004),
+        photo(kEarlier, "01112026", 2, 2, "Summer 2026/Mountains/IMG_2107.JPG", 5'102'876),
+        photo(kThis, kLabel, 1, 3, "2018/Beach House/IMG_0100.JPG", 2'733'190),
+        photo(kThis, kLabel, 2, 3, "2018/Garden/IMG_0417.JPG", 3'310'452),
+    };
+    photos.push_back({kEarlier, "01112026", 2, 2, "Odd <b>&amp;</script>/it's \"quoted\" back\\slash.jpg",
+                      "/home/anna/Bilder/Gr\xFC\xDF" "e/odd.jpg", 1'234, sha});
+    return photos;
+}
 
 // One disc of photographs with its photo index in the style `style`, laid out in `disc` as a reader sees it.
 struct StyleDisc {
@@ -60,6 +83,7 @@ struct StyleDisc {
         sources.push_back(panorama);
         sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/t1.jpg", 300, 400));
         sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/t2.jpg", 400, 300));
+        sources.push_back(MakePhoto(dir, "Pictures/Trips/Photos/caf\xE9.jpg", 400, 300)); // Latin-1, not UTF-8
         sources.push_back(MakePhoto(dir, "Pictures/" + kLongName + "/tree.jpg", 400, 300));
         sources.push_back(MakePhoto(dir, "Pictures/F\xC3\xB6t\xC3\xB6s & <Freunde>/a b.jpg", 400, 300));
         sources.push_back(MakePhoto(dir, "Pictures/" + kDeep + "/deep.jpg", 400, 300));
@@ -72,7 +96,12 @@ struct StyleDisc {
         StagedPhotoIndex index(paths);
         TaskProgress progress;
         thumbnails = index.MakeThumbnails(photos, {}, progress);
-        problems = index.Build({photos, thumbnails, kLabel});
+        // The catalogue: the earlier discs, then this one, disc 3 of its backup.
+        std::vector<CataloguedPhoto> catalogue = EarlierDiscs();
+        for (const PlannedPhoto& photo : photos)
+            catalogue.push_back(
+                {kThis, kLabel, 3, 3, photo.discPath, photo.source, fs::file_size(photo.source), std::string(64, 'a')});
+        problems = index.Build({photos, thumbnails, kLabel, kTitle, catalogue});
 
         // The disc: the photographs where the disc layout puts them, the site in its folder at the root, and the
         // start-up files at the root.
@@ -95,6 +124,19 @@ struct StyleDisc {
         return pages;
     }
 };
+
+// Runs headless Chromium with `arguments`, as a person's browser (no flag lets a page read local files); what it
+// printed on its standard output, "" when it is not installed.
+std::string Chromium(const std::string& arguments, const std::string& profile) {
+    if (!fs::exists("/usr/bin/chromium"))
+        return {};
+    std::string output;
+    StandardDiscTools::Run("/usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run "
+                           "--disable-background-networking --disable-component-update --user-data-dir=" +
+                               StandardDiscTools::Quoted(profile) + " " + arguments + " 2>/dev/null",
+                           output);
+    return output;
+}
 
 struct Link {
     std::string attribute, value;
@@ -130,7 +172,8 @@ TEST_P(ShippedStyle, EveryLinkAndPictureLeadsToAFileOfTheDisc) {
     std::size_t checked = 0;
     std::size_t noPreview = 0;
     const std::vector<std::string> pages = d.Pages();
-    EXPECT_EQ(pages.size(), 1 + 1 + d.photos.size()); // the start page, the master page, a view page per photograph
+    // The start page, the master page, a view page per photograph and the find page.
+    EXPECT_EQ(pages.size(), 1 + 1 + d.photos.size() + 1);
     for (const std::string& page : pages) {
         const std::string folder = fs::path(page).parent_path().string();
         for (const Link& link : LinksOf(TempDir::Read(page))) {
@@ -196,21 +239,113 @@ TEST_P(ShippedStyle, EveryPagePassesHtmlValidate) {
     std::string output;
     EXPECT_EQ(StandardDiscTools::Run(command, output), 0) << output;
 
-    // A look at the pages, for a person (see the README's pictures of the styles).
-    if (const char* shots = std::getenv("ORVANEL_SCREENSHOTS"); shots && fs::exists("/usr/bin/chromium")) {
+    // A look at the pages, for a person (see the README's pictures of the styles and of the find page).
+    if (const char* shots = std::getenv("ORVANEL_SCREENSHOTS")) {
         const std::string site = d.disc + "/Photo Index Files/";
         // IMG_0003.jpg, page 2 of its folder: its next neighbour is the damaged photograph.
         for (const auto& [name, page] : {std::pair{"master", site + "default.htm"},
-                                         std::pair{"view", site + "2019_Family_Christmas Eve__VIEW__2.htm"}})
-            StandardDiscTools::Run("/usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run "
-                                   "--user-data-dir=" +
-                                       StandardDiscTools::Quoted(d.dir / "profile") +
-                                       " --window-size=1280,900 --screenshot=" +
-                                       StandardDiscTools::Quoted(std::string(shots) + "/photo-index-" + GetParam() +
-                                                                 "-problems-" + name + ".png") +
-                                       " " + StandardDiscTools::Quoted("file://" + page),
-                                   output);
+                                         std::pair{"view", site + "2019_Family_Christmas Eve__VIEW__2.htm"},
+                                         std::pair{"find", site + "find.htm?q=img"}})
+            Chromium("--window-size=1280,900 --screenshot=" +
+                         StandardDiscTools::Quoted(std::string(shots) + "/photo-index-" + GetParam() + "-problems-" +
+                                                   name + ".png") +
+                         " " + StandardDiscTools::Quoted("file://" + page),
+                     d.dir / "profile");
     }
+}
+
+// One row of the find page's list as the browser drew it: the text of each cell by its class (its words, one space
+// between them), and the link of the name ("" for none).
+struct FoundRow {
+    std::map<std::string, std::string> cells;
+    std::string link;
+};
+
+std::vector<FoundRow> FoundRows(const std::string& dom) {
+    static const std::regex row(R"re(<tr>([\s\S]*?)</tr>)re");
+    static const std::regex cell(R"re(<td class="(\w+)"[^>]*>([\s\S]*?)</td>)re");
+    static const std::regex href(R"re(<a href="([^"]*)")re");
+    static const std::regex tag(R"re(<[^>]*>)re");
+    std::vector<FoundRow> rows;
+    const auto body = dom.find("<tbody");
+    if (body == std::string::npos)
+        return rows;
+    const std::string list = dom.substr(body);
+    for (auto r = std::sregex_iterator(list.begin(), list.end(), row); r != std::sregex_iterator(); ++r) {
+        FoundRow found;
+        const std::string text = (*r)[1];
+        for (auto c = std::sregex_iterator(text.begin(), text.end(), cell); c != std::sregex_iterator(); ++c) {
+            const std::string inner = (*c)[2];
+            std::istringstream words(std::regex_replace(inner, tag, " "));
+            std::string text, word;
+            while (words >> word)
+                text += (text.empty() ? "" : " ") + word;
+            found.cells[(*c)[1]] = text;
+            std::smatch link;
+            if ((*c)[1] == "name" && std::regex_search(inner, link, href))
+                found.link = link[1];
+        }
+        rows.push_back(std::move(found));
+    }
+    return rows;
+}
+
+// The find page in a real browser, straight from disc 3's files: a search finds photographs of the earlier discs
+// and says which disc of which backup holds them, links every photograph of this disc to its file, and shows
+// hostile names as the text they are.
+TEST_P(ShippedStyle, FindPageFindsPhotosOfEveryDiscInABrowser) {
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "Chromium is not installed (scripts/test installs it)";
+    const StyleDisc d(GetParam());
+    const std::string site = d.disc + "/Photo Index Files";
+    const auto search = [&](const std::string& query) {
+        const std::string dom = Chromium("--dump-dom " + StandardDiscTools::Quoted("file://" + site + "/find.htm?q=" +
+                                                                                   query),
+                                         d.dir / "profile");
+        EXPECT_NE(dom.find("data-find-ms=\""), std::string::npos) << query << ": no search ran\n" << dom;
+        return FoundRows(dom);
+    };
+
+    // "BEACH" finds both beaches, on disc 1 of each backup, in the catalogue's order; neither is on this disc.
+    const std::vector<FoundRow> beach = search("BEACH");
+    ASSERT_EQ(beach.size(), 3u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"IMG_2041.JPG", "Summer 2026/Beach", kEarlier, "disc 1 of 2 label 01112026", "4.2 MB"},
+        {"IMG_2042.JPG", "Summer 2026/Beach", kEarlier, "disc 1 of 2 label 01112026", "4.0 MB"},
+        {"IMG_0100.JPG", "2018/Beach House", kThis, "disc 1 of 3 label 07122026", "2.7 MB"},
+    };
+    for (std::size_t i = 0; i < beach.size(); ++i) {
+        const auto& cells = beach[i].cells;
+        EXPECT_EQ((std::vector<std::string>{cells.at("name"), cells.at("folder"), cells.at("backup"),
+                                            cells.at("disc"), cells.at("size")}),
+                  expected[i]);
+        EXPECT_EQ(beach[i].link, "");
+    }
+
+    // Words may come from the folder and the name alike.
+    const std::vector<FoundRow> both = search("christmas%20img_0003");
+    ASSERT_EQ(both.size(), 2u); // IMG_0003.jpg and IMG_0003b.jpg
+    EXPECT_EQ(both[0].cells.at("folder"), "2019/Family/Christmas Eve");
+    EXPECT_EQ(both[0].cells.at("disc"), "disc 3 of 3 this disc label 07122026");
+
+    // "." is in every name: each photograph of this disc is listed once, linked to its file on the disc, a name
+    // that is not UTF-8 by its very bytes.
+    std::map<std::string, std::string> linked; // link -> name shown
+    for (const FoundRow& row : search(".")) {
+        if (row.link.empty())
+            continue;
+        linked[row.link] = row.cells.at("name");
+        EXPECT_TRUE(fs::is_regular_file(site + "/" + PercentDecoded(row.link))) << row.link << " leads nowhere";
+    }
+    EXPECT_EQ(linked.size(), d.photos.size());
+    EXPECT_EQ(linked["../Trips/Photos/caf%E9.jpg"], "caf\xEF\xBF\xBD.jpg"); // U+FFFD in its place
+
+    // A name with markup, quotes and a backslash, from a source folder that is not UTF-8, is shown as text.
+    const std::vector<FoundRow> odd = search("quoted");
+    ASSERT_EQ(odd.size(), 1u);
+    EXPECT_EQ(odd[0].cells.at("name"), "it's \"quoted\" back\\slash.jpg");
+    EXPECT_EQ(odd[0].cells.at("folder"), "Odd &lt;b&gt;&amp;amp;&lt;/script&gt;");
+    EXPECT_TRUE(search("nothing-is-called-this").empty());
 }
 
 } // namespace

@@ -36,11 +36,12 @@ std::string IndexPageGenerator::WrappedPath(std::string_view path) {
 
 std::optional<std::string> IndexPageGenerator::Page(const std::string& templateText,
                                                     const std::vector<SiteFolders::Folder>& folders,
-                                                    const std::vector<std::string>& thumbnailNames) {
+                                                    const std::vector<std::string>& thumbnailNames,
+                                                    const std::string& discTitle) {
     const auto split = PageTemplate::SplitAt(templateText, kAnchor);
     if (!split)
         return std::nullopt;
-    PageTemplate::Values pageValues = SiteTexts::TitleValues();
+    PageTemplate::Values pageValues = SiteTexts::PageValues(discTitle);
     pageValues["[VARIABLEFOLDERNAME]"] = HtmlEscape::Text(SiteTexts::kTitle);
     std::string page = PageTemplate::Fill(split->head, pageValues);
     for (const SiteFolders::Folder& folder : folders) {

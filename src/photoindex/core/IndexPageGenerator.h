@@ -19,14 +19,16 @@
 //   [VARIABLEIMAGE]                           the thumbnail of the folder's first photograph that has one,
 //                                             Thumbs/<name>; the "no preview" picture when none has
 //   [VARIABLEWIDTH], [VARIABLEHEIGHT]         150 and 123
-// Anywhere in the page: [VARIABLETITLE] and [VARIABLEFOLDERNAME] give the site title (empty).
+// Anywhere in the page: [VARIABLETITLE] and [VARIABLEFOLDERNAME] give the site title (empty); [VARIABLEDISCTITLE],
+// [VARIABLEDISPLAYDISCTITLE] and [VARIABLEFINDURL] are as SiteTexts::PageValues.
 // Links are percent-encoded relative paths; texts are HTML-escaped.
 class IndexPageGenerator {
 public:
     // The page, or nothing when the template has no repeat block after "navIndex".
     static std::optional<std::string> Page(const std::string& templateText,
                                            const std::vector<SiteFolders::Folder>& folders,
-                                           const std::vector<std::string>& thumbnailNames);
+                                           const std::vector<std::string>& thumbnailNames,
+                                           const std::string& discTitle);
 
     // `path` as HTML text with a line break allowed (<wbr>) after each "/" and each "_" (which many folder names
     // have between their words), so that a card breaks a long path between folders and words, not inside a word.

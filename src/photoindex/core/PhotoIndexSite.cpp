@@ -5,6 +5,7 @@
 #include "base/TextReplace.h"
 #include "photoindex/core/AutorunFile.h"
 #include "photoindex/core/DisplaySize.h"
+#include "photoindex/core/FindPage.h"
 #include "photoindex/core/IndexPageGenerator.h"
 #include "photoindex/core/PageFile.h"
 #include "photoindex/core/PageTemplate.h"
@@ -76,7 +77,7 @@ PhotoIndexResult PhotoIndexSite::Build(const PhotoIndexInput& input) {
 
     if (!master) {
         report.Missing(masterPath);
-    } else if (const auto page = IndexPageGenerator::Page(*master, folders, input.thumbnailNames)) {
+    } else if (const auto page = IndexPageGenerator::Page(*master, folders, input.thumbnailNames, input.title)) {
         report.WritePage(site + "/" + kMasterPage, *page);
     } else {
         report.Problem("The template file " + masterPath +
@@ -92,6 +93,11 @@ PhotoIndexResult PhotoIndexSite::Build(const PhotoIndexInput& input) {
         for (const auto& [name, text] : generator.Pages(folders, input))
             report.WritePage(site + "/" + name, text);
     }
+
+    // The find page is the site's own, whatever the template; the master pages of Orvanel's styles link to it.
+    report.WritePage(site + "/" + FindPage::kPage, FindPage::Page(input.title));
+    report.WriteFile(site + "/" + FindPage::kData,
+                     FindPage::Data(input.title, input.catalogue, input.photos, input.discLabel));
 
     std::error_code ec;
     std::filesystem::create_directories(site + "/" + SiteTexts::kThumbsFolder, ec);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disclayout/PhotoIndexPages.h"
 #include "wizard/PlannedPhoto.h"
 
 #include <string>
@@ -15,6 +16,8 @@ struct PhotoIndexInput {
     std::vector<PlannedPhoto> photos;        // the disc's photographs, in the byte order of their sources
     std::vector<std::string> thumbnailNames; // aligned with photos; "" where there is no thumbnail
     std::vector<unsigned> widths, heights;   // the photos' own sizes; 0 where unknown
+    std::string title;                       // which disc this is, in words every page shows ("" for none)
+    std::vector<CataloguedPhoto> catalogue;  // everything backed up so far, for the "Find a photo" page
 };
 
 struct PhotoIndexResult {
@@ -32,8 +35,8 @@ struct PhotoIndexResult {
 // see IndexPageGenerator.h and ViewPageGenerator.h.
 class PhotoIndexSite {
 public:
-    // Writes the master page default.htm, the view pages and the "no preview" picture (Thumbs/no-preview.svg),
-    // copies Images (and Script for scrolling templates) into the site folder, and writes autorun.inf and the start
+    // Writes the master page default.htm, the view pages, the "Find a photo" page and its data (FindPage) and the
+    // "no preview" picture (Thumbs/no-preview.svg), copies Images (and Script for scrolling templates) into the site folder, and writes autorun.inf and the start
     // page into the autorun folder. Never fails the burn: what cannot be made is left out and named in the result's
     // problems. Every link of every page leads to a file of the disc (the thumbnails named in the input are taken
     // to be in the site's Thumbs folder).

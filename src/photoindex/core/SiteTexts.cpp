@@ -1,10 +1,14 @@
 #include "photoindex/core/SiteTexts.h"
 
+#include "photoindex/core/FindPage.h"
 #include "photoindex/core/HtmlEscape.h"
 #include "photoindex/core/UrlPath.h"
 
-PageTemplate::Values SiteTexts::TitleValues() {
-    return {{"[VARIABLETITLE]", HtmlEscape::Text(kTitle)}};
+PageTemplate::Values SiteTexts::PageValues(const std::string& discTitle) {
+    return {{"[VARIABLETITLE]", HtmlEscape::Text(kTitle)},
+            {"[VARIABLEDISCTITLE]", HtmlEscape::Text(discTitle)},
+            {"[VARIABLEDISPLAYDISCTITLE]", discTitle.empty() ? kHide : ""},
+            {"[VARIABLEFINDURL]", UrlPath::Segment(FindPage::kPage)}};
 }
 
 std::string SiteTexts::ThumbnailLink(const std::string& thumbnailName) {

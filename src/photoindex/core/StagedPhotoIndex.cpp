@@ -38,5 +38,7 @@ std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
     input.thumbnailNames = disc.thumbnails.names;
     input.widths = disc.thumbnails.widths;
     input.heights = disc.thumbnails.heights;
+    input.title = disc.title;
+    input.catalogue = disc.catalogue;
     return PhotoIndexSite::Build(input).problems;
 }

@@ -60,7 +60,7 @@ std::string ViewPageGenerator::Page(const SiteFolders::Folder& folder, std::size
     const std::string hide = kHide;
     const std::string hideNeighbour = kHideNeighbour;
 
-    PageTemplate::Values values = SiteTexts::TitleValues();
+    PageTemplate::Values values = SiteTexts::PageValues(input.title);
     values["[VARIABLEYOUAREHERE]"] = HtmlEscape::Text(folder.discPath);
     values["[VARIABLESHOWIMAGE]"] =
         SiteTexts::PhotoLink(folder.discPath, std::string(DiscLayout::NameOf(input.photos[photo].discPath)));

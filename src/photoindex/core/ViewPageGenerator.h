@@ -3,6 +3,7 @@
 #include "photoindex/core/DisplaySize.h"
 #include "photoindex/core/PhotoIndexSite.h"
 #include "photoindex/core/SiteFolders.h"
+#include "photoindex/core/SiteTexts.h"
 
 #include <string>
 #include <utility>
@@ -17,7 +18,7 @@
 // Both kinds of template:
 //   [VARIABLEYOUAREHERE]   the folder's place on the disc as text (2006/Beach)
 //   [VARIABLESHOWIMAGE]    link to the photograph on the disc (2006/Beach/a.jpg)
-//   [VARIABLETITLE]        the site title (empty)
+//   [VARIABLETITLE], [VARIABLEDISCTITLE], [VARIABLEDISPLAYDISCTITLE], [VARIABLEFINDURL]  as SiteTexts::PageValues
 // Paged templates:
 //   [VARIABLEDISPLAYNEXT]              "" with a next photograph, else style="display:none;"
 //   [VARIABLENEXTPAGE]                 link to the next page, else to this page
@@ -53,7 +54,7 @@ public:
     // `viewPath`. The pages are made all the same: with a 0 side, or without the list.
     std::vector<std::string> Problems(const std::string& viewPath) const;
 
-    static constexpr const char* kHide = "style=\"display:none;\"";
+    static constexpr const char* kHide = SiteTexts::kHide;
     static constexpr const char* kHideNeighbour = "style=\"display:none\"";
     static constexpr int kNeighbours = 3;
 
