@@ -114,7 +114,8 @@ void DiscSetRunner::Load() {
     EmptyFolder(paths_.PhotoIndexFolder(), !thumbnailsReady_);
     fs::create_directories(paths_.AutorunFolder(), ec);
 
-    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType));
+    planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType),
+                  settings_.ImageFolder(), run_.listedPhotos);
     planner_.ComputeRequirements(IndexWanted());
     run_.backupFiles = planner_.Files();
 }
