@@ -131,6 +131,8 @@ TEST_F(DiscLayoutOnDiscTest, EveryPhotographAtItsPlaceInBothTrees) {
         Photo("Photos", "index.htm/g.jpg"),
         Photo("Photos", "2024/New Year's Eve/a.jpg"),
         Photo("Photos", "Names/" + std::string(146, 'L') + ".jpg"),
+        Photo("Photos", "Names/" + std::string(99, 'M') + ".jpg"), // as long as Joliet keeps
+        Photo("Photos", "Names/" + std::string(103, 'N')),
         Photo("Photos", "Names/caf\xE9.jpg"),
         Photo("Photos", "Names/what: why?.jpg"),
         Photo("Photos", "Names/Case.jpg"),

@@ -156,7 +156,8 @@ TEST_P(ShippedStyle, EveryLinkAndPictureLeadsToAFileOfTheDisc) {
     EXPECT_NE(master.find(">2019_<wbr>Family_<wbr>Christmas_<wbr>Eve_<wbr>at_<wbr>Grandmas_<wbr>house_<wbr>with_<wbr>"
                           "everyone<"),
               std::string::npos);
-    EXPECT_NE(master.find(">F\xC3\xB6t\xC3\xB6s &amp; &lt;Freunde&gt;<"), std::string::npos);
+    // A folder name Windows could not open shows as the disc names it.
+    EXPECT_NE(master.find(">F\xC3\xB6t\xC3\xB6s &amp; _<wbr>Freunde_<wbr>~5a18155f<"), std::string::npos);
     EXPECT_EQ(master.find("Trips_Photos<"), std::string::npos);
 }
 
