@@ -384,9 +384,8 @@ TEST(BackupEndToEnd, PhotoIndexLinksLeadToEveryPhotographInTheJolietTree) {
             continue;
         const std::string folder = path.substr(0, path.rfind('/') + 1);
         for (const auto& link : LinksOf(contents)) {
-            const std::string target = fs::path(folder + PercentDecoded(link.substr(0, link.find_first_of("?#"))))
-                                           .lexically_normal()
-                                           .string();
+            const std::string target =
+                fs::path(folder + PercentDecoded(link.substr(0, link.find_first_of("?#")))).lexically_normal().string();
             const auto found = joliet.files.find(target);
             EXPECT_TRUE(found != joliet.files.end()) << path << " links to \"" << link << "\"";
             if (found != joliet.files.end())

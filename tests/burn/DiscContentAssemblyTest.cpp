@@ -95,10 +95,13 @@ TEST_F(DiscContentAssemblyTest, FoldersGoBelowTheDesignatedFoldersName) {
 // disc's own files were left off or stopped the disc, and a backup of one sub-folder lost the folders above it.
 // Now every photograph has a place of its own, and the same one in every backup.
 TEST_F(DiscContentAssemblyTest, EveryPhotographHasAPlaceOfItsOwnOnEveryDisc) {
-    const std::vector<std::string> all = {
-        "/home/a/Photos/c.jpg",        "/home/a/Photos/Photos/c.jpg",       "/home/a/Photos/autorun.inf/d.jpg",
-        "/home/a/Photos/SHA256SUMS/e.jpg", "/home/a/Photos/Photo Index Files/f.jpg", "/home/a/Photos/index.htm/g.jpg",
-        "/home/a/Photos/2024/New Year's Eve/a.jpg"};
+    const std::vector<std::string> all = {"/home/a/Photos/c.jpg",
+                                          "/home/a/Photos/Photos/c.jpg",
+                                          "/home/a/Photos/autorun.inf/d.jpg",
+                                          "/home/a/Photos/SHA256SUMS/e.jpg",
+                                          "/home/a/Photos/Photo Index Files/f.jpg",
+                                          "/home/a/Photos/index.htm/g.jpg",
+                                          "/home/a/Photos/2024/New Year's Eve/a.jpg"};
     Plan("/home/a/Photos", all);
     const auto full = AddPlannedPhotographs();
     EXPECT_TRUE(full.log.empty());
@@ -121,8 +124,9 @@ TEST_F(DiscContentAssemblyTest, NamesNoTreeHoldsAlikeGetTheirDiscNames) {
     AddPlannedPhotographs();
     const std::string latin1 = "/p/2005/" + DiscNames::Replacement("\xE9t\xE9.jpg", DiscNames::Kind::File);
     EXPECT_EQ(latin1, "/p/2005/_t_~" + DiscNames::ShortHash("\xE9t\xE9.jpg") + ".jpg");
-    EXPECT_EQ(recorder_.Project().files,
-              (Files{{"/p/2005/p/x.jpg", "/p/2005/p/x.jpg"}, {latin1, "/p/2005/\xE9t\xE9.jpg"}, {"/p/z.jpg", "/p/z.jpg"}}));
+    EXPECT_EQ(
+        recorder_.Project().files,
+        (Files{{"/p/2005/p/x.jpg", "/p/2005/p/x.jpg"}, {latin1, "/p/2005/\xE9t\xE9.jpg"}, {"/p/z.jpg", "/p/z.jpg"}}));
     EXPECT_EQ(recorder_.CallsOf("CreateDir"),
               (std::vector<std::string>{"CreateDir(p, /)", "CreateDir(p, /)", "CreateDir(2005, /p/)", "CreateDir(p, /)",
                                         "CreateDir(2005, /p/)", "CreateDir(p, /p/2005/)"}));

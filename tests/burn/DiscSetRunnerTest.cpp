@@ -152,7 +152,8 @@ TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_TRUE(b.messages.shown.empty()) << b.Texts().front();
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 1u);
-    EXPECT_EQ(discs[0].files, (std::map<std::string, std::string>{{"/photos/2005/a.jpg", a}, {"/photos/2006/June/c.jpg", c}}));
+    EXPECT_EQ(discs[0].files,
+              (std::map<std::string, std::string>{{"/photos/2005/a.jpg", a}, {"/photos/2006/June/c.jpg", c}}));
     EXPECT_EQ(discs[0].options.label, "07122026");
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");

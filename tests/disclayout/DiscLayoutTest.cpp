@@ -82,10 +82,12 @@ void ExpectOneToOne(const Places& places) {
 }
 
 TEST(DiscPaths, PhotographsGoBelowTheDesignatedFoldersName) {
-    const std::vector<std::string> photos = {
-        "/home/anna/Photos/2024/New Year's Eve/a.jpg", "/home/anna/Photos/2024/b.jpg", "/home/anna/Photos/c.jpg",
-        "/home/anna/Photos/Photos/c.jpg",              "/home/anna/Photos/autorun.inf/d.jpg",
-        "/home/anna/Photos/SHA256SUMS/e.jpg"};
+    const std::vector<std::string> photos = {"/home/anna/Photos/2024/New Year's Eve/a.jpg",
+                                             "/home/anna/Photos/2024/b.jpg",
+                                             "/home/anna/Photos/c.jpg",
+                                             "/home/anna/Photos/Photos/c.jpg",
+                                             "/home/anna/Photos/autorun.inf/d.jpg",
+                                             "/home/anna/Photos/SHA256SUMS/e.jpg"};
     const Places places = PlacesOf(DiscPaths("/home/anna/Photos", photos), photos);
     EXPECT_EQ(places, (Places{{photos[0], "Photos/2024/New Year's Eve/a.jpg"},
                               {photos[1], "Photos/2024/b.jpg"},
@@ -124,9 +126,9 @@ TEST(DiscPaths, PhotographsOutsideTheDesignatedFolderGoByTheirWholePath) {
 // own (a name that holds before one that does not), the others get replacements. Folders and files alike.
 TEST(DiscPaths, NamesReadTheSameEverywhere) {
     const std::string longName = std::string(146, 'L') + ".jpg";
-    const std::vector<std::string> photos = {
-        "/p/Trip/" + longName, "/p/Trip/caf\xE9.jpg", "/p/Trip/a:b?.jpg", "/p/Trip/Case.jpg", "/p/Trip/case.jpg",
-        "/p/trip/x.jpg",       "/p/Trip/x.jpg",       "/p/caf\xE9/y.jpg", "/p/Trip/CON.jpg"};
+    const std::vector<std::string> photos = {"/p/Trip/" + longName, "/p/Trip/caf\xE9.jpg", "/p/Trip/a:b?.jpg",
+                                             "/p/Trip/Case.jpg",    "/p/Trip/case.jpg",    "/p/trip/x.jpg",
+                                             "/p/Trip/x.jpg",       "/p/caf\xE9/y.jpg",    "/p/Trip/CON.jpg"};
     const Places places = PlacesOf(DiscPaths("/p", photos), photos);
     EXPECT_EQ(places.at("/p/Trip/" + longName), "p/Trip/" + std::string(90, 'L') + "~9247882c.jpg");
     EXPECT_EQ(places.at("/p/Trip/caf\xE9.jpg"), "p/Trip/caf_~af967d71.jpg");

@@ -161,8 +161,7 @@ void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
         folderLeft[folderOf_[file]] -= sizes_[file];
         discEntries_[disc].push_back(plan_.size());
         discBytes_[disc] += sizes_[file];
-        plan_.push_back({files_[file], discPaths_.Of(files_[file]), sizes_[file],
-                         static_cast<int>(disc)});
+        plan_.push_back({files_[file], discPaths_.Of(files_[file]), sizes_[file], static_cast<int>(disc)});
     };
 
     // The discs the counts promised first; when files are left once they are full, as many more as the bytes left
