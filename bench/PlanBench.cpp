@@ -56,7 +56,7 @@ int PlanSynthetic(long count) {
 
     const auto start = Clock::now();
     DiscSetPlanner planner;
-    planner.LoadSized(std::move(photos));
+    planner.LoadSized(std::move(photos), "/home/user/Pictures");
     planner.ComputeRequirements(true);
     const double loadSeconds = SecondsSince(start);
     const auto planStart = Clock::now();
@@ -90,7 +90,7 @@ int PlanFolder(const std::string& folder, double usableBytes) {
 
     const auto start = Clock::now();
     DiscSetPlanner planner;
-    planner.Load(std::move(files));
+    planner.Load(std::move(files), folder);
     planner.ComputeRequirements(false);
     planner.PlanDiscs(usableBytes, usableBytes > kLargestCdBytes ? MediumKind::Dvd : MediumKind::Cd);
     const double seconds = SecondsSince(start);
@@ -101,8 +101,8 @@ int PlanFolder(const std::string& folder, double usableBytes) {
         std::printf("disc %d: files %zu bytes %" PRIu64 "\n", disc, planner.DiscPhotos().size(),
                     planner.PlannedBytes(disc));
     }
-    std::printf("photo_root: %s\nunplaced: %zu\nunreadable_folders: %zu\nseconds: %.4f\n", planner.PhotoRoot().c_str(),
-                Unplaced(planner), scan.UnreadableFolders().size(), seconds);
+    std::printf("root_folder: %s\nunplaced: %zu\nunreadable_folders: %zu\nseconds: %.4f\n",
+                planner.DiscPaths().RootFolder().c_str(), Unplaced(planner), scan.UnreadableFolders().size(), seconds);
     return 0;
 }
 

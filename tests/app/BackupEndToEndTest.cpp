@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -160,12 +161,10 @@ struct Backup {
         }
         return all;
     }
-    // Where a photograph of the Pictures folder is on the disc: its path below Pictures; photographs right in
-    // Pictures go into a folder named Pictures.
+    // Where a photograph of the Pictures folder (with a name every tree of a disc holds) is on every disc: in the
+    // folder Pictures, at its path below Pictures.
     std::string DiscPath(const std::string& photo) const {
-        const std::string root = dir / "Pictures/";
-        const std::string below = photo.substr(root.size());
-        return below.find('/') == std::string::npos ? "/Pictures/" + below : "/" + below;
+        return "/Pictures/" + photo.substr((dir / "Pictures/").size());
     }
     int extracted = 0;
     std::size_t HistoryRecords() const { return FileRecord::Paths(TempDir::Read(paths.LogFolder() + "db.txt")).size(); }
@@ -357,6 +356,59 @@ TEST(BackupEndToEnd, DiscWithAPhotoIndexWhoseLinksAllLead) {
         for (const auto& [photo, contents] : b.photos)
             EXPECT_EQ(disc.at(b.DiscPath(photo)), contents) << photo;
     }
+}
+
+// Names that the Joliet tree (what Windows reads) cannot hold as they are: 150 characters, Latin-1 bytes, ":" and
+// "?", and two names that differ only in case. Read in the Joliet tree, every link of every page leads to a file
+// that is there, names included, and the links reach every photograph; both trees hold the same names, and
+// isoinfo (which reads Joliet on its own) lists them too.
+TEST(BackupEndToEnd, PhotoIndexLinksLeadToEveryPhotographInTheJolietTree) {
+    Backup b;
+    b.UseOrvanelsStyles();
+    b.AddJpeg(std::string(146, 'L') + ".jpg");
+    b.AddJpeg("Trip/caf\xE9.jpg");
+    b.AddJpeg("Trip/what: why?.jpg");
+    b.AddJpeg("Trip/Case.jpg");
+    b.AddJpeg("Trip/case.jpg");
+    const auto images = b.RunWithStyle("Simple");
+    ASSERT_EQ(images.size(), 1u);
+    const auto rockRidge = b.Read(images);
+    LibburnRecordingLibrary reader{DiscImageSettings{}}; // starts the ISO library for reading
+    ASSERT_EQ(reader.Initialize(), RecordingLibrary::kInitialized);
+    const auto joliet = IsoImageReader::Read(images[0], IsoImageReader::Tree::Joliet);
+    ASSERT_TRUE(joliet.read) << joliet.error;
+
+    std::map<std::string, std::string> linked; // contents -> the path a link reached it by
+    for (const auto& [path, contents] : joliet.files) {
+        if (path.size() < 4 || path.compare(path.size() - 4, 4, ".htm") != 0)
+            continue;
+        const std::string folder = path.substr(0, path.rfind('/') + 1);
+        for (const auto& link : LinksOf(contents)) {
+            const std::string target =
+                fs::path(folder + PercentDecoded(link.substr(0, link.find_first_of("?#")))).lexically_normal().string();
+            const auto found = joliet.files.find(target);
+            EXPECT_TRUE(found != joliet.files.end()) << path << " links to \"" << link << "\"";
+            if (found != joliet.files.end())
+                linked.emplace(found->second, target);
+        }
+    }
+    std::set<std::string> listed;
+    const std::string isoinfo = StandardDiscTools::IsoinfoJolietPaths(images[0], listed);
+    EXPECT_EQ(isoinfo, "");
+    for (const auto& [photo, contents] : b.photos) {
+        const auto reached = linked.find(contents);
+        ASSERT_TRUE(reached != linked.end()) << "no link reaches " << photo;
+        EXPECT_TRUE(listed.count(reached->second)) << reached->second << " is not in isoinfo's listing";
+        EXPECT_TRUE(rockRidge.count(reached->second)) << reached->second << " is not in the Rock Ridge tree";
+    }
+    std::set<std::string> rockRidgePaths;
+    std::set<std::string> jolietPaths;
+    for (const auto& [path, contents] : rockRidge)
+        rockRidgePaths.insert(path);
+    for (const auto& [path, contents] : joliet.files)
+        if (path != "/SHA256SUMS" && path.rfind("/Orvanel Catalogue/", 0) != 0)
+            jolietPaths.insert(path);
+    EXPECT_EQ(jolietPaths, rockRidgePaths);
 }
 
 // Runs headless Chromium with `arguments` and returns what it printed; "" when it is not installed.

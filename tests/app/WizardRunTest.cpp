@@ -67,7 +67,7 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     EXPECT_EQ(run.recorder.WrittenDiscs()[0].files,
               (std::map<std::string, std::string>{
                   {"/photos/a.jpg", run.dir / "photos/a.jpg"},
-                  {"/sub/b.png", run.dir / "photos/sub/b.png"},
+                  {"/photos/sub/b.png", run.dir / "photos/sub/b.png"},
                   {"/Orvanel Catalogue/catalogue.sqlite", run.paths.DiscCatalogueFolder() + "/catalogue.sqlite"},
                   {"/Orvanel Catalogue/catalogue.txt", run.paths.DiscCatalogueFolder() + "/catalogue.txt"}}));
     // The disc that passed its check is in the history.

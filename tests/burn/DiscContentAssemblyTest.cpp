@@ -23,12 +23,12 @@ protected:
         setupCalls_ = recorder_.Calls().size();
     }
 
-    // Plans `photos` (one byte each, so they share disc 0) and selects disc 0.
-    void Plan(const std::vector<std::string>& photos) {
+    // Plans `photos` of the designated folder `designated` (one byte each, so they share disc 0) and selects disc 0.
+    void Plan(const std::string& designated, const std::vector<std::string>& photos) {
         std::vector<std::pair<std::string, std::uint64_t>> sized;
         for (const std::string& photo : photos)
             sized.emplace_back(photo, 1);
-        planner_.LoadSized(sized);
+        planner_.LoadSized(sized, designated);
         planner_.ComputeRequirements(false);
         planner_.PlanDiscs(SimulatedRecordingLibrary::kDvdCapacity, MediumKind::Dvd);
         planner_.SelectDisc(0);
@@ -53,77 +53,100 @@ protected:
     std::size_t setupCalls_ = 0;
 };
 
-TEST_F(DiscContentAssemblyTest, WorkedExampleRecreatesTheFoldersBelowThePhotoRoot) {
-    Plan({"/Photos/2005/June/b.jpg", "/Photos/2005/a.jpg", "/Photos/c.jpg", "/Photos/2005/June/d.jpg"});
-    ASSERT_EQ(planner_.PhotoRoot(), "/Photos");
+TEST_F(DiscContentAssemblyTest, FoldersGoBelowTheDesignatedFoldersName) {
+    Plan("/home/a/Photos", {"/home/a/Photos/2005/June/b.jpg", "/home/a/Photos/2005/a.jpg", "/home/a/Photos/c.jpg",
+                            "/home/a/Photos/2005/June/d.jpg"});
 
     const auto result = AddPlannedPhotographs();
 
     // Every level of each folder, from the top; a folder with two photographs is created once.
     EXPECT_EQ(Calls(), (std::vector<std::string>{
                            "CreateDir(Photos, /)",
-                           "AddFile(/Photos/c.jpg -> /Photos/c.jpg)",
-                           "CreateDir(2005, /)",
-                           "AddFile(/Photos/2005/a.jpg -> /2005/a.jpg)",
-                           "CreateDir(2005, /)",
-                           "CreateDir(June, /2005/)",
-                           "AddFile(/Photos/2005/June/b.jpg -> /2005/June/b.jpg)",
-                           "AddFile(/Photos/2005/June/d.jpg -> /2005/June/d.jpg)",
+                           "AddFile(/home/a/Photos/c.jpg -> /Photos/c.jpg)",
+                           "CreateDir(Photos, /)",
+                           "CreateDir(2005, /Photos/)",
+                           "AddFile(/home/a/Photos/2005/a.jpg -> /Photos/2005/a.jpg)",
+                           "CreateDir(Photos, /)",
+                           "CreateDir(2005, /Photos/)",
+                           "CreateDir(June, /Photos/2005/)",
+                           "AddFile(/home/a/Photos/2005/June/b.jpg -> /Photos/2005/June/b.jpg)",
+                           "AddFile(/home/a/Photos/2005/June/d.jpg -> /Photos/2005/June/d.jpg)",
                        }));
-    EXPECT_EQ(recorder_.Project().files, (Files{{"/Photos/c.jpg", "/Photos/c.jpg"},
-                                                {"/2005/a.jpg", "/Photos/2005/a.jpg"},
-                                                {"/2005/June/b.jpg", "/Photos/2005/June/b.jpg"},
-                                                {"/2005/June/d.jpg", "/Photos/2005/June/d.jpg"}}));
+    EXPECT_EQ(recorder_.Project().files, (Files{{"/Photos/c.jpg", "/home/a/Photos/c.jpg"},
+                                                {"/Photos/2005/a.jpg", "/home/a/Photos/2005/a.jpg"},
+                                                {"/Photos/2005/June/b.jpg", "/home/a/Photos/2005/June/b.jpg"},
+                                                {"/Photos/2005/June/d.jpg", "/home/a/Photos/2005/June/d.jpg"}}));
     EXPECT_EQ(Listing(), "DIR:/Photos\n"
-                         "FILESRC:/Photos/c.jpg DEST:/Photos\n"
-                         "DIR:/2005\n"
-                         "FILESRC:/Photos/2005/a.jpg DEST:/2005\n"
-                         "DIR:/2005/June\n"
-                         "FILESRC:/Photos/2005/June/b.jpg DEST:/2005/June\n"
-                         "FILESRC:/Photos/2005/June/d.jpg DEST:/2005/June\n");
+                         "FILESRC:/home/a/Photos/c.jpg DEST:/Photos\n"
+                         "DIR:/Photos/2005\n"
+                         "FILESRC:/home/a/Photos/2005/a.jpg DEST:/Photos/2005\n"
+                         "DIR:/Photos/2005/June\n"
+                         "FILESRC:/home/a/Photos/2005/June/b.jpg DEST:/Photos/2005/June\n"
+                         "FILESRC:/home/a/Photos/2005/June/d.jpg DEST:/Photos/2005/June\n");
     EXPECT_TRUE(result.log.empty());
     EXPECT_TRUE(result.failedPhotos.empty());
     EXPECT_TRUE(result.listingWritten);
-}
-
-TEST_F(DiscContentAssemblyTest, PhotosInTheRootGoIntoAFolderNamedAfterIt) {
-    Plan({"/home/a/Holiday/1.jpg", "/home/a/Holiday/2.jpg"});
-    AddPlannedPhotographs();
-    EXPECT_EQ(Calls(),
-              (std::vector<std::string>{"CreateDir(Holiday, /)", "AddFile(/home/a/Holiday/1.jpg -> /Holiday/1.jpg)",
-                                        "AddFile(/home/a/Holiday/2.jpg -> /Holiday/2.jpg)"}));
-    EXPECT_EQ(Listing(), "DIR:/Holiday\nFILESRC:/home/a/Holiday/1.jpg DEST:/Holiday\n"
-                         "FILESRC:/home/a/Holiday/2.jpg DEST:/Holiday\n");
-}
-
-TEST_F(DiscContentAssemblyTest, FoldersRepeatingTheRootsNameKeepTheirPlace) {
-    // Removing every "/p" from "/p/2005/p" would put x.jpg into /2005. The non-UTF-8 name survives as bytes.
-    Plan({"/p/2005/p/x.jpg", "/p/2005/\xE9t\xE9.jpg", "/p/z.jpg"});
-    ASSERT_EQ(planner_.PhotoRoot(), "/p");
-    AddPlannedPhotographs();
-    EXPECT_EQ(recorder_.Project().files, (Files{{"/2005/p/x.jpg", "/p/2005/p/x.jpg"},
-                                                {"/2005/\xE9t\xE9.jpg", "/p/2005/\xE9t\xE9.jpg"},
-                                                {"/p/z.jpg", "/p/z.jpg"}}));
-    EXPECT_EQ(recorder_.CallsOf("CreateDir"), (std::vector<std::string>{"CreateDir(p, /)", "CreateDir(2005, /)",
-                                                                        "CreateDir(2005, /)", "CreateDir(p, /2005/)"}));
-}
-
-TEST_F(DiscContentAssemblyTest, PhotosInTheFileSystemRootGoToTheDiscRoot) {
-    // No folder but "/" holds them all: the photo root is empty, folders keep their whole path, and photographs
-    // in "/" itself need no folder on the disc.
-    Plan({"/x.jpg", "/a/b/y.jpg"});
-    ASSERT_EQ(planner_.PhotoRoot(), "");
-    const auto result = AddPlannedPhotographs();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"AddFile(/x.jpg -> /x.jpg)", "CreateDir(a, /)", "CreateDir(b, /a/)",
-                                                 "AddFile(/a/b/y.jpg -> /a/b/y.jpg)"}));
-    EXPECT_EQ(Listing(), "DIR:/\nFILESRC:/x.jpg DEST:/\nDIR:/a/b\nFILESRC:/a/b/y.jpg DEST:/a/b\n");
-    EXPECT_TRUE(result.log.empty());
     // As the disc's checksum list names them.
-    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"x.jpg", "a/b/y.jpg"}));
+    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"Photos/c.jpg", "Photos/2005/a.jpg",
+                                                               "Photos/2005/June/b.jpg", "Photos/2005/June/d.jpg"}));
+}
+
+// Once, the root's own photographs and those of a folder named like it met in one folder, folders named like the
+// disc's own files were left off or stopped the disc, and a backup of one sub-folder lost the folders above it.
+// Now every photograph has a place of its own, and the same one in every backup.
+TEST_F(DiscContentAssemblyTest, EveryPhotographHasAPlaceOfItsOwnOnEveryDisc) {
+    const std::vector<std::string> all = {"/home/a/Photos/c.jpg",
+                                          "/home/a/Photos/Photos/c.jpg",
+                                          "/home/a/Photos/autorun.inf/d.jpg",
+                                          "/home/a/Photos/SHA256SUMS/e.jpg",
+                                          "/home/a/Photos/Photo Index Files/f.jpg",
+                                          "/home/a/Photos/index.htm/g.jpg",
+                                          "/home/a/Photos/2024/New Year's Eve/a.jpg"};
+    Plan("/home/a/Photos", all);
+    const auto full = AddPlannedPhotographs();
+    EXPECT_TRUE(full.log.empty());
+    Files expected;
+    for (const std::string& photo : all)
+        expected["/Photos" + photo.substr(std::string("/home/a/Photos").size())] = photo;
+    EXPECT_EQ(recorder_.Project().files, expected);
+
+    // Only the new sub-folder: it lands where the full backup put it.
+    ASSERT_EQ(recorder_.ClearAll(), RecordingLibrary::kOk);
+    Plan("/home/a/Photos", {"/home/a/Photos/2024/New Year's Eve/a.jpg"});
+    AddPlannedPhotographs();
+    EXPECT_EQ(recorder_.Project().files,
+              (Files{{"/Photos/2024/New Year's Eve/a.jpg", "/home/a/Photos/2024/New Year's Eve/a.jpg"}}));
+}
+
+TEST_F(DiscContentAssemblyTest, NamesNoTreeHoldsAlikeGetTheirDiscNames) {
+    // A name that is not UTF-8 keeps its bytes as the source; on the disc it has a name every tree holds.
+    Plan("/p", {"/p/2005/p/x.jpg", "/p/2005/\xE9t\xE9.jpg", "/p/z.jpg"});
+    AddPlannedPhotographs();
+    const std::string latin1 = "/p/2005/" + DiscNames::Replacement("\xE9t\xE9.jpg", DiscNames::Kind::File);
+    EXPECT_EQ(latin1, "/p/2005/_t_~" + DiscNames::ShortHash("\xE9t\xE9.jpg") + ".jpg");
+    EXPECT_EQ(
+        recorder_.Project().files,
+        (Files{{"/p/2005/p/x.jpg", "/p/2005/p/x.jpg"}, {latin1, "/p/2005/\xE9t\xE9.jpg"}, {"/p/z.jpg", "/p/z.jpg"}}));
+    EXPECT_EQ(recorder_.CallsOf("CreateDir"),
+              (std::vector<std::string>{"CreateDir(p, /)", "CreateDir(p, /)", "CreateDir(2005, /p/)", "CreateDir(p, /)",
+                                        "CreateDir(2005, /p/)", "CreateDir(p, /p/2005/)"}));
+}
+
+TEST_F(DiscContentAssemblyTest, PhotosOfTheFileSystemRootGoByTheirWholePath) {
+    Plan("/", {"/x.jpg", "/a/b/y.jpg"});
+    const auto result = AddPlannedPhotographs();
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"CreateDir(File System, /)", "AddFile(/x.jpg -> /File System/x.jpg)",
+                                                 "CreateDir(File System, /)", "CreateDir(a, /File System/)",
+                                                 "CreateDir(b, /File System/a/)",
+                                                 "AddFile(/a/b/y.jpg -> /File System/a/b/y.jpg)"}));
+    EXPECT_EQ(Listing(), "DIR:/File System\nFILESRC:/x.jpg DEST:/File System\nDIR:/File System/a/b\n"
+                         "FILESRC:/a/b/y.jpg DEST:/File System/a/b\n");
+    EXPECT_TRUE(result.log.empty());
+    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"File System/x.jpg", "File System/a/b/y.jpg"}));
 }
 
 TEST_F(DiscContentAssemblyTest, FailuresAreLoggedAndTheAssemblyGoesOn) {
-    Plan({"/P/A/1.jpg", "/P/A/2.jpg", "/P/B/3.jpg"});
+    Plan("/P", {"/P/A/1.jpg", "/P/A/2.jpg", "/P/B/3.jpg"});
     recorder_.QueueResult("CreateDir", RecordingLibrary::kBadDiscPath);
     recorder_.QueueResult("AddFile", RecordingLibrary::kSourceMissing);
 
@@ -134,24 +157,24 @@ TEST_F(DiscContentAssemblyTest, FailuresAreLoggedAndTheAssemblyGoesOn) {
                               "error: " + RecordingLibrary::ResultText(RecordingLibrary::kSourceMissing),
                           }));
     EXPECT_EQ(result.failedPhotos, (std::vector<std::string>{"/P/A/1.jpg"}));
-    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"A/2.jpg", "B/3.jpg"}));
-    EXPECT_EQ(recorder_.Project().files, (Files{{"/A/2.jpg", "/P/A/2.jpg"}, {"/B/3.jpg", "/P/B/3.jpg"}}));
+    EXPECT_EQ(result.addedDiscPaths, (std::vector<std::string>{"P/A/2.jpg", "P/B/3.jpg"}));
+    EXPECT_EQ(recorder_.Project().files, (Files{{"/P/A/2.jpg", "/P/A/2.jpg"}, {"/P/B/3.jpg", "/P/B/3.jpg"}}));
     // The listing names what was asked for.
-    EXPECT_EQ(Listing(), "DIR:/A\nFILESRC:/P/A/1.jpg DEST:/A\nFILESRC:/P/A/2.jpg DEST:/A\n"
-                         "DIR:/B\nFILESRC:/P/B/3.jpg DEST:/B\n");
+    EXPECT_EQ(Listing(), "DIR:/P/A\nFILESRC:/P/A/1.jpg DEST:/P/A\nFILESRC:/P/A/2.jpg DEST:/P/A\n"
+                         "DIR:/P/B\nFILESRC:/P/B/3.jpg DEST:/P/B\n");
     EXPECT_TRUE(result.listingWritten);
 }
 
 TEST_F(DiscContentAssemblyTest, ListingStartsAfreshForEachDisc) {
     dir_.Write("LOG/logtmp.txt", "DIR:/old\n");
-    Plan({"/P/A/1.jpg", "/P/B/2.jpg"});
+    Plan("/P", {"/P/A/1.jpg", "/P/B/2.jpg"});
     AddPlannedPhotographs();
-    EXPECT_EQ(Listing(), "DIR:/A\nFILESRC:/P/A/1.jpg DEST:/A\nDIR:/B\nFILESRC:/P/B/2.jpg DEST:/B\n");
+    EXPECT_EQ(Listing(), "DIR:/P/A\nFILESRC:/P/A/1.jpg DEST:/P/A\nDIR:/P/B\nFILESRC:/P/B/2.jpg DEST:/P/B\n");
 }
 
 TEST_F(DiscContentAssemblyTest, AnUnwritableListingDoesNotStopThePhotographs) {
     dir_.Write("blocked", "a file where the log folder should be");
-    Plan({"/P/A/1.jpg", "/P/B/2.jpg"});
+    Plan("/P", {"/P/A/1.jpg", "/P/B/2.jpg"});
     const auto result = DiscContentAssembly(recorder_, dir_.Path() + "/blocked/LOG/")
                             .AddPhotographs(planner_.DiscPhotos());
     EXPECT_FALSE(result.listingWritten);

@@ -38,12 +38,12 @@ TEST(DiscSetPlannerLoad, SortsByteWiseDropsDuplicatesAndReadsSizes) {
     const std::string missing = dir / "a/gone.jpg";
 
     DiscSetPlanner planner;
-    planner.Load({z, latin1, a, missing, sub, a});
+    planner.Load({z, latin1, a, missing, sub, a}, dir / "a");
 
     EXPECT_EQ(planner.Files(), (std::vector<std::string>{sub, missing, a, z, latin1}));
     // /a/ recurs after its sub-folder in file order; it is listed once.
     EXPECT_EQ(planner.Folders(), (std::vector<std::string>{dir / "a/", dir / "a/b/"}));
-    EXPECT_EQ(planner.PhotoRoot(), dir / "a");
+    EXPECT_EQ(planner.DiscPaths().RootFolder(), "a");
     EXPECT_EQ(planner.TotalBytes(), 2314u);
     EXPECT_EQ(planner.SizeOf(sub), 2000u);
     EXPECT_EQ(planner.SizeOf(latin1), 4u);
@@ -57,7 +57,7 @@ TEST(DiscSetPlannerLoad, SizesAre64BitAndReadOnce) {
     const std::string small = MakeFile(dir, "v/small.jpg", 100);
 
     DiscSetPlanner planner;
-    planner.Load({big, small});
+    planner.Load({big, small}, dir / "v");
     // The low 32 bits alone would be 705,032,704 bytes: 2 CDs or 1 DVD.
     EXPECT_EQ(planner.SizeOf(big), 5'000'000'000u);
     EXPECT_EQ(planner.TotalBytes(), 5'000'000'100u);
@@ -71,38 +71,86 @@ TEST(DiscSetPlannerLoad, SizesAre64BitAndReadOnce) {
     EXPECT_TRUE(planner.LargestFileCheck(4'700'000'000.0));
 }
 
-struct RootCase {
+// Every photograph goes below the designated folder's name, at its path below the designated folder, whatever else
+// the backup holds: a backup of one sub-folder puts it where a backup of everything does.
+struct PlaceCase {
     const char* name;
+    std::string designated;
     std::vector<std::string> files;
-    std::string root;
+    std::vector<std::string> discPaths; // in the byte order of the files
 };
 
-void PrintTo(const RootCase& c, std::ostream* os) {
+void PrintTo(const PlaceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class PhotoRoot : public testing::TestWithParam<RootCase> {};
+class DiscPlaces : public testing::TestWithParam<PlaceCase> {};
 
-TEST_P(PhotoRoot, IsTheDeepestCommonFolderByWholeComponents) {
+TEST_P(DiscPlaces, AreBelowTheDesignatedFoldersName) {
+    const PlaceCase& c = GetParam();
+    Sized files;
+    for (const std::string& file : c.files)
+        files.emplace_back(file, 1);
     DiscSetPlanner planner;
-    planner.Load(GetParam().files);
-    EXPECT_EQ(planner.PhotoRoot(), GetParam().root);
+    planner.LoadSized(files, c.designated);
+    planner.ComputeRequirements(false);
+    planner.PlanDiscs(650e6, MediumKind::Cd);
+    planner.SelectDisc(0);
+    std::vector<std::string> discPaths;
+    for (const PlannedPhoto& photo : planner.DiscPhotos())
+        discPaths.push_back(photo.discPath);
+    EXPECT_EQ(discPaths, c.discPaths);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PhotoRoot,
-    testing::Values(
-        RootCase{"WorkedExample", {"/Photos/2005/June/b.jpg", "/Photos/2005/a.jpg", "/Photos/c.jpg"}, "/Photos"},
-        RootCase{"OneFolder", {"/home/a/Photos/Trips/Photos/y.jpg"}, "/home/a/Photos/Trips/Photos"},
-        RootCase{"FolderRepeatsTheRootsName",
-                 {"/home/a/Photos/x.jpg", "/home/a/Photos/Trips/Photos/y.jpg"},
-                 "/home/a/Photos"},
-        // A text test finds "/Photos" inside "/home/Photos" and "/p" inside "/pq".
-        RootCase{"RootTextInsideAnotherFolder", {"/Photos/a/b/c.jpg", "/home/Photos/d.jpg"}, ""},
-        RootCase{"RootTextIsAPrefixOfAName", {"/p/a/b/x.jpg", "/pq/y.jpg"}, ""},
-        RootCase{"SharedNameStart", {"/a/b/x.jpg", "/a/bc/y.jpg"}, "/a"},
-        RootCase{"FileSystemRoot", {"/x.jpg", "/a/y.jpg"}, ""}, RootCase{"Empty", {}, ""}),
+    Cases, DiscPlaces,
+    testing::Values(PlaceCase{"FullBackup",
+                              "/home/anna/Photos",
+                              {"/home/anna/Photos/2005/x@y.jpg", "/home/anna/Photos/2024/New Year's Eve/a.jpg",
+                               "/home/anna/Photos/2024/b.jpg", "/home/anna/Photos/c.jpg"},
+                              {"Photos/2005/x@y.jpg", "Photos/2024/New Year's Eve/a.jpg", "Photos/2024/b.jpg",
+                               "Photos/c.jpg"}},
+                    // Once the deepest folder the photographs shared, which put this at /New Year's Eve/a.jpg.
+                    PlaceCase{"OnlyNewOfOneSubFolder",
+                              "/home/anna/Photos",
+                              {"/home/anna/Photos/2024/New Year's Eve/a.jpg"},
+                              {"Photos/2024/New Year's Eve/a.jpg"}},
+                    // The root's photographs and a folder named like the root once met at Photos/c.jpg.
+                    PlaceCase{"FolderNamedLikeTheDesignatedFolder",
+                              "/home/anna/Photos",
+                              {"/home/anna/Photos/Photos/c.jpg", "/home/anna/Photos/c.jpg"},
+                              {"Photos/Photos/c.jpg", "Photos/c.jpg"}},
+                    PlaceCase{"FoldersNamedLikeTheDiscsOwnFiles",
+                              "/home/anna/Photos/",
+                              {"/home/anna/Photos/SHA256SUMS/x.jpg", "/home/anna/Photos/autorun.inf/y.jpg"},
+                              {"Photos/SHA256SUMS/x.jpg", "Photos/autorun.inf/y.jpg"}},
+                    PlaceCase{"DesignatedFolderIsTheFileSystemsRoot",
+                              "/",
+                              {"/a.jpg", "/x/b.jpg"},
+                              {"File System/a.jpg", "File System/x/b.jpg"}},
+                    PlaceCase{"PhotographOutsideTheDesignatedFolder",
+                              "/home/anna/Photos",
+                              {"/home/anna/Photos/a.jpg", "/home/anna/Photos2/a.jpg"},
+                              {"Photos/a.jpg", "File System/home/anna/Photos2/a.jpg"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Names are decided among every photograph of the designated folder: an only-new backup of IMG.jpg, whose folder
+// also holds img.jpg from an earlier backup, gives it the name a full backup gives it.
+TEST(DiscSetPlannerLoad, DecidesNamesAmongEveryListedPhotograph) {
+    const std::vector<std::string> listed = {"/P/A/img.jpg", "/P/A/IMG.jpg"};
+    DiscSetPlanner full;
+    full.LoadSized({{listed[0], 1}, {listed[1], 1}}, "/P", listed);
+    full.ComputeRequirements(false);
+    full.PlanDiscs(650e6, MediumKind::Cd);
+    DiscSetPlanner onlyNew;
+    onlyNew.LoadSized({{listed[0], 1}}, "/P", listed);
+    onlyNew.ComputeRequirements(false);
+    onlyNew.PlanDiscs(650e6, MediumKind::Cd);
+
+    ASSERT_EQ(onlyNew.Plan().size(), 1u);
+    EXPECT_EQ(onlyNew.Plan()[0].discPath, full.DiscPaths().Of(listed[0]));
+    EXPECT_NE(onlyNew.Plan()[0].discPath, "P/A/img.jpg") << "Windows would take it for IMG.jpg";
+}
 
 // ---- Requirements
 
@@ -124,7 +172,7 @@ class Requirements : public testing::TestWithParam<RequirementCase> {};
 TEST_P(Requirements, CountDiscsAndSayHowMany) {
     const RequirementCase& c = GetParam();
     DiscSetPlanner planner;
-    planner.LoadSized(c.files);
+    planner.LoadSized(c.files, "/P");
     planner.ComputeRequirements(c.withIndex);
     EXPECT_EQ(planner.CdCount(), c.cds);
     EXPECT_EQ(planner.DvdCount(), c.dvds);
@@ -162,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiscSetPlannerRequirements, ReplacesEveryPlaceholderInAPrompt) {
     DiscSetPlanner planner;
-    planner.LoadSized({{"/P/a.jpg", 1'400'000'000}});
+    planner.LoadSized({{"/P/a.jpg", 1'400'000'000}}, "/P");
     planner.ComputeRequirements(false);
     EXPECT_EQ(planner.ReplaceRequirements("[CDREQUIREMENT] / [DVDREQUIREMENTS] / [CDREQUIREMENT] / [X]"),
               "3 CDs / 1 DVD / 3 CDs / [X]");
@@ -195,7 +243,7 @@ class Planning : public testing::TestWithParam<PlanCase> {};
 TEST_P(Planning, PlacesEveryFileOnce) {
     const PlanCase& c = GetParam();
     DiscSetPlanner planner;
-    planner.LoadSized(c.files);
+    planner.LoadSized(c.files, "/P");
     planner.ComputeRequirements(false);
     const int otherCount = c.kind == MediumKind::Cd ? planner.DvdCount() : planner.CdCount();
 
@@ -321,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DiscSetPlannerPlan, EmptyBackupPlansOneEmptyDisc) {
     DiscSetPlanner planner;
-    planner.Load({});
+    planner.Load({}, "/P");
     planner.ComputeRequirements(true);
     planner.PlanDiscs(700e6, MediumKind::Cd);
     EXPECT_TRUE(planner.Plan().empty());
@@ -334,7 +382,7 @@ TEST(DiscSetPlannerPlan, EmptyBackupPlansOneEmptyDisc) {
 
 TEST(DiscSetPlannerPlan, PlanningAgainStartsAfresh) {
     DiscSetPlanner planner;
-    planner.LoadSized({{"/P/A/1.jpg", 400 * MB}, {"/P/B/1.jpg", 400 * MB}});
+    planner.LoadSized({{"/P/A/1.jpg", 400 * MB}, {"/P/B/1.jpg", 400 * MB}}, "/P");
     planner.ComputeRequirements(false);
     planner.PlanDiscs(650e6, MediumKind::Cd);
     ASSERT_EQ(planner.PlannedDiscs(), 2);
@@ -352,41 +400,31 @@ TEST(DiscSetPlannerSelect, GivesTheDiscsPhotosSortedWithTheirPlacesOnTheDisc) {
                        {"/P/Big/3.jpg", 200 * MB},
                        {"/P/Big/4.jpg", 200 * MB},
                        {"/P/Big/sub/5.jpg", 1},
-                       {"/P/Small/s.jpg", 100 * MB}});
+                       {"/P/Small/s.jpg", 100 * MB}},
+                      "/P");
     planner.ComputeRequirements(false);
     planner.PlanDiscs(650e6, MediumKind::Cd);
 
     planner.SelectDisc(0);
-    EXPECT_EQ(planner.DiscPhotos(), (std::vector<PlannedPhoto>{{"/P/Big/1.jpg", "Big/1.jpg", 200 * MB, 0},
-                                                               {"/P/Big/2.jpg", "Big/2.jpg", 200 * MB, 0},
-                                                               {"/P/Big/sub/5.jpg", "Big/sub/5.jpg", 1, 0},
-                                                               {"/P/Small/s.jpg", "Small/s.jpg", 100 * MB, 0}}));
+    EXPECT_EQ(planner.DiscPhotos(), (std::vector<PlannedPhoto>{{"/P/Big/1.jpg", "P/Big/1.jpg", 200 * MB, 0},
+                                                               {"/P/Big/2.jpg", "P/Big/2.jpg", 200 * MB, 0},
+                                                               {"/P/Big/sub/5.jpg", "P/Big/sub/5.jpg", 1, 0},
+                                                               {"/P/Small/s.jpg", "P/Small/s.jpg", 100 * MB, 0}}));
     planner.SelectDisc(1);
     EXPECT_EQ(Placed(planner.DiscPhotos()), (std::vector<std::string>{"1@/P/Big/3.jpg", "1@/P/Big/4.jpg"}));
     planner.SelectDisc(2);
     EXPECT_TRUE(planner.DiscPhotos().empty());
 }
 
-TEST(DiscSetPlannerSelect, PhotosOfTheRootGoIntoAFolderNamedLikeIt) {
-    DiscSetPlanner planner;
-    planner.LoadSized({{"/home/a/Photos/c.jpg", 1}, {"/home/a/Photos/2005/x@y.jpg", 1}});
-    planner.ComputeRequirements(false);
-    planner.PlanDiscs(650e6, MediumKind::Cd);
-    planner.SelectDisc(0);
-    ASSERT_EQ(planner.DiscPhotos().size(), 2u);
-    EXPECT_EQ(planner.DiscPhotos()[0].discPath, "2005/x@y.jpg");
-    EXPECT_EQ(planner.DiscPhotos()[1].discPath, "Photos/c.jpg");
-}
-
 // ---- Largest file check
 
 TEST(DiscSetPlannerLargestFile, IsTrueOnlyForAFileLargerThanTheFreeSpace) {
     DiscSetPlanner planner;
-    planner.LoadSized({{"/P/a.jpg", 100}, {"/P/b.jpg", 500}, {"/P/c.jpg", 20}});
+    planner.LoadSized({{"/P/a.jpg", 100}, {"/P/b.jpg", 500}, {"/P/c.jpg", 20}}, "/P");
     EXPECT_TRUE(planner.LargestFileCheck(499));
     EXPECT_FALSE(planner.LargestFileCheck(500));
     EXPECT_FALSE(planner.LargestFileCheck(4.7e9));
-    planner.LoadSized({{"/P/big.jpg", 5'000'000'000}});
+    planner.LoadSized({{"/P/big.jpg", 5'000'000'000}}, "/P");
     EXPECT_TRUE(planner.LargestFileCheck(4'700'372'992.0));
 }
 

@@ -87,6 +87,7 @@ struct Burn {
         const SettingsFile settings(paths.SettingsFile());
         EXPECT_TRUE(settings.EnsureExists());
         EXPECT_TRUE(settings.SetLastUsedBurner("/dev/sr0"));
+        EXPECT_TRUE(settings.SetImageFolder(dir / "photos"));
         recorder.Initialize();
         recorder.SetMedium(Sim::Blank("DVD+R"));
         recorder.RenewMediumAfterWrite(true);
@@ -161,7 +162,8 @@ TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_TRUE(b.messages.shown.empty()) << b.Texts().front();
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 1u);
-    EXPECT_EQ(PhotosOn(discs[0]), (std::map<std::string, std::string>{{"/2005/a.jpg", a}, {"/2006/June/c.jpg", c}}));
+    EXPECT_EQ(PhotosOn(discs[0]),
+              (std::map<std::string, std::string>{{"/photos/2005/a.jpg", a}, {"/photos/2006/June/c.jpg", c}}));
     EXPECT_EQ(discs[0].options.label, "07122026_1_1OF1");
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
@@ -350,7 +352,7 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     EXPECT_EQ(b.pages.built[0].title, "Disc 1 of 2, backup of 7 December 2026");
     ASSERT_EQ(b.pages.built[0].photos.size(), 1u);
     EXPECT_EQ(b.pages.built[0].photos[0].source, a);
-    EXPECT_EQ(b.pages.built[0].photos[0].discPath, "2005/a.jpg");
+    EXPECT_EQ(b.pages.built[0].photos[0].discPath, "photos/2005/a.jpg");
     EXPECT_EQ(b.recorder.CallsOf("AddDir").size(), 4u); // the two photo folders, the index's, the catalogue's
     b.Settle([&] { return b.messages.shown.size() > 1; });
     ASSERT_EQ(b.messages.shown.size(), 2u); // no second prompt; the incomplete index is told
@@ -506,8 +508,8 @@ TEST(DiscSetRunner, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
     // The photographs are known by their place on the disc, as its checksum list names them.
     const VerifyRequest request = b.recorder.LastVerifyRequest();
     ASSERT_TRUE(request.isPhotograph);
-    EXPECT_TRUE(request.isPhotograph("2005/a.jpg"));
-    EXPECT_TRUE(request.isPhotograph("2006/June/c.jpg"));
+    EXPECT_TRUE(request.isPhotograph("photos/2005/a.jpg"));
+    EXPECT_TRUE(request.isPhotograph("photos/2006/June/c.jpg"));
     EXPECT_FALSE(request.isPhotograph("Photo Index Files/index.htm"));
     EXPECT_EQ(b.view.progress, 100);
     EXPECT_FALSE(b.view.stopShown);
@@ -525,7 +527,7 @@ TEST(DiscSetRunner, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
     const std::string c = b.Photo("2006/b.jpg", 400'000'000);
     b.Open();
     b.recorder.FailNextVerify({}); // disc 1 passes
-    b.recorder.FailNextVerify({"2006/b.jpg"});
+    b.recorder.FailNextVerify({"photos/2006/b.jpg"});
     b.CreateDisc();
 
     EXPECT_EQ(b.recorder.WrittenDiscs().size(), 2u);
@@ -540,7 +542,7 @@ TEST(DiscSetRunner, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {
         << failed;
     EXPECT_NE(failed.find("to make disc 2 again"), std::string::npos) << failed;
     EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(),
-                        "does not match: 2006/b.jpg (its contents differ from the checksum list)"),
+                        "does not match: photos/2006/b.jpg (its contents differ from the checksum list)"),
               b.view.details.end());
     EXPECT_TRUE(b.view.create);
     EXPECT_TRUE(b.view.next); // disc 1 is safe

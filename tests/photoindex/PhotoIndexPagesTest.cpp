@@ -120,14 +120,16 @@ protected:
         dir_.Write("Album Templates/Test/view.htm", view);
     }
 
-    // The photographs of one disc below `root`, as the burn step lists them: sorted, thumbnails t0.jpg, t1.jpg...
+    // The photographs of one disc of the designated folder `root`, as the burn step lists them: sorted, at their
+    // disc paths, thumbnails t0.jpg, t1.jpg...
     void Photos(const std::string& root, std::vector<std::string> paths, unsigned width = 3000,
                 unsigned height = 2000) {
         std::sort(paths.begin(), paths.end());
         input_.photos.clear();
         input_.thumbnailNames.clear();
+        const DiscLayout::DiscPaths discPaths(root, paths);
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            input_.photos.push_back({paths[i], DiscLayout::DiscPathOf(paths[i], root)});
+            input_.photos.push_back({paths[i], discPaths.Of(paths[i])});
             input_.thumbnailNames.push_back("t" + std::to_string(i) + ".jpg");
         }
         input_.widths.assign(paths.size(), width);
@@ -185,9 +187,9 @@ TEST_F(PhotoIndexPagesTest, NeighbourStripShowsUpToThreeNeighboursOnEachSideWith
         std::vector<int> forward, backward; // the neighbours' page numbers, d = 1, 2, 3; -1 where none
     };
     const std::vector<Row> rows = {
-        {"F", 0, 4, {1, 2, 3}, {-1, -1, -1}},      {"F", 1, 4, {2, 3, -1}, {0, -1, -1}},
-        {"F", 2, 4, {3, -1, -1}, {1, 0, -1}},      {"F", 3, 4, {-1, -1, -1}, {2, 1, 0}},
-        {"One", 0, 1, {-1, -1, -1}, {-1, -1, -1}},
+        {"p_F", 0, 4, {1, 2, 3}, {-1, -1, -1}},      {"p_F", 1, 4, {2, 3, -1}, {0, -1, -1}},
+        {"p_F", 2, 4, {3, -1, -1}, {1, 0, -1}},      {"p_F", 3, 4, {-1, -1, -1}, {2, 1, 0}},
+        {"p_One", 0, 1, {-1, -1, -1}, {-1, -1, -1}},
     };
     for (const Row& row : rows) {
         const auto page = [&](int n) { return row.key + "__VIEW__" + std::to_string(n) + ".htm"; };
@@ -225,7 +227,7 @@ TEST_F(PhotoIndexPagesTest, PhotosOfOneFolderSeparatedBySubFolderPhotosStillForm
     EXPECT_EQ(FieldsOf(Page("P__VIEW__0.htm")).at("VARIABLENEXTPAGE"), "P__VIEW__1.htm");
     EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLEPREVIOUSPAGE"), "P__VIEW__0.htm");
     EXPECT_EQ(FieldsOf(Page("P__VIEW__1.htm")).at("VARIABLESHOWIMAGE"), "../P/T.JPG");
-    EXPECT_EQ(FieldsOf(Page("Sub__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "../Sub/x.jpg");
+    EXPECT_EQ(FieldsOf(Page("P_Sub__VIEW__0.htm")).at("VARIABLESHOWIMAGE"), "../P/Sub/x.jpg");
     EXPECT_FALSE(Exists("P__VIEW__2.htm"));
 }
 
@@ -283,24 +285,24 @@ TEST_F(PhotoIndexPagesTest, ScrollingPagesSizeThePhotoAndListEveryPhotoOfTheFold
     ASSERT_TRUE(result.complete) << (result.problems.empty() ? "" : result.problems[0]);
 
     EXPECT_EQ(Page("default.htm").find("Scrollable"), std::string::npos);
-    const std::string first = Page("B__VIEW__0.htm");
+    const std::string first = Page("p_B__VIEW__0.htm");
     EXPECT_EQ(first.find("@@@"), std::string::npos);
-    EXPECT_NE(first.find("<img src=\"../B/b0.jpg\" width=\"337\" height=\"450\">"), std::string::npos);
-    EXPECT_NE(Page("B__VIEW__1.htm").find("width=\"600\" height=\"450\""), std::string::npos);
+    EXPECT_NE(first.find("<img src=\"../p/B/b0.jpg\" width=\"337\" height=\"450\">"), std::string::npos);
+    EXPECT_NE(Page("p_B__VIEW__1.htm").find("width=\"600\" height=\"450\""), std::string::npos);
 
-    const Fields f0 = FieldsOf(first), f1 = FieldsOf(Page("B__VIEW__1.htm"));
-    EXPECT_EQ(f0.at("LIST"), "<!--START-->(Thumbs/t1.jpg B__VIEW__0.htm)<!--END-->"
-                             "<!--START-->(Thumbs/t2.jpg B__VIEW__1.htm)<!--END-->");
+    const Fields f0 = FieldsOf(first), f1 = FieldsOf(Page("p_B__VIEW__1.htm"));
+    EXPECT_EQ(f0.at("LIST"), "<!--START-->(Thumbs/t1.jpg p_B__VIEW__0.htm)<!--END-->"
+                             "<!--START-->(Thumbs/t2.jpg p_B__VIEW__1.htm)<!--END-->");
     EXPECT_EQ(f1.at("LIST"), f0.at("LIST"));
-    EXPECT_EQ(f0.at("PREVIOUSPHOTOHREF"), "B__VIEW__0.htm");
-    EXPECT_EQ(f0.at("NEXTPHOTOHREF"), "B__VIEW__1.htm");
-    EXPECT_EQ(f0.at("NEXTSLIDEURL"), "B__VIEW__1.htm");
+    EXPECT_EQ(f0.at("PREVIOUSPHOTOHREF"), "p_B__VIEW__0.htm");
+    EXPECT_EQ(f0.at("NEXTPHOTOHREF"), "p_B__VIEW__1.htm");
+    EXPECT_EQ(f0.at("NEXTSLIDEURL"), "p_B__VIEW__1.htm");
     EXPECT_EQ(f0.at("DISPLAYPREVIOUS"), "style=\"display:none\"");
     EXPECT_EQ(f0.at("DISPLAYPREVIOUSHIDE"), "");
     EXPECT_EQ(f0.at("DISPLAYNEXT"), "");
     EXPECT_EQ(f0.at("DISPLAYNEXTHIDE"), "style=\"display:none;\"");
-    EXPECT_EQ(f1.at("PREVIOUSPHOTOHREF"), "B__VIEW__0.htm");
-    EXPECT_EQ(f1.at("NEXTPHOTOHREF"), "B__VIEW__1.htm"); // the last page links to itself, like the first
+    EXPECT_EQ(f1.at("PREVIOUSPHOTOHREF"), "p_B__VIEW__0.htm");
+    EXPECT_EQ(f1.at("NEXTPHOTOHREF"), "p_B__VIEW__1.htm"); // the last page links to itself, like the first
     EXPECT_EQ(f1.at("NEXTSLIDEURL"), "");
     EXPECT_EQ(f1.at("DISPLAYPREVIOUS"), "");
     EXPECT_EQ(f1.at("DISPLAYPREVIOUSHIDE"), "style=\"display:none\"");
@@ -326,14 +328,16 @@ TEST_F(PhotoIndexPagesTest, MasterPageListsEachFolderWithPhotosInListOrder) {
                ".jpg\" width=\"150\" height=\"123\" alt=\"" + shown + "\"></a></li><!--END-->";
     };
     // Sorted: 2006/Beach/b1, 2006/Beach/b2, 2006/x, 2007/y; folders sort 2006 before 2006/Beach.
-    EXPECT_EQ(Page("default.htm"), "<html><title>Index</title>\r\n<ul id=\"navIndex\">\r\n" +
-                                       entry("2006", "2006", "2006", 2) +
-                                       entry("2006_Beach", "2006/Beach", "2006/<wbr>Beach", 0) +
-                                       entry("2007", "2007", "2007", 3) + "\r\n</ul></html>\r\n");
-    EXPECT_EQ(SitePages(), (std::vector<std::string>{"2006_Beach__VIEW__0.htm", "2006_Beach__VIEW__1.htm",
-                                                     "2006__VIEW__0.htm", "2007__VIEW__0.htm", "catalogue.js",
-                                                     "default.htm", "find.htm"}));
-    EXPECT_EQ(FieldsOf(Page("2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "2006/Beach");
+    EXPECT_EQ(Page("default.htm"),
+              "<html><title>Index</title>\r\n<ul id=\"navIndex\">\r\n" +
+                  entry("Pictures_2006", "Pictures/2006", "Pictures/<wbr>2006", 2) +
+                  entry("Pictures_2006_Beach", "Pictures/2006/Beach", "Pictures/<wbr>2006/<wbr>Beach", 0) +
+                  entry("Pictures_2007", "Pictures/2007", "Pictures/<wbr>2007", 3) + "\r\n</ul></html>\r\n");
+    EXPECT_EQ(SitePages(),
+              (std::vector<std::string>{"Pictures_2006_Beach__VIEW__0.htm", "Pictures_2006_Beach__VIEW__1.htm",
+                                        "Pictures_2006__VIEW__0.htm", "Pictures_2007__VIEW__0.htm", "catalogue.js", "default.htm",
+                                         "find.htm"}));
+    EXPECT_EQ(FieldsOf(Page("Pictures_2006_Beach__VIEW__1.htm")).at("VARIABLEYOUAREHERE"), "Pictures/2006/Beach");
 }
 
 TEST_F(PhotoIndexPagesTest, PhotosOfTheRootItselfGetTheRootsNameAndAFolderWithoutThumbnailShowsNoPreview) {
@@ -356,8 +360,8 @@ TEST_F(PhotoIndexPagesTest, FolderCardShowsTheFirstThumbnailThereIsAndNoPreviewW
     input_.thumbnailNames[3] = "";
     ASSERT_TRUE(Build().complete);
     const std::string master = Page("default.htm");
-    EXPECT_NE(master.find("<a href=\"A__VIEW__0.htm\"><img src=\"Thumbs/t1.jpg\""), std::string::npos) << master;
-    EXPECT_NE(master.find("<a href=\"B__VIEW__0.htm\"><img src=\"Thumbs/no-preview.svg\""), std::string::npos)
+    EXPECT_NE(master.find("<a href=\"p_A__VIEW__0.htm\"><img src=\"Thumbs/t1.jpg\""), std::string::npos) << master;
+    EXPECT_NE(master.find("<a href=\"p_B__VIEW__0.htm\"><img src=\"Thumbs/no-preview.svg\""), std::string::npos)
         << master;
 }
 
@@ -396,7 +400,7 @@ TEST_F(PhotoIndexPagesTest, DeepFoldersGetShortPageNamesThatAllLinksReach) {
         EXPECT_TRUE(lowerCase.insert(lower).second) << name << " differs from another page only in case";
     }
     EXPECT_EQ(pages.size(), 1u + 5u + 2u) << testing::PrintToString(pages); // and the find page and its data
-    EXPECT_TRUE(Exists("short__VIEW__0.htm"));
+    EXPECT_TRUE(Exists("p_short__VIEW__0.htm"));
 
     std::vector<std::string> linked;
     const std::string master = Page("default.htm");
@@ -420,6 +424,9 @@ TEST_F(PhotoIndexPagesTest, HostileFolderAndFileNamesNeitherBreakLinksNorInjectM
                       "[VARIABLEDISPLAYNEXT]>next</a>[VARIABLETITLE]\n");
     Photos("/p", {"/p/Tom & Jerry #2/it's \"1\".jpg", "/p/Tom & Jerry #2/b.jpg", "/p/<b>/x?.jpg",
                   "/p/[VARIABLETITLE]/y.jpg"});
+    // Names as they are, though the disc layout would replace some: the pages escape whatever a disc path holds.
+    for (PlannedPhoto& photo : input_.photos)
+        photo.discPath = photo.source.substr(std::string("/p/").size());
     ASSERT_TRUE(Build().complete);
 
     // Pages keep the folder's own name on the disc of the computer; links and texts are escaped.
@@ -447,12 +454,12 @@ TEST_F(PhotoIndexPagesTest, HostileFolderAndFileNamesNeitherBreakLinksNorInjectM
 
 // --- disc paths -----------------------------------------------------------------------------------------------
 
-// The site goes to the folder "Photo Index Files" at the disc's root and each photo folder to DiscFolderOf: every
+// The site goes to the folder "Photo Index Files" at the disc's root and each photo to its disc path: every
 // link of every page, read from the disc, reaches a file that is there, and no page names a place on the computer.
 TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTheDisc) {
     Template(kMaster, "IMAGE=[VARIABLESHOWIMAGE]\nNEXT=[VARIABLENEXTPAGE]\nPREVIOUS=[VARIABLEPREVIOUSPAGE]\n"
                       "THUMB=[VARIABLENEXTIMAGE1]\n");
-    // The root's name recurs below it: the whole root is cut off once, not every occurrence of its text.
+    // The designated folder's name recurs below it.
     const std::string root = dir_ / "Photos";
     Photos(root,
            {root + "/a b.jpg", root + "/Trips/Photos/t1.jpg", root + "/Trips/Photos/t2.jpg", root + "/Trips/x#1.jpg"});
@@ -465,14 +472,12 @@ TEST_F(PhotoIndexPagesTest, LinksAreRelativeToTheSiteFolderAndReachThePhotosOnTh
     const std::string disc = dir_.Mkdir("disc");
     fs::copy(input_.siteFolder, disc + "/" + DiscLayout::kSiteFolder, fs::copy_options::recursive);
     for (const PlannedPhoto& photo : input_.photos) {
-        const std::string& path = photo.source;
-        const std::string folder = disc + DiscLayout::DiscFolderOf(path.substr(0, path.rfind('/')), root);
-        fs::create_directories(folder);
-        fs::copy_file(path, folder + path.substr(path.rfind('/')));
+        fs::create_directories(fs::path(disc + "/" + photo.discPath).parent_path());
+        fs::copy_file(photo.source, disc + "/" + photo.discPath);
     }
 
-    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("IMAGE"), "../Trips/Photos/t1.jpg");
-    EXPECT_EQ(FieldsOf(Page("Trips_Photos__VIEW__0.htm")).at("THUMB"), "Thumbs/t1.jpg");
+    EXPECT_EQ(FieldsOf(Page("Photos_Trips_Photos__VIEW__0.htm")).at("IMAGE"), "../Photos/Trips/Photos/t1.jpg");
+    EXPECT_EQ(FieldsOf(Page("Photos_Trips_Photos__VIEW__0.htm")).at("THUMB"), "Thumbs/t1.jpg");
     EXPECT_EQ(FieldsOf(Page("Photos__VIEW__0.htm")).at("IMAGE"), "../Photos/a%20b.jpg");
     int links = 0;
     const std::string site = disc + "/" + DiscLayout::kSiteFolder;
@@ -536,7 +541,7 @@ TEST_F(PhotoIndexPagesTest, PagesAreWrittenWithCrLfLineEnds) {
     Template("<p>\r\n" + kMaster, "a\nb\r\n[VARIABLESHOWIMAGE]\n");
     Photos("/p", {"/p/A/a.jpg"});
     ASSERT_TRUE(Build().complete);
-    EXPECT_EQ(Page("A__VIEW__0.htm"), "a\r\nb\r\n../A/a.jpg\r\n\r\n");
+    EXPECT_EQ(Page("p_A__VIEW__0.htm"), "a\r\nb\r\n../p/A/a.jpg\r\n\r\n");
     const std::string master = Page("default.htm");
     EXPECT_EQ(Count(master, "\n"), Count(master, "\r\n"));
     EXPECT_EQ(Count(master, "\r\r"), 0u);
@@ -584,7 +589,7 @@ TEST_F(PhotoIndexPagesTest, WhatAnIncompleteTemplateAllowsIsMadeAndTheRestReport
         EXPECT_NE(result.problems[0].find(input.templateFolder + "/"), std::string::npos) << result.problems[0];
         EXPECT_NE(result.problems[0].find(row.problem), std::string::npos) << result.problems[0];
         EXPECT_EQ(fs::exists(input.siteFolder + "/default.htm"), row.masterWritten);
-        EXPECT_EQ(fs::exists(input.siteFolder + "/A__VIEW__1.htm"), row.viewsWritten);
+        EXPECT_EQ(fs::exists(input.siteFolder + "/p_A__VIEW__1.htm"), row.viewsWritten);
         EXPECT_TRUE(fs::exists(input.siteFolder + "/Images/look.css"));
         EXPECT_EQ(TempDir::Read(input.autorunFolder + "/autorun.inf"), AutorunFile::Text("", ""));
     }
@@ -638,8 +643,8 @@ TEST_F(PhotoIndexPagesTest, EveryPageShowsTheDiscsTitleWhenItHasOne) {
             input.siteFolder = dir.Mkdir("site");
             input.title = titled ? title : "";
             ASSERT_TRUE(PhotoIndexSite::Build(input).complete);
-            const std::vector<std::string> pages = {"default.htm", "find.htm", "A__VIEW__0.htm", "A__VIEW__1.htm",
-                                              "B__VIEW__0.htm"};
+            const std::vector<std::string> pages = {"default.htm", "find.htm", "p_A__VIEW__0.htm", "p_A__VIEW__1.htm",
+                                                    "p_B__VIEW__0.htm"};
             for (const std::string& name : pages) {
                 SCOPED_TRACE(name);
                 const std::string page = TempDir::Read(input.siteFolder + "/" + name);

@@ -199,7 +199,8 @@ TEST_P(ShippedStyle, EveryLinkAndPictureLeadsToAFileOfTheDisc) {
     EXPECT_NE(master.find(">2019_<wbr>Family_<wbr>Christmas_<wbr>Eve_<wbr>at_<wbr>Grandmas_<wbr>house_<wbr>with_<wbr>"
                           "everyone<"),
               std::string::npos);
-    EXPECT_NE(master.find(">F\xC3\xB6t\xC3\xB6s &amp; &lt;Freunde&gt;<"), std::string::npos);
+    // A folder name Windows could not open shows as the disc names it.
+    EXPECT_NE(master.find(">F\xC3\xB6t\xC3\xB6s &amp; _<wbr>Freunde_<wbr>~5a18155f<"), std::string::npos);
     EXPECT_EQ(master.find("Trips_Photos<"), std::string::npos);
 }
 
@@ -325,11 +326,10 @@ TEST_P(ShippedStyle, FindPageFindsPhotosOfEveryDiscInABrowser) {
     // Words may come from the folder and the name alike.
     const std::vector<FoundRow> both = search("christmas%20img_0003");
     ASSERT_EQ(both.size(), 2u); // IMG_0003.jpg and IMG_0003b.jpg
-    EXPECT_EQ(both[0].cells.at("folder"), "2019/Family/Christmas Eve");
+    EXPECT_EQ(both[0].cells.at("folder"), "Pictures/2019/Family/Christmas Eve");
     EXPECT_EQ(both[0].cells.at("disc"), "disc 3 of 3 this disc label 07122026");
 
-    // "." is in every name: each photograph of this disc is listed once, linked to its file on the disc, a name
-    // that is not UTF-8 by its very bytes.
+    // "." is in every name: each photograph of this disc is listed once, linked to its file on the disc.
     std::map<std::string, std::string> linked; // link -> name shown
     for (const FoundRow& row : search(".")) {
         if (row.link.empty())
@@ -338,7 +338,8 @@ TEST_P(ShippedStyle, FindPageFindsPhotosOfEveryDiscInABrowser) {
         EXPECT_TRUE(fs::is_regular_file(site + "/" + PercentDecoded(row.link))) << row.link << " leads nowhere";
     }
     EXPECT_EQ(linked.size(), d.photos.size());
-    EXPECT_EQ(linked["../Trips/Photos/caf%E9.jpg"], "caf\xEF\xBF\xBD.jpg"); // U+FFFD in its place
+    // A name that is not UTF-8 has a replacement on the disc, and the page links and shows that.
+    EXPECT_EQ(linked["../Pictures/Trips/Photos/caf_~af967d71.jpg"], "caf_~af967d71.jpg");
 
     // A name with markup, quotes and a backslash, from a source folder that is not UTF-8, is shown as text.
     const std::vector<FoundRow> odd = search("quoted");

@@ -281,11 +281,15 @@ public:
         int result = kOk;
         if (!Begin("AddFile(" + params.sourceFile + " -> " + Normal(params.discFolder + "/" + name) + ")", result))
             return result;
-        return WithProject([&] {
-            const std::string folder = Normal(params.discFolder);
-            AddFolders(folder);
-            project_.files[Normal(folder + "/" + name)] = params.sourceFile;
-        });
+        std::lock_guard lock(mutex_);
+        if (!hasProject_)
+            return kNoProject;
+        // As the real layer: a file already at that place stays, and the call fails.
+        const std::string folder = Normal(params.discFolder);
+        if (!project_.files.emplace(Normal(folder + "/" + name), params.sourceFile).second)
+            return kNameInUse;
+        AddFolders(folder);
+        return kOk;
     }
     RecordingResult AddDir(const AddDirParams& params) override {
         int result = kOk;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -51,6 +52,35 @@ inline std::string XorrisoMd5Verdict(const std::string& image) {
         output.find("Ok, session data match recorded md5.") == std::string::npos ||
         output.find("File contents and their MD5 checksums match.") == std::string::npos)
         return "xorriso -check_md5 did not report a match: " + output;
+    return "";
+}
+
+// Every path of the Joliet tree of `image` (files and folders, "/folder/name"), as isoinfo lists it (genisoimage's
+// own reader, not libisofs), and as Windows shows it: without the version (";1") that ISO 9660 gives a file, nor
+// the "." it gives a file name that has none. isoinfo shows a character outside ASCII and Latin-1 as "_", so
+// compare only names of those. "" when it listed the tree, else what went wrong.
+inline std::string IsoinfoJolietPaths(const std::string& image, std::set<std::string>& paths) {
+    paths.clear();
+    std::string output;
+    if (Run("command -v isoinfo", output) != 0)
+        return "isoinfo is not installed (scripts/deps installs genisoimage)";
+    if (Run("isoinfo -J -j iso8859-1 -f -i " + Quoted(image), output) != 0)
+        return "isoinfo could not list the Joliet tree: " + output;
+    for (std::size_t start = 0; start < output.size();) {
+        std::size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        std::string path = output.substr(start, end - start);
+        start = end + 1;
+        const auto version = path.rfind(';');
+        if (version != std::string::npos && version > path.rfind('/') &&
+            path.find_first_not_of("0123456789", version + 1) == std::string::npos)
+            path.erase(version);
+        if (!path.empty() && path.back() == '.')
+            path.pop_back();
+        if (!path.empty())
+            paths.insert(path);
+    }
     return "";
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disclayout/DiscLayout.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -15,7 +17,7 @@
 // A line's length does not depend on the digest, so the list's size is known before any file is read.
 class DiscManifest {
 public:
-    static constexpr const char* kFileName = "SHA256SUMS";
+    static constexpr const char* kFileName = DiscLayout::kChecksumList;
 
     struct Entry {
         // From the disc root, without a leading "/": "2005/June/a.jpg".

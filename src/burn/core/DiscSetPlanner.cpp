@@ -1,7 +1,6 @@
 #include "burn/core/DiscSetPlanner.h"
 
 #include "base/TextReplace.h"
-#include "disclayout/DiscLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +34,8 @@ std::string CountText(int count, const char* one, const char* many) {
 
 } // namespace
 
-void DiscSetPlanner::Load(std::vector<std::string> files) {
+void DiscSetPlanner::Load(std::vector<std::string> files, const std::string& designatedFolder,
+                          const std::vector<std::string>& listed) {
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
     std::vector<std::pair<std::string, std::uint64_t>> sized;
@@ -44,14 +44,16 @@ void DiscSetPlanner::Load(std::vector<std::string> files) {
         const std::uint64_t size = ReadSize(file);
         sized.emplace_back(std::move(file), size);
     }
-    Index(std::move(sized));
+    Index(std::move(sized), designatedFolder, listed);
 }
 
-void DiscSetPlanner::LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files) {
-    Index(std::move(files));
+void DiscSetPlanner::LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files,
+                               const std::string& designatedFolder, const std::vector<std::string>& listed) {
+    Index(std::move(files), designatedFolder, listed);
 }
 
-void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::vector<std::string>& missing) {
+void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, const std::string& designatedFolder,
+                              std::vector<std::string>& missing) {
     std::vector<std::pair<std::string, std::uint64_t>> sized;
     std::vector<PlannedPhoto> kept;
     for (PlannedPhoto& photo : photos) {
@@ -64,7 +66,7 @@ void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::
         sized.emplace_back(photo.source, photo.size);
         kept.push_back(std::move(photo));
     }
-    Index(std::move(sized));
+    Index(std::move(sized), designatedFolder, {});
     discs = std::max(discs, 1);
     discEntries_.assign(static_cast<std::size_t>(discs), {});
     discBytes_.assign(static_cast<std::size_t>(discs), 0);
@@ -78,7 +80,8 @@ void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::
     dvdCount_ = discs;
 }
 
-void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files) {
+void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files,
+                           const std::string& designatedFolder, const std::vector<std::string>& listed) {
     // Byte-wise order: std::string compares its characters as unsigned bytes. Load hands the list over sorted.
     const auto byPath = [](const auto& a, const auto& b) { return a.first < b.first; };
     if (!std::is_sorted(files.begin(), files.end(), byPath))
@@ -122,27 +125,10 @@ void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> fi
         folderOf_.push_back(last);
     }
 
-    ComputePhotoRoot();
+    discPaths_ = DiscLayout::DiscPaths(designatedFolder, files_, listed);
     cdCount_ = 0;
     dvdCount_ = 0;
     ClearPlan();
-}
-
-void DiscSetPlanner::ComputePhotoRoot() {
-    photoRoot_.clear();
-    if (folders_.empty())
-        return;
-    // The longest common prefix of all folders is that of the first and the last in sorted order; cut back to a
-    // whole component (every folder ends with "/").
-    const std::string& first = folders_.front();
-    const std::string& last = folders_.back();
-    std::size_t common = 0;
-    while (common < first.size() && common < last.size() && first[common] == last[common])
-        ++common;
-    const auto slash = first.rfind('/', common == 0 ? 0 : common - 1);
-    if (common == 0 || slash == std::string::npos)
-        return;
-    photoRoot_ = first.substr(0, slash);
 }
 
 std::uint64_t DiscSetPlanner::SizeOf(const std::string& file) const {
@@ -208,8 +194,7 @@ void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
         folderLeft[folderOf_[file]] -= sizes_[file];
         discEntries_[disc].push_back(plan_.size());
         discBytes_[disc] += sizes_[file];
-        plan_.push_back({files_[file], DiscLayout::DiscPathOf(files_[file], photoRoot_), sizes_[file],
-                         static_cast<int>(disc)});
+        plan_.push_back({files_[file], discPaths_.Of(files_[file]), sizes_[file], static_cast<int>(disc)});
     };
 
     // The discs the counts promised first; when files are left once they are full, as many more as the bytes left

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "burn/core/MediumKind.h"
+#include "disclayout/DiscLayout.h"
 #include "wizard/PlannedPhoto.h"
 
 #include <cstdint>
@@ -21,25 +22,31 @@
 // its own, where it may use the whole usable space; one larger than the usable space still gets a disc of its
 // own, and LargestFileCheck is what keeps such a medium from being used.
 //
-// Paths are raw bytes and sort byte-wise. The photo root is the deepest folder that holds every photograph, by
-// whole path components (so /Photos is not the root of /Photos2/a.jpg).
+// Paths are raw bytes and sort byte-wise. Each photograph's place on its disc is the disc layout's
+// (DiscLayout::DiscPaths): below a folder named like the designated folder, the same whatever the backup holds.
 class DiscSetPlanner {
 public:
-    // The backup's photographs (full paths, any order; duplicates are dropped). Sorts them byte-wise, reads each
-    // file's size once (a file that cannot be read counts 0), builds the folder list and the photo root.
-    void Load(std::vector<std::string> files);
+    // The backup's photographs (full paths, any order; duplicates are dropped) and the designated folder they were
+    // listed from (the ImageFolder setting). Sorts them byte-wise, reads each file's size once (a file that cannot
+    // be read counts 0), builds the folder list and decides the disc names. `listed` is every photograph the
+    // designated folder holds (the folder step's listing), of which the backup may be a part: names are decided
+    // among all of them, so that an only-new backup puts each photograph where a full backup would.
+    void Load(std::vector<std::string> files, const std::string& designatedFolder,
+              const std::vector<std::string>& listed = {});
     // As Load, with the sizes given instead of read from the file system (for planning without the files).
-    void LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files);
+    void LoadSized(std::vector<std::pair<std::string, std::uint64_t>> files, const std::string& designatedFolder,
+                   const std::vector<std::string>& listed = {});
     // A plan made before, to be finished: the photographs keep their discs (from 0) and disc paths, their sizes
     // are read again, and the set has `discs` discs. Photographs that cannot be read any more are left out and
-    // named in `missing`.
-    void LoadPlan(std::vector<PlannedPhoto> photos, int discs, std::vector<std::string>& missing);
+    // named in `missing`. `designatedFolder` is the folder the backup was listed from.
+    void LoadPlan(std::vector<PlannedPhoto> photos, int discs, const std::string& designatedFolder,
+                  std::vector<std::string>& missing);
 
     const std::vector<std::string>& Files() const { return files_; }
     // The distinct folders of the files, each up to and including its last "/", sorted.
     const std::vector<std::string>& Folders() const { return folders_; }
-    // No trailing "/"; "" when the files share no folder but the file system's root, or when there are none.
-    const std::string& PhotoRoot() const { return photoRoot_; }
+    // Where the loaded photographs go on their discs.
+    const DiscLayout::DiscPaths& DiscPaths() const { return discPaths_; }
     std::uint64_t TotalBytes() const { return totalBytes_; }
     // The size read at Load; 0 for a file that is not part of the backup.
     std::uint64_t SizeOf(const std::string& file) const;
@@ -86,8 +93,8 @@ public:
 
 private:
     // Sorts and deduplicates the loaded files, then builds everything Load promises.
-    void Index(std::vector<std::pair<std::string, std::uint64_t>> files);
-    void ComputePhotoRoot();
+    void Index(std::vector<std::pair<std::string, std::uint64_t>> files, const std::string& designatedFolder,
+               const std::vector<std::string>& listed);
     void ClearPlan();
 
     std::vector<std::string> files_;
@@ -95,7 +102,7 @@ private:
     // Per file: its folder's index in folders_.
     std::vector<std::size_t> folderOf_;
     std::vector<std::string> folders_;
-    std::string photoRoot_;
+    DiscLayout::DiscPaths discPaths_;
     std::uint64_t totalBytes_ = 0;
     std::uint64_t largestBytes_ = 0;
     std::string largestFile_;

@@ -164,7 +164,7 @@ void DiscSetRunner::Load() {
         std::vector<PlannedPhoto> remaining;
         for (const auto& photo : unfinished->remaining)
             remaining.push_back({photo.source, photo.discPath, photo.size, photo.disc - 1});
-        planner_.LoadPlan(std::move(remaining), backup_.discs, missing_);
+        planner_.LoadPlan(std::move(remaining), backup_.discs, backup_.folder, missing_);
         planned_ = true;
         firstDisc_ = unfinished->remaining.empty() ? backup_.discs : unfinished->remaining.front().disc - 1;
         disc_ = firstDisc_;
@@ -175,7 +175,8 @@ void DiscSetRunner::Load() {
         backup_.number = catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1;
         backup_.type = run_.burnBackupType;
         backup_.folder = settings_.ImageFolder();
-        planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType));
+        planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType),
+                      settings_.ImageFolder(), run_.listedPhotos);
     }
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
     planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);

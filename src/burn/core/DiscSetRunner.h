@@ -40,8 +40,8 @@ public:
                   JobRunner& jobs, BackupRun& run, const AppPaths& paths, PhotoIndexPages* pages = nullptr);
 
     // The heavy half of opening, safe off the GUI thread: prepares the staging folders and loads the backup's
-    // photographs (the new ones only for an only-new backup) with their sizes, the photo root and the
-    // requirements.
+    // photographs (the new ones only for an only-new backup) with their sizes, their places on the discs (below
+    // the designated folder's name) and the requirements.
     void Load();
     // The rest of opening, on the GUI thread: the requirement line, the buttons, a fresh set from disc 1.
     void Opened();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "disclayout/DiscLayout.h"
+
 #include <string>
 
 // The disc's start-up files, for the root of a disc with a photo index: autorun.inf, which Windows reads when the
@@ -21,9 +23,9 @@ public:
     // does not follow.
     static std::string StartPage();
 
-    static constexpr const char* kName = "autorun.inf";
-    static constexpr const char* kStartPage = "index.htm";
+    static constexpr const char* kName = DiscLayout::kAutorunFile;
+    static constexpr const char* kStartPage = DiscLayout::kStartPage;
     // Orvanel's icon for the disc, among the files that go to every disc with a photo index (AppPaths'
     // AutorunInf folder).
-    static constexpr const char* kIcon = "orvanel.ico";
+    static constexpr const char* kIcon = DiscLayout::kDiscIcon;
 };

@@ -13,8 +13,8 @@ public:
     struct Folder {
         // The folder on the computer, for example /home/anna/Pictures/2006/Beach.
         std::string path;
-        // Where it lies on the disc, relative to the disc's root (and so to the site's root): 2006/Beach, or
-        // Pictures for the photo root's own photographs; empty for photographs that lie in the disc's root.
+        // Where it lies on the disc, relative to the disc's root (and so to the site's root): Pictures/2006/Beach,
+        // or Pictures for the designated folder's own photographs.
         std::string discPath;
         // The disc path with "_" for "/", for example 2006_Beach: what its pages are named after.
         std::string key;
