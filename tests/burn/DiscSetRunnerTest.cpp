@@ -307,20 +307,34 @@ TEST(DiscSetRunner, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
     EXPECT_EQ(unfinished->remaining[0].disc, 2);
 }
 
+// Only the new ones: photographs the history does not hold, and those changed since the disc they went onto.
 TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
     Burn b;
     const std::string old = b.Photo("old.jpg");
     const std::string fresh = b.Photo("new.jpg");
+    const std::string retouched = b.Photo("retouched.jpg");
     std::string history;
     FileRecord::AppendTo(history, old);
+    FileRecord::AppendTo(history, retouched);
     b.dir.Write("orvanel/LOG/db.txt", history);
+    {
+        BackupCatalogue catalogue(b.paths.CatalogueFile());
+        ASSERT_TRUE(catalogue.Open());
+        BackupCatalogue::Backup earlier;
+        earlier.date = "2026-12-01";
+        earlier.number = 1;
+        earlier.discs = 1;
+        ASSERT_TRUE(catalogue.RecordDisc(earlier, {1, "01122026_1_1OF1", "DVD+R", 100, "", ""},
+                                         {{retouched, "photos/retouched.jpg", 999, 0, ""}})); // 1000 bytes now
+    }
     b.run.burnBackupType = BackupType::OnlyNew;
     b.Open();
-    EXPECT_EQ(b.run.backupFiles, (std::vector<std::string>{fresh}));
+    EXPECT_EQ(b.run.backupFiles, (std::vector<std::string>{fresh, retouched}));
     b.CreateDisc();
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 1u);
-    EXPECT_EQ(PhotosOn(discs[0]), (std::map<std::string, std::string>{{"/photos/new.jpg", fresh}}));
+    EXPECT_EQ(PhotosOn(discs[0]), (std::map<std::string, std::string>{{"/photos/new.jpg", fresh},
+                                                                      {"/photos/retouched.jpg", retouched}}));
     EXPECT_EQ(b.Setting("LastBackup"), "2");
 }
 

@@ -2,7 +2,7 @@
 // the image file and through a libburn "stdio:" drive, whole and with bytes changed after writing.
 #include "burn/libburn/check/DiscVerifier.h"
 #include "burn/core/DiscManifest.h"
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 #include "burn/libburn/check/DriveBlockSource.h"
 #include "burn/libburn/check/ImageFileBlockSource.h"
 #include "burn/libburn/drive/LibburnDrive.h"

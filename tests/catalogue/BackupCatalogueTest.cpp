@@ -99,7 +99,7 @@ TEST(BackupCatalogue, KnowsEachPathsLastCopyAndFindsACopyByItsContents) {
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->discOf.number, 1);
     EXPECT_EQ(copy->photo.discPath, "Photos/a.jpg");
-    ASSERT_TRUE(t.catalogue.RecordMoved(*copy, "/p/renamed.jpg", 77));
+    ASSERT_TRUE(t.catalogue.RecordMoved({{*copy, "/p/renamed.jpg", 77}}));
     EXPECT_TRUE(t.catalogue.HistoryPaths().count("/p/renamed.jpg"));
     EXPECT_EQ(t.catalogue.KnownPaths({"/p/renamed.jpg"}).at("/p/renamed.jpg").modified, 77);
 }

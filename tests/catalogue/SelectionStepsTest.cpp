@@ -1,5 +1,6 @@
 #include "base/IniFile.h"
 #include "base/SettingsFile.h"
+#include "catalogue/core/BackupCatalogue.h"
 #include "catalogue/core/FileRecord.h"
 #include "catalogue/ui/CChooseBackupType.h"
 #include "catalogue/ui/CChooseFiles.h"
@@ -33,6 +34,18 @@ struct Wizard : TestWizard {
         Set("ImageFolder", dir / "photos");
         Set("LastBackupDate", "01/12/2026");
         Set("LastBackup", "1");
+    }
+    // Records in the catalogue that photograph `i` went onto a disc when it had `size` bytes.
+    void CatalogueAs(int i, std::uint64_t size) {
+        BackupCatalogue catalogue(paths.CatalogueFile());
+        ASSERT_TRUE(catalogue.Open()) << catalogue.Error();
+        BackupCatalogue::Backup backup;
+        backup.date = "2026-12-01";
+        backup.number = catalogue.NextBackupNumber(backup.date);
+        backup.discs = 1;
+        const std::string photo = dir / ("photos/IMG_" + std::to_string(i) + ".jpg");
+        ASSERT_TRUE(catalogue.RecordDisc(backup, {1, "01122026_1_1OF1", "DVD+R", 100, "", ""},
+                                         {{photo, "photos/IMG.jpg", size, 0, ""}}));
     }
 };
 
@@ -225,6 +238,27 @@ TEST(CChooseFiles, MissingFolderGoesOnOnceBackOrReplaced) {
     }
 }
 
+// A photograph changed since its disc counts again, and both steps say so.
+TEST(CChooseFiles, ChangedPhotographsCountAsNewOrChanged) {
+    const struct {
+        int photos, recorded;
+        const char* start;
+    } cases[] = {
+        {3, 3, "One photograph has changed in your designated backup folder since your last backup."},
+        {3, 2, "2 photographs are new or changed (1 of them changed) in your designated backup folder"},
+    };
+    for (const auto& c : cases) {
+        Wizard w;
+        w.WithHistory(c.photos, c.recorded);
+        w.CatalogueAs(0, 5); // it had 5 bytes then, and 1 now
+        w.CatalogueAs(1, 1); // as it was
+        CChooseFiles step(w.context);
+        const Seen seen = ShowFolderStep(w, step, [](QWidget*) {});
+        EXPECT_TRUE(seen.message.startsWith(QString::fromLatin1(c.start))) << seen.message.toStdString();
+        EXPECT_TRUE(seen.message.contains(QStringLiteral("click 'Next' to continue"), Qt::CaseInsensitive));
+    }
+}
+
 Seen ShowTypeStep(Wizard& w, CChooseBackupType& step, StepResult& result) {
     Seen seen;
     result = RunModal([&] { return step.RunStep("2"); },
@@ -254,6 +288,19 @@ TEST(CChooseBackupType, FiveNewProposesOnlyNew) {
     EXPECT_TRUE(seen.allVisible && seen.onlyNewVisible && seen.onlyNewChecked);
     EXPECT_EQ(w.run.backupType, BackupType::OnlyNew);
     EXPECT_FALSE(w.run.typeStepSkipped);
+}
+
+TEST(CChooseBackupType, ChangedPhotographsAreOfferedAsNewOrChanged) {
+    Wizard w;
+    w.WithHistory(4, 3);
+    w.CatalogueAs(0, 5);
+    CChooseBackupType step(w.context);
+    StepResult result = StepResult::Cancel;
+    const Seen seen = ShowTypeStep(w, step, result);
+    EXPECT_EQ(seen.message, QStringLiteral("2 photographs are new or changed (1 of them changed) since your last "
+                                           "backup. What would you like to do?"));
+    EXPECT_EQ(step.OnlyNewChoice()->text(), QStringLiteral("&Only backup the new or changed photograph(s)."));
+    EXPECT_TRUE(seen.onlyNewChecked);
 }
 
 TEST(CChooseBackupType, ChoosingAllFilesSetsTypeOne) {

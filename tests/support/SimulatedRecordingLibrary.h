@@ -1,7 +1,7 @@
 #pragma once
 
 #include "burn/core/RecordingLibrary.h"
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include <gtest/gtest.h>
 

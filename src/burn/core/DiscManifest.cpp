@@ -1,6 +1,6 @@
 #include "burn/core/DiscManifest.h"
 
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include <algorithm>
 

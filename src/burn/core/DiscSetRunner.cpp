@@ -7,6 +7,7 @@
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscContentAssembly.h"
 #include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/NewPhotos.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "disclayout/DiscLayout.h"
 
@@ -175,7 +176,10 @@ void DiscSetRunner::Load() {
         backup_.number = catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1;
         backup_.type = run_.burnBackupType;
         backup_.folder = settings_.ImageFolder();
-        planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType),
+        // Only the new ones: new paths, and photographs changed since their last disc (moved ones are not new).
+        planner_.Load(run_.burnBackupType == BackupType::OnlyNew
+                          ? NewPhotos(paths_.LogFolder(), paths_.CatalogueFile()).Find(run_.listedPhotos).photos
+                          : run_.listedPhotos,
                       settings_.ImageFolder(), run_.listedPhotos);
     }
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());

@@ -381,12 +381,29 @@ std::optional<BackupCatalogue::Found> BackupCatalogue::FindCopy(std::uint64_t si
     return found;
 }
 
-bool BackupCatalogue::RecordMoved(const Found& copy, const std::string& source, std::int64_t modified) {
+bool BackupCatalogue::RecordMoved(const std::vector<Moved>& moved) {
+    if (moved.empty())
+        return true;
+    if (!Execute("BEGIN IMMEDIATE"))
+        return Fail("could not be written");
     Statement insert(db_, "INSERT INTO photos (backup, disc, source, disc_path, size, modified, sha256, moved) VALUES "
                           "(?, ?, ?, ?, ?, ?, ?, 1)");
-    insert.Bind(1, copy.backupOf.id).Bind(2, copy.discOf.number).Blob(3, source).Blob(4, copy.photo.discPath);
-    insert.Bind(5, static_cast<std::int64_t>(copy.photo.size)).Bind(6, modified).Text(7, copy.photo.sha256);
-    return insert.Run() || Fail("could not record a moved photograph");
+    for (const Moved& photo : moved) {
+        const Found& copy = photo.copy;
+        insert.Bind(1, copy.backupOf.id).Bind(2, copy.discOf.number).Blob(3, photo.source).Blob(4, copy.photo.discPath);
+        insert.Bind(5, static_cast<std::int64_t>(copy.photo.size)).Bind(6, photo.modified).Text(7, copy.photo.sha256);
+        if (!insert.Run()) {
+            const bool failed = Fail("could not record a moved photograph");
+            Execute("ROLLBACK");
+            return failed;
+        }
+    }
+    if (!Execute("COMMIT")) {
+        const bool failed = Fail("could not be written");
+        Execute("ROLLBACK");
+        return failed;
+    }
+    return true;
 }
 
 bool BackupCatalogue::Seal() {

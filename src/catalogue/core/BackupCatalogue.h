@@ -123,9 +123,15 @@ public:
         Photo photo;
     };
     std::optional<Found> FindCopy(std::uint64_t size, const std::string& sha256);
-    // Records that the photograph now at `source` is the one `copy` found on a disc (moved or renamed): the history
-    // holds it under its new path too.
-    [[nodiscard]] bool RecordMoved(const Found& copy, const std::string& source, std::int64_t modified);
+    // A photograph now at `source` (modified then) that is the one `copy` found on a disc: moved or renamed.
+    struct Moved {
+        Found copy;
+        std::string source;
+        std::int64_t modified = 0;
+    };
+    // Records moved photographs, in one transaction: the catalogue holds each under its new path too, on the disc
+    // that holds its contents. False, with Error(), when none was recorded.
+    [[nodiscard]] bool RecordMoved(const std::vector<Moved>& moved);
 
     // A copy of the whole catalogue as one database file at `path` (replacing it), for putting on a disc.
     [[nodiscard]] bool CopyTo(const std::string& path);

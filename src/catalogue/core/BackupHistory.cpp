@@ -103,9 +103,8 @@ bool BackupHistory::CommitPending() {
     return pendingFile.Truncate();
 }
 
-bool BackupHistory::Commit(const std::vector<std::string>& photos) {
+bool BackupHistory::Add(const std::vector<std::string>& photos) {
     LogFolderFile historyFile(logFolder_, "db.txt");
-    LogFolderFile pendingFile(logFolder_, "dbTemp.txt");
     std::string history;
     if (!historyFile.ReadAll(history) && Exists(historyFile.FullPath()))
         return false; // never replace a history that could not be read
@@ -113,9 +112,20 @@ bool BackupHistory::Commit(const std::vector<std::string>& photos) {
     for (const auto& photo : photos)
         FileRecord::AppendTo(written, photo);
     const std::string missing = MissingRecords(history, written);
-    if (!missing.empty() && !AtomicFile::Replace(historyFile.FullPath(), history + missing))
+    return missing.empty() || AtomicFile::Replace(historyFile.FullPath(), history + missing);
+}
+
+bool BackupHistory::Commit(const std::vector<std::string>& photos) {
+    if (!Add(photos))
         return false;
+    LogFolderFile pendingFile(logFolder_, "dbTemp.txt");
     return !Exists(pendingFile.FullPath()) || pendingFile.Truncate();
+}
+
+std::vector<bool> BackupHistory::Holds(const std::vector<std::string>& listed) const {
+    const std::string history = LogFolderFile(logFolder_, "db.txt").ReadAll();
+    const std::vector<std::string_view> paths(listed.begin(), listed.end());
+    return Recorded(history, paths);
 }
 
 std::vector<std::string> BackupHistory::PhotosToBackUp(const std::vector<std::string>& listed,

@@ -2,7 +2,19 @@
 
 #include "base/TextReplace.h"
 
-SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::size_t n) {
+namespace {
+
+// What a count that holds changed photographs says: "3 photographs are new or changed (1 of them changed)", "One
+// photograph has changed".
+std::string NewOrChanged(std::size_t n, std::size_t changed) {
+    if (changed >= n)
+        return n == 1 ? std::string("One photograph has changed") : std::to_string(n) + " photographs have changed";
+    return std::to_string(n) + " photographs are new or changed (" + std::to_string(changed) + " of them changed)";
+}
+
+} // namespace
+
+SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::size_t n, std::size_t changed) {
     if (firstBackup)
         return {"It appears you are creating your first backup.\n\nPlease click on the 'Choose Folder' button to "
                 "specify where you usually store your digital photographs on this computer.\n\nAll digital "
@@ -12,6 +24,11 @@ SelectionTexts::FolderStep SelectionTexts::ForFolderStep(bool firstBackup, std::
         return {"No new files have been created in your designated digital photograph folder since your last "
                 "backup. Click 'Next' to continue, and back up ALL your digital photographs, or click 'Change "
                 "Folder' to change your designated photo folder.",
+                "&Change Folder"};
+    if (changed > 0)
+        return {NewOrChanged(n, changed) +
+                    " in your designated backup folder since your last backup.\n\nClick 'Change Folder' to change "
+                    "the location of your digital photographs, or click 'Next' to continue.",
                 "&Change Folder"};
     if (n == 1)
         return {"Since your last backup you have taken one photograph and placed it in your designated backup "
@@ -65,7 +82,7 @@ bool SelectionTexts::BackupTypeStepIsShown(std::optional<BackupType> backupType,
 SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::optional<BackupType> backupType,
                                                                  std::optional<BackupType> lastBackup,
                                                                  const std::string& lastBackupDate, bool folderChanged,
-                                                                 std::size_t n) {
+                                                                 std::size_t n, std::size_t changed) {
     BackupTypeStep step;
     step.title = "Step [X].\n\nWhich files would you like to include in this backup?";
     if (lastBackup)
@@ -84,6 +101,8 @@ SelectionTexts::BackupTypeStep SelectionTexts::ForBackupTypeStep(std::optional<B
                            "photographs will be included in this backup.";
         step.showChoices = false;
         step.backupType = BackupType::All;
+    } else if (changed > 0) {
+        step.explanation = NewOrChanged(n, changed) + " since your last backup. What would you like to do?";
     } else {
         step.explanation = ReplaceAll(n == 1 ? "[BACKUP_FILE_COUNT] new photograph has been taken since your last "
                                                "backup. What would you like to do?"

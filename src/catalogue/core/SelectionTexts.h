@@ -14,7 +14,9 @@ struct FolderStep {
     std::string explanation;
     std::string changeButton; // "&Choose Folder" on a first backup, else "&Change Folder"
 };
-FolderStep ForFolderStep(bool firstBackup, std::size_t newPhotos);
+// `newPhotos` counts the new and the changed photographs; `changed` is how many of them changed since their last
+// disc (the texts then speak of photographs that are new or changed).
+FolderStep ForFolderStep(bool firstBackup, std::size_t newPhotos, std::size_t changed = 0);
 // The folder step when the designated folder is not there: nothing was counted, so nothing is said about new
 // photographs.
 FolderStep ForMissingFolder(bool firstBackup);
@@ -34,9 +36,11 @@ struct BackupTypeStep {
     BackupType backupType = BackupType::All;
 };
 // `backupType` is the run's as it stands (nothing until first set); `lastBackup` and `lastBackupDate` the
-// settings; `folderChanged` the driver's flag; `newPhotos` is counted only when the step is shown.
+// settings; `folderChanged` the driver's flag; `newPhotos` (new and changed) and `changed` (as for the folder step)
+// are counted only when the step is shown.
 BackupTypeStep ForBackupTypeStep(std::optional<BackupType> backupType, std::optional<BackupType> lastBackup,
-                                 const std::string& lastBackupDate, bool folderChanged, std::size_t newPhotos);
+                                 const std::string& lastBackupDate, bool folderChanged, std::size_t newPhotos,
+                                 std::size_t changed = 0);
 // Whether the backup-type step needs the new-photograph count (it is shown rather than closed at once).
 bool BackupTypeStepIsShown(std::optional<BackupType> backupType, std::optional<BackupType> lastBackup,
                            const std::string& lastBackupDate, bool folderChanged);

@@ -51,11 +51,14 @@ bool CChooseBackupType::List() {
     // Without the folder nothing was counted: neither the choices nor a count are shown.
     const auto step = folderMissing_ ? SelectionTexts::ForBackupTypeStepWithoutFolder(context_.settings.ImageFolder())
                                      : SelectionTexts::ForBackupTypeStep(m.backupType, lastBackup, lastDate,
-                                                                         m.folderChanged, listed.newPhotos);
+                                                                         m.folderChanged, listed.newPhotos,
+                                                                         listed.changedPhotos);
 
     m.typeStepSkipped = false;
     if (!folderMissing_)
         m.backupType = step.backupType;
+    onlyNew_->setText(listed.changedPhotos > 0 ? QStringLiteral("&Only backup the new or changed photograph(s).")
+                                               : QStringLiteral("&Only backup the new photograph(s)."));
     SetTitle(Qs(step.title));
     SetMessage(Qs(step.explanation));
     all_->setChecked(!step.onlyNewChecked);

@@ -73,7 +73,8 @@ void CChooseFiles::List() {
     const auto listed = PendingListTask::Run(this, context_, !firstBackup);
     folderMissing_ = listed.folderMissing;
     const auto texts = folderMissing_ ? SelectionTexts::ForMissingFolder(firstBackup)
-                                      : SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos);
+                                      : SelectionTexts::ForFolderStep(firstBackup, listed.newPhotos,
+                                                                                 listed.changedPhotos);
     SetMessage(Qs(texts.explanation));
     change_->setText(Qs(texts.changeButton));
     folder_->setText(QPath(SelectionTexts::FolderText(context_.settings.ImageFolder())));

@@ -2,6 +2,7 @@
 
 #include "base/ListedLines.h"
 #include "catalogue/core/BackupHistory.h"
+#include "catalogue/core/NewPhotos.h"
 #include "catalogue/core/PendingListBuilder.h"
 #include "catalogue/core/SelectionTexts.h"
 #include "stepkit/Task.h"
@@ -11,13 +12,17 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     PendingListBuilder builder(context.paths.SettingsFile(), context.paths.LogFolder());
     BackupHistory history(context.paths.LogFolder());
     Result result;
-    const auto work = [&](std::stop_token, TaskProgress&) {
+    const auto work = [&](std::stop_token stop, TaskProgress&) {
         result.written = builder.Build();
         result.photos = builder.Scan().Found();
         result.listed = builder.Photos();
         result.folderMissing = builder.FolderMissing();
-        if (countNew && !result.folderMissing)
-            result.newPhotos = history.CountNewFiles(result.listed);
+        if (countNew && !result.folderMissing) {
+            const auto found =
+                NewPhotos(context.paths.LogFolder(), context.paths.CatalogueFile()).Find(result.listed, stop);
+            result.newPhotos = found.photos.size();
+            result.changedPhotos = found.changed;
+        }
     };
     if (builder.Folder().empty()) {
         TaskProgress unused;

@@ -9,7 +9,7 @@
 class QWidget;
 
 // Lists the designated folder into the run (and the pending list file) and, when asked, counts the new
-// photographs, off the GUI thread while the please-wait box shows how many photographs were found. Tells the user about folders that
+// (or changed) photographs, off the GUI thread while the please-wait box shows how many photographs were found. Tells the user about folders that
 // could not be read, photographs that cannot be listed, and a pending list that could not be written, since
 // each of these leaves photographs out of the backup.
 class PendingListTask {
@@ -19,7 +19,9 @@ public:
         std::size_t photos = 0;
         // The photographs listed, in listing order.
         std::vector<std::string> listed;
+        // New or changed since the last backup (moved photographs are neither), and how many of them changed.
         std::size_t newPhotos = 0;
+        std::size_t changedPhotos = 0;
         // The designated folder is not there: nothing was listed or counted, and the step says so itself.
         bool folderMissing = false;
     };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include <condition_variable>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "burn/libburn/image/ManifestStream.h"
 
 #include "burn/core/DiscManifest.h"
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include "burn/libburn/image/IsoStreamLayout.h"
 

@@ -1,6 +1,6 @@
 #include "burn/libburn/image/SourceFileStream.h"
 
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include "burn/libburn/image/IsoStreamLayout.h"
 

@@ -1,4 +1,4 @@
-#include "burn/core/Sha256.h"
+#include "base/Sha256.h"
 
 #include <openssl/evp.h>
 
