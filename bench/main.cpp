@@ -55,6 +55,7 @@ int BenchSettings(const std::vector<std::string>& args) {
 
 int BenchScan(const std::vector<std::string>& args);
 int BenchCount(const std::vector<std::string>& args);
+int BenchMoved(const std::vector<std::string>& args);
 int BenchCommit(const std::vector<std::string>& args);
 int BenchIso(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
@@ -74,6 +75,7 @@ const std::map<std::string, Command>& Commands() {
         {"settings", {BenchSettings, "settings [N]       N changes and reads of a settings file"}},
         {"scan", {BenchScan, "scan DIR           walk DIR and write its pending list"}},
         {"count", {BenchCount, "count HISTORY PENDING   new-photograph count of two record files"}},
+        {"moved", {BenchMoved, "moved N MOVED           the folder step's count of N photographs, MOVED of them moved"}},
         {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},

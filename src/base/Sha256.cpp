@@ -50,7 +50,9 @@ std::string Sha256::OfFile(const std::string& path, std::string& error) {
         return "";
     }
     Sha256 digest;
-    std::vector<char> buffer(1 << 20);
+    // One buffer per thread: a photograph is often read right after another, and a fresh megabyte each time costs
+    // more than reading a small file.
+    thread_local std::vector<char> buffer(1 << 20);
     for (;;) {
         const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)

@@ -88,6 +88,12 @@ public:
         return result == SQLITE_DONE;
     }
     std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+    // The column's bytes, valid until the next step.
+    std::string_view View(int column) const {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        return data ? std::string_view(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                    : std::string_view();
+    }
     std::string Bytes(int column) const {
         const auto* data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
         return data ? std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
@@ -347,14 +353,17 @@ bool BackupCatalogue::StartHistoryAfresh() {
 std::map<std::string, BackupCatalogue::Known> BackupCatalogue::KnownPaths(const std::vector<std::string>& paths) {
     std::unordered_set<std::string_view> wanted(paths.begin(), paths.end());
     std::map<std::string, Known> known;
-    // One pass over the photographs, the later rows of a path replacing the earlier ones.
-    Statement rows(db_, "SELECT source, size, modified FROM photos ORDER BY id");
-    while (rows.Step()) {
-        std::string source = rows.Bytes(0);
+    ForEachKnown([&](std::string_view source, const Known& k) {
         if (wanted.count(source))
-            known[std::move(source)] = {static_cast<std::uint64_t>(rows.Int(1)), rows.Int(2)};
-    }
+            known[std::string(source)] = k;
+    });
     return known;
+}
+
+void BackupCatalogue::ForEachKnown(const std::function<void(std::string_view source, const Known& known)>& each) {
+    Statement rows(db_, "SELECT source, size, modified FROM photos ORDER BY id");
+    while (rows.Step())
+        each(rows.View(0), {static_cast<std::uint64_t>(rows.Int(1)), rows.Int(2)});
 }
 
 std::set<std::uint64_t> BackupCatalogue::SizesWithDigest() {

@@ -3,10 +3,12 @@
 #include "base/BackupType.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -114,6 +116,9 @@ public:
     [[nodiscard]] bool StartHistoryAfresh();
     // For each path of `paths` the catalogue holds, what the last disc it went onto holds of it.
     std::map<std::string, Known> KnownPaths(const std::vector<std::string>& paths);
+    // Calls `each` with every photograph's path and what its disc holds of it, in recording order (so that the
+    // last call for a path is its last disc). The path is valid during the call only.
+    void ForEachKnown(const std::function<void(std::string_view source, const Known& known)>& each);
     // The sizes of the photographs recorded with a SHA-256 (the candidates a moved photograph can be one of).
     std::set<std::uint64_t> SizesWithDigest();
     // A recorded photograph of `size` and `sha256`, when there is one.

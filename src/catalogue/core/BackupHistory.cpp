@@ -122,12 +122,6 @@ bool BackupHistory::Commit(const std::vector<std::string>& photos) {
     return !Exists(pendingFile.FullPath()) || pendingFile.Truncate();
 }
 
-std::vector<bool> BackupHistory::Holds(const std::vector<std::string>& listed) const {
-    const std::string history = LogFolderFile(logFolder_, "db.txt").ReadAll();
-    const std::vector<std::string_view> paths(listed.begin(), listed.end());
-    return Recorded(history, paths);
-}
-
 std::vector<std::string> BackupHistory::PhotosToBackUp(const std::vector<std::string>& listed,
                                                        BackupType type) const {
     if (type != BackupType::OnlyNew)

@@ -26,8 +26,6 @@ public:
 
     // Adds `photos` that the history does not hold yet, as Commit does, and leaves the pending list as it is.
     [[nodiscard]] bool Add(const std::vector<std::string>& photos);
-    // For each of `listed`, whether the history holds its path. An unreadable history reads as empty.
-    std::vector<bool> Holds(const std::vector<std::string>& listed) const;
 
     // The photographs the backup writes, of `listed`: only those the history does not hold, or all of them. In
     // listing order.
