@@ -148,6 +148,11 @@ TEST_P(MessageBoxGivesTheKeyboardBack, ToTheStepThatShowedIt) {
         [&] { answer = messages.Show("Are you sure?", "Orvanel", MessageService::Icon::Question, c.buttons); },
         [&](QWidget* box) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(box));
+            // The box is active before its button has the focus; on a loaded machine that can take a moment.
+            EXPECT_TRUE(QTest::qWaitFor([box] {
+                QWidget* focused = QApplication::focusWidget();
+                return focused && box->isAncestorOf(focused);
+            }));
             focusedInTheBox = FocusedObjects(QAccessible::queryAccessibleInterface(box));
             QTest::keyClick(QApplication::focusWidget(), c.key);
         });
