@@ -307,6 +307,95 @@ TEST(DiscSetRunner, AfterTheFirstDiscOfASetOnlyItsPhotosCountAsWritten) {
     EXPECT_EQ(unfinished->remaining[0].disc, 2);
 }
 
+// "Stop after this disc" keeps what was written recorded and leaves the rest as an unfinished backup; finishing it
+// writes only the discs still to be written, as planned, with the photographs as they are now, and names those that
+// are gone.
+TEST(DiscSetRunner, AStoppedSetIsFinishedWithItsRemainingDiscsOnly) {
+    Burn b;
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    const std::string a = b.Photo("2005/a.jpg", 400'000'000);
+    const std::string bb = b.Photo("2006/b.jpg", 400'000'000);
+    const std::string c = b.Photo("2007/c.jpg", 300'000'000);
+    const std::string d = b.Photo("2007/d.jpg", 300'000'000);
+    b.Open();
+    b.messages.Answer(Answer::Cancel); // at the prompt for disc 2
+    b.CreateDisc();
+    ASSERT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
+    EXPECT_FALSE(b.view.finished);
+    EXPECT_TRUE(b.view.create); // ready to go on when the user wants
+    EXPECT_EQ(b.view.details.back(), "Stopped after disc 1 of 3");
+
+    BackupCatalogue catalogue(b.paths.CatalogueFile());
+    ASSERT_TRUE(catalogue.Open());
+    auto unfinished = catalogue.LatestUnfinished();
+    ASSERT_TRUE(unfinished);
+    EXPECT_EQ(unfinished->backup.discs, 3);
+    EXPECT_EQ(unfinished->remaining.size(), 3u);
+
+    // The next run: c is gone, d changed.
+    std::filesystem::remove(c);
+    std::filesystem::resize_file(d, 310'000'000);
+    b.run.finishBackup = unfinished->backup.id;
+    b.run.listedPhotos = {a, bb, d};
+    b.messages.shown.clear();
+    b.Open();
+    ASSERT_FALSE(b.messages.shown.empty());
+    EXPECT_EQ(b.messages.shown[0].text, "These photographs of your backup of 7 December 2026 are not there any more, "
+                                        "so they are left out of the discs still to be written:\n" +
+                                            c);
+    EXPECT_EQ(b.view.requirement, "Your backup of 7 December 2026 needs discs 2 to 3 of 3 still.");
+    b.CreateDisc();
+    EXPECT_EQ(b.Texts()[1], "Your backup of 7 December 2026 goes on with disc 2 of 3. Please insert a disc into the "
+                            "drive (if you haven't already done so) and click 'OK' to create it.");
+    const auto discs = b.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 3u);
+    EXPECT_EQ(discs[1].options.label, "07122026_1_2OF3");
+    EXPECT_EQ(PhotosOn(discs[1]), (std::map<std::string, std::string>{{"/photos/2006/b.jpg", bb}}));
+    EXPECT_EQ(discs[2].options.label, "07122026_1_3OF3");
+    EXPECT_EQ(PhotosOn(discs[2]), (std::map<std::string, std::string>{{"/photos/2007/d.jpg", d}}));
+    EXPECT_TRUE(b.view.finished);
+    EXPECT_FALSE(catalogue.LatestUnfinished());
+    const auto backups = catalogue.Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups[0].finished);
+    EXPECT_EQ(backups[0].recorded.size(), 3u);
+    EXPECT_EQ(catalogue.KnownPaths({d}).at(d).size, 310'000'000u);
+    const std::string historyText = TempDir::Read(b.paths.LogFolder() + "db.txt");
+    const auto history = FileRecord::Paths(historyText);
+    EXPECT_EQ(std::set<std::string>(history.begin(), history.end()), (std::set<std::string>{a, bb, d}));
+}
+
+// A disc planned for a DVD is not forced onto the CD put in to finish the set: the user is told what it needs.
+TEST(DiscSetRunner, FinishingASetRefusesADiscTooSmallForItsPlannedDisc) {
+    Burn b;
+    b.Photo("2005/a.jpg", 3'000'000'000);
+    b.Photo("2006/b.jpg", 3'000'000'000);
+    b.Open();
+    b.messages.Answer(Answer::Cancel);
+    b.CreateDisc();
+    ASSERT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+    BackupCatalogue catalogue(b.paths.CatalogueFile());
+    ASSERT_TRUE(catalogue.Open());
+    const auto unfinished = catalogue.LatestUnfinished();
+    ASSERT_TRUE(unfinished);
+
+    b.run.finishBackup = unfinished->backup.id;
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    b.messages.shown.clear();
+    b.Open();
+    b.CreateDisc();
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(b.Texts().back().rfind("Disc 2 of your backup of 7 December 2026 was planned for a larger disc: its "
+                                     "photographs need 3000 MB, and the disc in the drive holds ",
+                                     0),
+              0u)
+        << b.Texts().back();
+    EXPECT_NE(b.Texts().back().find("Please insert a disc of the kind the backup's first discs were written on."),
+              std::string::npos);
+    EXPECT_TRUE(catalogue.LatestUnfinished());
+}
+
 // Only the new ones: photographs the history does not hold, and those changed since the disc they went onto.
 TEST(DiscSetRunner, OnlyNewBacksUpOnlyTheNewPhotographs) {
     Burn b;

@@ -96,6 +96,15 @@ std::string DiscSetRunner::DiscLabel() const {
 }
 
 std::string DiscSetRunner::RequirementText() const {
+    if (finishing_) {
+        const int discs = DiscsInSet();
+        const std::string what = UsesDiscImages() ? "disc image" : "disc";
+        return (firstDisc_ + 1 == discs ? "Your " + BackupInWords(backup_) + " needs " + what + " " +
+                                              std::to_string(discs) + " of " + std::to_string(discs) + " still."
+                                        : "Your " + BackupInWords(backup_) + " needs " + what + "s " +
+                                              std::to_string(firstDisc_ + 1) + " to " + std::to_string(discs) +
+                                              " of " + std::to_string(discs) + " still.");
+    }
     if (!UsesDiscImages())
         return planner_.RequirementText();
     return ReplaceAll(BurnTexts::kImageRequirement, "[IMAGEREQUIREMENT]", ImagesNeededText());
@@ -150,6 +159,7 @@ void DiscSetRunner::Load() {
     fs::create_directories(paths_.AutorunFolder(), ec);
 
     firstDisc_ = 0;
+    finishing_ = false;
     writing_ = false;
     missing_.clear();
     backupPlan_.clear();
@@ -167,6 +177,7 @@ void DiscSetRunner::Load() {
             remaining.push_back({photo.source, photo.discPath, photo.size, photo.disc - 1});
         planner_.LoadPlan(std::move(remaining), backup_.discs, backup_.folder, missing_);
         planned_ = true;
+        finishing_ = true;
         firstDisc_ = unfinished->remaining.empty() ? backup_.discs : unfinished->remaining.front().disc - 1;
         disc_ = firstDisc_;
         run_.burnBackupType = backup_.type;
@@ -183,7 +194,9 @@ void DiscSetRunner::Load() {
                       settings_.ImageFolder(), run_.listedPhotos);
     }
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
-    planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
+    // A backup being finished keeps the discs it planned.
+    if (!finishing_)
+        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
     run_.backupFiles = planner_.Files();
 }
 
@@ -379,6 +392,22 @@ void DiscSetRunner::MediumKnown() {
         view_.SetRequirement(RequirementText());
     }
     planner_.SelectDisc(disc_);
+
+    if (finishing_) {
+        // A disc planned before (for the medium of the set's first discs) must fit on the disc now in the drive.
+        std::uint64_t bytes = 0;
+        for (const PlannedPhoto& photo : planner_.DiscPhotos())
+            bytes += photo.size;
+        const double room = medium_.medium.freeBytes - static_cast<double>(catalogueRoom_);
+        if (static_cast<double>(bytes) > room) {
+            view_.HideActivity();
+            Ready("Disc " + std::to_string(disc_ + 1) + " of your " + BackupInWords(backup_) + " was planned for a "
+                  "larger disc: its photographs need " + SizeText(bytes) + ", and the disc in the drive holds " +
+                  SizeText(room > 0 ? static_cast<std::uint64_t>(room) : 0) + ". Please insert a disc of the kind "
+                  "the backup's first discs were written on.");
+            return;
+        }
+    }
 
     if (planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_))) {
         view_.HideActivity();

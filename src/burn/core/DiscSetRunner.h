@@ -176,6 +176,8 @@ private:
     std::vector<std::string> missing_;
     // The disc the set went on from, and how many were recorded in this showing.
     int firstDisc_ = 0;
+    // The backup being written is one planned before and being finished (run.finishBackup).
+    bool finishing_ = false;
     bool writing_ = false;
     // The room each disc keeps for its copy of the catalogue.
     std::uint64_t catalogueRoom_ = 0;
