@@ -167,6 +167,9 @@ void OrvanelApp::OpenCatalogue() {
     std::vector<std::string> missing;
     std::set_difference(recorded.begin(), recorded.end(), inHistory.begin(), inHistory.end(),
                         std::back_inserter(missing));
+    std::error_code ec;
+    if (!missing.empty())
+        std::filesystem::create_directories(paths_.LogFolder(), ec); // a log folder deleted by hand comes back
     if (!missing.empty() && !history.Commit(missing))
         messages_.Stop("Orvanel could not bring its backup history " + history.HistoryFile() +
                        " in step with its catalogue. Please check that the disk is not full and that you may write "

@@ -1,5 +1,8 @@
 #include "app/CommandLine.h"
 #include "app/OrvanelApp.h"
+#include "base/SettingsFile.h"
+#include "catalogue/core/BackupCatalogue.h"
+#include "catalogue/core/BackupHistory.h"
 #include "stepkit/StepFrame.h"
 #include "wizard/WizardDriver.h"
 
@@ -76,6 +79,89 @@ TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
                                                                           (run.dir / "photos/a.jpg").size() +
                                                                           (run.dir / "photos/sub/b.png").size());
     EXPECT_EQ(app.Step(StepId::Welcome), nullptr);
+}
+
+// A backup stopped after disc 1 of 2 (the run before this one): the start says so and offers to finish it. Yes goes
+// from the welcome straight to the burn step and writes disc 2 alone; No leaves its photographs simply new.
+struct StoppedAfterDiscOne : Session {
+    std::string a = dir.Write("photos/a.jpg", "a");
+    std::string b = dir.Write("photos/b.jpg", "b");
+    std::int64_t backupId = 0;
+
+    StoppedAfterDiscOne() {
+        EXPECT_TRUE(paths.EnsureDataFolder());
+        dir.Mkdir("orvanel/LOG");
+        const SettingsFile settings(paths.SettingsFile());
+        EXPECT_TRUE(settings.EnsureExists());
+        EXPECT_TRUE(settings.SetImageFolder(dir / "photos"));
+        EXPECT_TRUE(settings.SetLastBackupDate("30/01/2027"));
+        EXPECT_TRUE(settings.SetLastBackup(BackupType::All));
+        EXPECT_TRUE(settings.SetLastUsedBurner("/dev/sr0"));
+        BackupCatalogue catalogue(paths.CatalogueFile());
+        EXPECT_TRUE(catalogue.Open());
+        BackupCatalogue::Backup backup;
+        backup.date = "2027-01-30";
+        backup.number = 1;
+        backup.discs = 2;
+        backup.folder = dir / "photos";
+        EXPECT_TRUE(catalogue.RecordDisc(backup, {1, "30012027_1_1OF2", "DVD+R", 100, "", ""},
+                                         {{a, "photos/a.jpg", 1, 0, ""}},
+                                         {{1, a, "photos/a.jpg", 1}, {2, b, "photos/b.jpg", 1}}));
+        EXPECT_TRUE(BackupHistory(paths.LogFolder()).Commit({a}));
+        backupId = backup.id;
+    }
+};
+
+TEST(WizardRun, AnUnfinishedBackupIsOfferedAtTheStartAndFinished) {
+    StoppedAfterDiscOne run;
+    run.messages.Answer(MessageService::Answer::Yes);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
+    Walker walker([](QWidget* w) {
+        if (w->objectName() == "CBurn") {
+            Button(w, "createDiscButton")->click();
+            return;
+        }
+        Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
+    });
+    EXPECT_FALSE(app.InitInstance());
+
+    ASSERT_FALSE(run.messages.shown.empty());
+    EXPECT_EQ(run.messages.shown[0].text,
+              "Your backup of 30 January 2027 is not finished: disc 2 of 2 is still to be written (1 photograph)."
+              "\n\nWould you like to finish it now? Click 'No' to start a new backup instead: the photographs not "
+              "written yet then simply count as new.");
+    EXPECT_EQ(walker.steps, (std::vector<std::string>{"CStartupScreen", "CBurn", "DoneStep"}));
+    const auto discs = run.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 1u);
+    const auto& disc = discs[0];
+    EXPECT_EQ(disc.options.label, "30012027_1_2OF2");
+    EXPECT_EQ(disc.files.count("/photos/b.jpg"), 1u);
+    EXPECT_EQ(disc.files.count("/photos/a.jpg"), 0u);
+    BackupCatalogue catalogue(run.paths.CatalogueFile());
+    ASSERT_TRUE(catalogue.Open());
+    EXPECT_FALSE(catalogue.LatestUnfinished());
+    EXPECT_EQ(catalogue.HistoryPaths(), (std::set<std::string>{run.a, run.b}));
+}
+
+TEST(WizardRun, AnUnfinishedBackupLeftForANewOneIsNotOfferedAgain) {
+    StoppedAfterDiscOne run;
+    run.messages.Answer(MessageService::Answer::No);
+    OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
+    std::string folderStep;
+    Walker walker([&](QWidget* w) {
+        if (w->objectName() == "CChooseFiles") {
+            folderStep = static_cast<StepFrame*>(w)->MessageText().toStdString();
+            Button(w, "backButton")->click(); // Exit
+            return;
+        }
+        Button(w, "nextButton")->click();
+    });
+    EXPECT_FALSE(app.InitInstance());
+    EXPECT_EQ(folderStep.rfind("Since your last backup you have taken one photograph", 0), 0u) << folderStep;
+    BackupCatalogue catalogue(run.paths.CatalogueFile());
+    ASSERT_TRUE(catalogue.Open());
+    EXPECT_FALSE(catalogue.LatestUnfinished());
+    EXPECT_EQ(catalogue.Backups().size(), 1u); // its disc stays catalogued
 }
 
 // An empty settings file (what a first start on a full disk leaves) is made again as on a first start, and what
