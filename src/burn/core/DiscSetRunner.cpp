@@ -179,7 +179,9 @@ void DiscSetRunner::Load() {
                       settings_.ImageFolder(), run_.listedPhotos);
     }
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
-    planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
+    // A backup being finished keeps the set its plan has ("disc 3 of 3"), however few discs are left to write.
+    if (!planned_)
+        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
     run_.backupFiles = planner_.Files();
 }
 
