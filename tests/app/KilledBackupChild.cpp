@@ -20,7 +20,6 @@
 #include "support/WizardWalker.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -79,19 +78,7 @@ int main(int argc, char** argv) {
     CountingLauncher launcher;
     ScriptedFolderBrowser folders;
     OrvanelApp app(paths, messages, launcher, folders, clock, recorder);
-    Walker walker([](QWidget* w) {
-        if (w->objectName() == "CBurn") {
-            // "Create Disc Now" once it can be clicked; the step goes on from disc to disc by itself.
-            auto* create = new QTimer(w);
-            QObject::connect(create, &QTimer::timeout, w, [w] {
-                if (Button(w, "createDiscButton")->isEnabled())
-                    Button(w, "createDiscButton")->click();
-            });
-            create->start(20);
-            return;
-        }
-        Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
-    });
+    Walker walker(GoOnThroughTheWizard);
     app.InitInstance();
     std::fprintf(stderr, "the wizard ended without asking for disc image 3\n");
     return 1;

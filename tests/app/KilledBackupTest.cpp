@@ -14,7 +14,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QTimer>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -219,18 +218,7 @@ TEST(KilledBackup, KilledAfterDiscTwoTheNextStartWritesDiscThreeAlone) {
     {
         LibburnRecordingLibrary recorder(images);
         OrvanelApp app(b.paths, messages, launcher, folders, clock, recorder);
-        Walker walker([&](QWidget* w) {
-            if (w->objectName() == "CBurn") {
-                auto* create = new QTimer(w);
-                QObject::connect(create, &QTimer::timeout, w, [w] {
-                    if (Button(w, "createDiscButton")->isEnabled())
-                        Button(w, "createDiscButton")->click();
-                });
-                create->start(20);
-                return;
-            }
-            Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
-        });
+        Walker walker(GoOnThroughTheWizard);
         app.InitInstance();
         EXPECT_EQ(walker.steps.front(), "CStartupScreen");
         EXPECT_EQ(walker.steps.back(), "DoneStep");
