@@ -9,6 +9,7 @@
 
 #include "TestPhotos.h"
 #include "disclayout/DiscLayout.h"
+#include "support/HeadlessChromium.h"
 #include "support/PercentDecoded.h"
 #include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
@@ -125,19 +126,6 @@ struct StyleDisc {
     }
 };
 
-// Runs headless Chromium with `arguments`, as a person's browser (no flag lets a page read local files); what it
-// printed on its standard output, "" when it is not installed.
-std::string Chromium(const std::string& arguments, const std::string& profile) {
-    if (!fs::exists("/usr/bin/chromium"))
-        return {};
-    std::string output;
-    StandardDiscTools::Run("/usr/bin/chromium --headless --no-sandbox --disable-gpu --no-first-run "
-                           "--disable-background-networking --disable-component-update --user-data-dir=" +
-                               StandardDiscTools::Quoted(profile) + " " + arguments + " 2>/dev/null",
-                           output);
-    return output;
-}
-
 struct Link {
     std::string attribute, value;
 };
@@ -247,63 +235,29 @@ TEST_P(ShippedStyle, EveryPagePassesHtmlValidate) {
         for (const auto& [name, page] : {std::pair{"master", site + "default.htm"},
                                          std::pair{"view", site + "2019_Family_Christmas Eve__VIEW__2.htm"},
                                          std::pair{"find", site + "find.htm?q=img"}})
-            Chromium("--window-size=1280,900 --screenshot=" +
-                         StandardDiscTools::Quoted(std::string(shots) + "/photo-index-" + GetParam() + "-problems-" +
-                                                   name + ".png") +
-                         " " + StandardDiscTools::Quoted("file://" + page),
-                     d.dir / "profile");
+            HeadlessChromium::Run("--window-size=1280,900 --screenshot=" +
+                                      StandardDiscTools::Quoted(std::string(shots) + "/photo-index-" + GetParam() +
+                                                                "-problems-" + name + ".png") +
+                                      " " + StandardDiscTools::Quoted("file://" + page),
+                                  d.dir / "profile");
     }
 }
 
-// One row of the find page's list as the browser drew it: the text of each cell by its class (its words, one space
-// between them), and the link of the name ("" for none).
-struct FoundRow {
-    std::map<std::string, std::string> cells;
-    std::string link;
-};
-
-std::vector<FoundRow> FoundRows(const std::string& dom) {
-    static const std::regex row(R"re(<tr>([\s\S]*?)</tr>)re");
-    static const std::regex cell(R"re(<td class="(\w+)"[^>]*>([\s\S]*?)</td>)re");
-    static const std::regex href(R"re(<a href="([^"]*)")re");
-    static const std::regex tag(R"re(<[^>]*>)re");
-    std::vector<FoundRow> rows;
-    const auto body = dom.find("<tbody");
-    if (body == std::string::npos)
-        return rows;
-    const std::string list = dom.substr(body);
-    for (auto r = std::sregex_iterator(list.begin(), list.end(), row); r != std::sregex_iterator(); ++r) {
-        FoundRow found;
-        const std::string text = (*r)[1];
-        for (auto c = std::sregex_iterator(text.begin(), text.end(), cell); c != std::sregex_iterator(); ++c) {
-            const std::string inner = (*c)[2];
-            std::istringstream words(std::regex_replace(inner, tag, " "));
-            std::string text, word;
-            while (words >> word)
-                text += (text.empty() ? "" : " ") + word;
-            found.cells[(*c)[1]] = text;
-            std::smatch link;
-            if ((*c)[1] == "name" && std::regex_search(inner, link, href))
-                found.link = link[1];
-        }
-        rows.push_back(std::move(found));
-    }
-    return rows;
-}
+using HeadlessChromium::FoundRow;
+using HeadlessChromium::FoundRows;
 
 // The find page in a real browser, straight from disc 3's files: a search finds photographs of the earlier discs
 // and says which disc of which backup holds them, links every photograph of this disc to its file, and shows
 // hostile names as the text they are.
 TEST_P(ShippedStyle, FindPageFindsPhotosOfEveryDiscInABrowser) {
-    if (!fs::exists("/usr/bin/chromium"))
+    if (!HeadlessChromium::Installed())
         GTEST_SKIP() << "Chromium is not installed (scripts/test installs it)";
     const StyleDisc d(GetParam());
     const std::string site = d.disc + "/Photo Index Files";
     const auto search = [&](const std::string& query) {
-        const std::string dom = Chromium("--dump-dom " + StandardDiscTools::Quoted("file://" + site + "/find.htm?q=" +
-                                                                                   query),
-                                         d.dir / "profile");
-        EXPECT_NE(dom.find("data-find-ms=\""), std::string::npos) << query << ": no search ran\n" << dom;
+        bool ran = false;
+        const std::string dom = HeadlessChromium::Search(site, query, d.dir / "profile", ran);
+        EXPECT_TRUE(ran) << query << ": no search ran\n" << dom;
         return FoundRows(dom);
     };
 

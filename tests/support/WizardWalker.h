@@ -47,3 +47,19 @@ private:
     QTimer timer_;
     QWidget* last_ = nullptr;
 };
+
+// What a person who goes on through the whole wizard does at each step: "Next", on the burn step "Create Disc Now"
+// whenever it can be clicked (the step goes from disc to disc by itself, and closes after the last), and "Exit" on
+// the done step. An action for Walker.
+inline void GoOnThroughTheWizard(QWidget* w) {
+    if (w->objectName() == "CBurn") {
+        auto* create = new QTimer(w);
+        QObject::connect(create, &QTimer::timeout, w, [w] {
+            if (Button(w, "createDiscButton")->isEnabled())
+                Button(w, "createDiscButton")->click();
+        });
+        create->start(20);
+        return;
+    }
+    Button(w, w->objectName() == "DoneStep" ? "exitButton" : "nextButton")->click();
+}
