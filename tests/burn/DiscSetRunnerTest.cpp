@@ -360,6 +360,8 @@ TEST(DiscSetRunner, AStoppedSetIsFinishedWithItsRemainingDiscsOnly) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].finished);
     EXPECT_EQ(backups[0].recorded.size(), 3u);
+    for (const auto& disc : backups[0].recorded)
+        EXPECT_GT(disc.bytes, 300'000'000u) << disc.label; // the image's size
     EXPECT_EQ(catalogue.KnownPaths({d}).at(d).size, 310'000'000u);
     const std::string historyText = TempDir::Read(b.paths.LogFolder() + "db.txt");
     const auto history = FileRecord::Paths(historyText);

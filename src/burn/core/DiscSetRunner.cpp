@@ -467,6 +467,7 @@ void DiscSetRunner::Assemble() {
         std::vector<std::string> leftOut;
         std::vector<std::string> discPaths;
         std::map<std::string, std::pair<std::uint64_t, std::int64_t>> stats;
+        double imageBytes = 0.0;
     };
     auto assembled = std::make_shared<Assembled>();
     const std::vector<PlannedPhoto> photos = planner_.DiscPhotos();
@@ -551,14 +552,14 @@ void DiscSetRunner::Assemble() {
                                                paths_.AutorunFolder());
                      }
                      log(recorder_.Prepare());
-                     double bytes = 0.0;
-                     log(recorder_.GetImageSize(bytes));
+                     log(recorder_.GetImageSize(assembled->imageBytes));
                  },
                  {},
                  [this, assembled, any = !photos.empty()](const JobEnd& end) {
                      leftOut_ = std::move(assembled->leftOut);
                      discPhotoPaths_ = std::move(assembled->discPaths);
                      discStats_ = std::move(assembled->stats);
+                     discBytes_ = assembled->imageBytes > 0 ? static_cast<std::uint64_t>(assembled->imageBytes) : 0;
                      if (!assembled->indexProblems.empty())
                          indexProblems_ = std::move(assembled->indexProblems);
                      if (!Told(end, assembled->log.lines))
@@ -801,7 +802,7 @@ void DiscSetRunner::RecordDisc() {
     };
     auto recorded = std::make_shared<Recorded>();
     recorded->backup = backup_;
-    const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, 0,
+    const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, discBytes_,
                                      UsesDiscImages() ? lastImage_ : std::string(), ""};
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const std::string date = clock_.BackupDate();

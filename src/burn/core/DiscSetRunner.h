@@ -171,6 +171,8 @@ private:
     // Of the disc in the making: each photograph's size and modification time just before the write, and the
     // SHA-256 the check read back.
     std::map<std::string, std::pair<std::uint64_t, std::int64_t>> discStats_;
+    // The size of the image written for this disc, in bytes.
+    std::uint64_t discBytes_ = 0;
     std::map<std::string, std::string> checkedDigests_;
     // Photographs of an unfinished backup that are not there any more: told when it is finished.
     std::vector<std::string> missing_;
