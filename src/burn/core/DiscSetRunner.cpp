@@ -6,6 +6,8 @@
 #include "base/TextReplace.h"
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscContentAssembly.h"
+#include "burn/core/DiscRecord.h"
+#include "burn/core/ImageFiles.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "disclayout/DiscLayout.h"
@@ -172,7 +174,10 @@ void DiscSetRunner::Load() {
     } else {
         const CalendarDate today = clock_.Today();
         backup_.date = std::to_string(today.year) + "-" + TwoDigits(today.month) + "-" + TwoDigits(today.day);
-        backup_.number = catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1;
+        // Never numbered onto a name the image folder holds in any form, recorded or not (an image left unchecked,
+        // a damaged one): its images would be taken for this backup's.
+        backup_.number = std::max(catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1,
+                                  ImageFiles::HighestBackupNumber(paths_.DiscImageFolder(), backup_.date) + 1);
         backup_.type = run_.burnBackupType;
         backup_.folder = settings_.ImageFolder();
         planner_.Load(BackupHistory(paths_.LogFolder()).PhotosToBackUp(run_.listedPhotos, run_.burnBackupType),
@@ -442,8 +447,7 @@ void DiscSetRunner::Assemble() {
     const bool buildPages = index && !pagesBuilt_;
     const std::string label = DiscLabel();
     const std::string title = DiscTitle();
-    const std::string imageName = "Orvanel " + backup_.date + " backup " + std::to_string(backup_.number) +
-                                  " disc " + std::to_string(disc_ + 1) + " of " + std::to_string(DiscsInSet());
+    const std::string imageName = ImageFiles::ImageName(backup_.date, backup_.number, disc_ + 1, DiscsInSet());
     const BackupCatalogue::Backup backup = backup_;
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const BackupCatalogue::Disc disc{disc_ + 1, label, medium_.medium.type, 0, "", ""};
@@ -712,7 +716,7 @@ std::string DiscSetRunner::SetAsideDamagedImage() {
         return "";
     // The damaged image keeps its bytes, for whoever wants to look at it, under a name that no one takes for a
     // backup; its number is free again for the image made in its place.
-    const std::string damaged = lastImage_ + ".damaged";
+    const std::string damaged = ImageFiles::FinalName(lastImage_) + ImageFiles::kDamagedSuffix;
     std::error_code ec;
     fs::rename(lastImage_, damaged, ec);
     if (ec) {
@@ -765,28 +769,23 @@ void DiscSetRunner::RecordDisc() {
     struct Recorded {
         BackupCatalogue::Backup backup;
         std::vector<std::string> problems;
+        std::string image; // the image's name once recorded
     };
     auto recorded = std::make_shared<Recorded>();
     recorded->backup = backup_;
-    const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, 0,
-                                     UsesDiscImages() ? lastImage_ : std::string(), ""};
+    // An image is recorded under the name it gets once recorded: only then is it renamed to it.
+    const std::string image = UsesDiscImages() ? lastImage_ : std::string();
+    const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, 0, ImageFiles::FinalName(image),
+                                     ""};
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const std::string date = clock_.BackupDate();
     const BackupType type = run_.burnBackupType;
-    jobs_.Start({[this, recorded, disc, photos, sources, plan, date, type](std::stop_token, TaskProgress&) {
-                     const bool first = recorded->backup.recorded.empty();
-                     BackupCatalogue catalogue(paths_.CatalogueFile());
-                     if (!catalogue.Open() || !catalogue.RecordDisc(recorded->backup, disc, photos, plan))
-                         recorded->problems.push_back(catalogue.Error());
-                     BackupHistory history(paths_.LogFolder());
-                     if (!history.Commit(sources))
-                         recorded->problems.push_back(
-                             "Orvanel could not add this disc's photographs to its backup history in " +
-                             history.HistoryFile() + ".");
-                     if (first && (!settings_.SetLastBackupDate(date) || !settings_.SetLastBackup(type)))
-                         recorded->problems.push_back("Orvanel could not record the date of this backup in its "
-                                                      "settings file " +
-                                                      settings_.Path() + ".");
+    jobs_.Start({[this, recorded, disc, photos, plan, date, type, image](std::stop_token, TaskProgress&) {
+                     recorded->problems =
+                         DiscRecord::Record(paths_, settings_, recorded->backup, disc, photos, plan, date, type, image);
+                     std::error_code ec;
+                     if (!image.empty())
+                         recorded->image = fs::exists(disc.image, ec) ? disc.image : image;
                  },
                  {},
                  [this, recorded, sources](const JobEnd& end) {
@@ -794,6 +793,8 @@ void DiscSetRunner::RecordDisc() {
                      if (end.outcome == JobEnd::Outcome::Failed)
                          recorded->problems.push_back(end.error);
                      backup_ = recorded->backup;
+                     if (!recorded->image.empty())
+                         lastImage_ = recorded->image;
                      if (!recorded->problems.empty()) {
                          Details(recorded->problems);
                          Warn(DiscText(BurnTexts::kNotRecorded) + ListedLines(recorded->problems, 5));
