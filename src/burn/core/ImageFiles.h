@@ -4,7 +4,7 @@
 #include <vector>
 
 // The names a disc image file has in the image folder, from its first byte to the end of its check
-// (docs/disc-images.md):
+// (README.md, "Without a disc writer"):
 //   "<name>.iso.part"       being written; a crash leaves it unfinished, and the next start removes it;
 //   "<name>.iso.unchecked"  whole, not yet read back and found good: no backup yet;
 //   "<name>.iso"            passed its read-back check (or was written with checks off) and is recorded;
