@@ -1,6 +1,7 @@
 #include "app/DoneStep.h"
 
 #include "base/ListedLines.h"
+#include "base/TextReplace.h"
 #include "controls/ImageButton.h"
 #include "stepkit/WizardIcons.h"
 
@@ -49,11 +50,23 @@ DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context,
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-std::string DoneStep::Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail) {
+std::string DoneStep::Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail,
+                                      const WrittenSet& set) {
     const char* where = images ? (discs > 1 ? "into the disc images" : "into the disc image")
                                : (discs > 1 ? "onto the discs" : "onto the disc");
     std::string text = std::string("Congratulations, your digital photographs have been backed up ") + where +
                        " successfully!";
+    if (!set.written.empty()) {
+        // Which discs of which backup, and how to tell them: by their labels, or the images by their files.
+        std::vector<std::string> names;
+        for (const WrittenSet::Disc& disc : set.written)
+            names.push_back(images ? disc.image : disc.label);
+        const std::string discsText = set.DiscsInWords();
+        text += "\n\nYour " + set.BackupInWords() + " was written " +
+                (images ? "as " + ReplaceAll(discsText, "disc", "disc image") + ":" : "on " + discsText +
+                                                                                     ", labelled:") +
+                ListedLines(names, 10);
+    }
     if (!withoutThumbnail.empty()) {
         const std::size_t count = withoutThumbnail.size();
         text += "\n\n" + (count == 1 ? std::string("One photograph has") : std::to_string(count) + " photographs have") +
@@ -66,5 +79,6 @@ std::string DoneStep::Congratulations(int discs, bool images, const std::vector<
 void DoneStep::Initialize() {
     context_.run.printCover = false;
     SetMessage(QString::fromStdString(
-        Congratulations(context_.run.discsWritten, context_.run.discImages, context_.run.withoutThumbnail)));
+        Congratulations(context_.run.discsWritten, context_.run.discImages, context_.run.withoutThumbnail,
+                        context_.run.writtenSet)));
 }

@@ -160,7 +160,7 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     const auto texts = b.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "You will need 2 CDs or 1 DVD.\n\nPlease insert a disc into the drive (if you haven't already "
-                        "done so) and click 'OK' to create disc 1.");
+                        "done so) and click 'OK' to create disc 1 of your backup of 7 December 2026.");
     EXPECT_EQ(texts[1], "Disc 1 of 2 of your backup of 7 December 2026 was created successfully and is recorded. "
                         "Please insert a new disc into the drive and click 'OK' to create disc 2 of 2.\n\nClick 'Stop "
                         "after this disc' to finish the backup another time: Orvanel will offer to when it next "
@@ -175,6 +175,9 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     EXPECT_EQ(b.recorder.EjectCount(), 1); // between the discs
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.run.writtenPhotos.size(), 2u);
+    EXPECT_EQ(b.run.writtenSet.DiscsInWords(), "discs 1 and 2 of 2");
+    EXPECT_EQ(b.run.writtenSet.written[1].label, "07122026_1_2OF2");
+    EXPECT_EQ(b.run.writtenSet.written[1].image, "");
 }
 
 TEST(DiscSetRunner, DiscProblemsStopWithTheirMessage) {
@@ -344,9 +347,14 @@ TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {
     b.Open();
     b.CreateDisc();
     EXPECT_EQ(b.Texts(), (std::vector<std::string>{
-                             "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso. Every "
-                             "file in it was read back and matches its checksum."}));
+                             "Your backup of 7 December 2026 was written to the disc image /images/Orvanel 07122026 "
+                             "disc 1.iso. Every file in it was read back and matches its checksum."}));
     EXPECT_TRUE(b.view.finished);
+    // What the done step and the insert say of it.
+    ASSERT_EQ(b.run.writtenSet.written.size(), 1u);
+    EXPECT_EQ(b.run.writtenSet.written[0].image, "/images/Orvanel 07122026 disc 1.iso");
+    EXPECT_EQ(b.run.writtenSet.written[0].label, "07122026_1_1OF1");
+    EXPECT_EQ(b.run.writtenSet.Title(), "Disc 1 of 1, backup of 7 December 2026");
 }
 
 // The disc-image drive's step speaks of images: its instruction, the requirement counted in images of the size the

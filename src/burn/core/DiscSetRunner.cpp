@@ -1,6 +1,5 @@
 #include "burn/core/DiscSetRunner.h"
 
-#include "base/DateText.h"
 #include "base/EmptyFolder.h"
 #include "base/ListedLines.h"
 #include "base/TextReplace.h"
@@ -73,8 +72,7 @@ namespace {
 
 // "backup of 13 December 2026", or "backup 2 of 13 December 2026" for a day's second.
 std::string BackupInWords(const BackupCatalogue::Backup& backup) {
-    return (backup.number > 1 ? "backup " + std::to_string(backup.number) : std::string("backup")) + " of " +
-           DateInWords(backup.date);
+    return WrittenSet::BackupInWords(backup.date, backup.number);
 }
 
 std::string TwoDigits(int value) {
@@ -140,6 +138,7 @@ void DiscSetRunner::Load() {
     leftOut_.clear();
     run_.discsWritten = 0;
     run_.discImages = UsesDiscImages();
+    run_.writtenSet = {};
     run_.withoutThumbnail.clear();
     imageSettingsRefused_.clear();
     imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
@@ -800,6 +799,10 @@ void DiscSetRunner::RecordDisc() {
                          Warn(DiscText(BurnTexts::kNotRecorded) + ListedLines(recorded->problems, 5));
                      }
                      Detail("Recorded: " + DiscLabel());
+                     run_.writtenSet.date = backup_.date;
+                     run_.writtenSet.number = backup_.number;
+                     run_.writtenSet.discs = DiscsInSet();
+                     run_.writtenSet.written.push_back({disc_ + 1, DiscLabel(), UsesDiscImages() ? lastImage_ : ""});
                      run_.writtenPhotos.insert(sources.begin(), sources.end());
                      DiscRecorded();
                  }});

@@ -1,6 +1,5 @@
 #include "burn/core/UncheckedImages.h"
 
-#include "base/DateText.h"
 #include "base/ListedLines.h"
 #include "base/SettingsFile.h"
 #include "burn/core/DiscRecord.h"
@@ -8,6 +7,7 @@
 #include "catalogue/core/BackupCatalogue.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "disclayout/DiscLayout.h"
+#include "wizard/WrittenSet.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -23,8 +23,7 @@ const std::string& CataloguePath() {
 // "disc 1 of 3 of your backup of 13 December 2026" ("backup 2 of ..." for a day's second).
 std::string DiscInWords(const BackupCatalogue::Backup& backup, int disc) {
     return "disc " + std::to_string(disc) + " of " + std::to_string(backup.discs) + " of your " +
-           (backup.number > 1 ? "backup " + std::to_string(backup.number) : std::string("backup")) + " of " +
-           DateInWords(backup.date);
+           WrittenSet::BackupInWords(backup.date, backup.number);
 }
 
 // "24/12/2026" of "2026-12-24", as the settings keep a backup's date.
