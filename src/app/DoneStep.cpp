@@ -58,14 +58,24 @@ std::string DoneStep::Congratulations(int discs, bool images, const std::vector<
                        " successfully!";
     if (!set.written.empty()) {
         // Which discs of which backup, and how to tell them: by their labels, or the images by their files.
-        std::vector<std::string> names;
-        for (const WrittenSet::Disc& disc : set.written)
-            names.push_back(images ? disc.image : disc.label);
+        // One wrapped line, so that the step's buttons keep their place: labels, or the images' file names and
+        // their folder.
+        std::string names;
+        std::string folder;
+        for (std::size_t i = 0; i < set.written.size(); ++i) {
+            const WrittenSet::Disc& disc = set.written[i];
+            const std::size_t slash = disc.image.rfind('/');
+            if (images && slash != std::string::npos)
+                folder = disc.image.substr(0, slash);
+            names += (i == 0 ? "" : i + 1 == set.written.size() ? " and " : ", ") +
+                     (images ? disc.image.substr(slash == std::string::npos ? 0 : slash + 1) : disc.label);
+        }
         const std::string discsText = set.DiscsInWords();
         text += "\n\nYour " + set.BackupInWords() + " was written " +
-                (images ? "as " + ReplaceAll(discsText, "disc", "disc image") + ":" : "on " + discsText +
-                                                                                     ", labelled:") +
-                ListedLines(names, 10);
+                (images ? "as " + ReplaceAll(discsText, "disc", "disc image") + ": " + names +
+                              (folder.empty() ? "" : ", in " + folder)
+                        : "on " + discsText + ", labelled " + names) +
+                ".";
     }
     if (!withoutThumbnail.empty()) {
         const std::size_t count = withoutThumbnail.size();

@@ -510,7 +510,12 @@ TEST_F(CoverPrintTest, TheTitleNamesTheDiscsOfTheBackupTheRunWrote) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
         wizard.run.writtenSet = {"2026-12-13", 1, 3, c.written};
-        QTimer::singleShot(0, &step, [&] { step.accept(); });
+        QTimer::singleShot(0, &step, [&] {
+            if (const char* folder = std::getenv("ORVANEL_SCREENSHOTS"))
+                step.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/cover-step-set-") +
+                                 QString::number(c.written.size()) + QStringLiteral(".png"));
+            step.accept();
+        });
         EXPECT_EQ(step.RunStep("7"), StepResult::Ok);
         EXPECT_EQ(step.CoverTitle(), QString::fromUtf8(c.title));
         PrintKind(step.Kind(), step.CoverTitle());
