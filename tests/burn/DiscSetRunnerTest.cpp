@@ -107,6 +107,14 @@ struct Burn {
         return texts;
     }
     std::string Setting(const char* key) const { return SettingsFile(paths.SettingsFile()).Get(key); }
+    // The disc-image drive is the chosen one, its images of `bytes` each.
+    void UseDiscImagesOf(std::uint64_t bytes) {
+        const SettingsFile settings(paths.SettingsFile());
+        EXPECT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
+        EXPECT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, std::to_string(bytes)));
+        recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
+        recorder.SetMedium(Sim::Blank("DVD+R", static_cast<double>(bytes)));
+    }
 
     bool stopCheck = false;
 };
@@ -361,11 +369,7 @@ TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {
 // settings give, a prompt for each image, and a photograph too large for an image names the file and the setting.
 TEST(DiscSetRunner, DiscImagesAreCountedAndPromptedAsImages) {
     Burn b;
-    const SettingsFile settings(b.paths.SettingsFile());
-    EXPECT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
-    EXPECT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, "10000000"));
-    b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
-    b.recorder.SetMedium(Sim::Blank("DVD+R", 10e6));
+    b.UseDiscImagesOf(10'000'000);
     for (const char* name : {"2025/a.jpg", "2025/b.jpg", "2025/c.jpg", "2026/d.jpg"})
         b.Photo(name, 3'000'000);
     b.Open();
@@ -608,11 +612,7 @@ TEST(DiscSetRunner, AnImageLeftUncheckedIsCheckedAtTheNextStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Burn b;
-        const SettingsFile settings(b.paths.SettingsFile());
-        ASSERT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
-        ASSERT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, "10000000"));
-        b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
-        b.recorder.SetMedium(Sim::Blank("DVD+R", 10e6));
+        b.UseDiscImagesOf(10'000'000);
         const std::string a = b.Photo("a.jpg", 6'000'000);
         const std::string x = b.Photo("b.jpg", 6'000'000);
         const std::string folder = b.paths.DiscImageFolder();
