@@ -1,6 +1,7 @@
 #include "app/DoneStep.h"
 
 #include "base/ListedLines.h"
+#include "base/TextReplace.h"
 #include "controls/ImageButton.h"
 #include "stepkit/WizardIcons.h"
 
@@ -49,11 +50,33 @@ DoneStep::DoneStep(WizardContext& context, QWidget* parent) : StepFrame(context,
     connect(exit, &QPushButton::clicked, this, [this] { accept(); });
 }
 
-std::string DoneStep::Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail) {
+std::string DoneStep::Congratulations(int discs, bool images, const std::vector<std::string>& withoutThumbnail,
+                                      const WrittenSet& set) {
     const char* where = images ? (discs > 1 ? "into the disc images" : "into the disc image")
                                : (discs > 1 ? "onto the discs" : "onto the disc");
     std::string text = std::string("Congratulations, your digital photographs have been backed up ") + where +
                        " successfully!";
+    if (!set.written.empty()) {
+        // Which discs of which backup, and how to tell them: by their labels, or the images by their files.
+        // One wrapped line, so that the step's buttons keep their place: labels, or the images' file names and
+        // their folder.
+        std::string names;
+        std::string folder;
+        for (std::size_t i = 0; i < set.written.size(); ++i) {
+            const WrittenSet::Disc& disc = set.written[i];
+            const std::size_t slash = disc.image.rfind('/');
+            if (images && slash != std::string::npos)
+                folder = disc.image.substr(0, slash);
+            names += (i == 0 ? "" : i + 1 == set.written.size() ? " and " : ", ") +
+                     (images ? disc.image.substr(slash == std::string::npos ? 0 : slash + 1) : disc.label);
+        }
+        const std::string discsText = set.DiscsInWords();
+        text += "\n\nYour " + set.BackupInWords() + " was written " +
+                (images ? "as " + ReplaceAll(discsText, "disc", "disc image") + ": " + names +
+                              (folder.empty() ? "" : ", in " + folder)
+                        : "on " + discsText + ", labelled " + names) +
+                ".";
+    }
     if (!withoutThumbnail.empty()) {
         const std::size_t count = withoutThumbnail.size();
         text += "\n\n" + (count == 1 ? std::string("One photograph has") : std::to_string(count) + " photographs have") +
@@ -66,5 +89,6 @@ std::string DoneStep::Congratulations(int discs, bool images, const std::vector<
 void DoneStep::Initialize() {
     context_.run.printCover = false;
     SetMessage(QString::fromStdString(
-        Congratulations(context_.run.discsWritten, context_.run.discImages, context_.run.withoutThumbnail)));
+        Congratulations(context_.run.discsWritten, context_.run.discImages, context_.run.withoutThumbnail,
+                        context_.run.writtenSet)));
 }

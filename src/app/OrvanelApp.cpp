@@ -3,6 +3,7 @@
 #include "app/OrvanelSteps.h"
 #include "base/AtomicFile.h"
 #include "burn/core/DriveSelection.h"
+#include "burn/core/UncheckedImages.h"
 #include "burn/ui/LayerRunner.h"
 #include "base/DateText.h"
 #include "base/LogFolderFile.h"
@@ -11,6 +12,7 @@
 #include "catalogue/core/FileRecord.h"
 #include "catalogue/core/FolderChangeReset.h"
 #include "photoindex/core/ImageLibrary.h"
+#include "stepkit/Task.h"
 #include "stepkit/UiText.h"
 #include "stepkit/WizardIcons.h"
 #include "wizard/WizardDriver.h"
@@ -97,8 +99,10 @@ bool OrvanelApp::InitInstance() {
         return false;
     }
 
-    // 5. The designated folder the run starts with; the backup catalogue, and a backup left unfinished.
+    // 5. The designated folder the run starts with; disc images a stop left unchecked, checked now; the backup
+    // catalogue, and a backup left unfinished (one such an image belongs to among them).
     startupFolder_ = context_.settings.ImageFolder();
+    CheckUncheckedImages();
     OpenCatalogue();
 
     // 6. The writer drives.
@@ -146,6 +150,34 @@ bool OrvanelApp::FolderChangeReset() {
     if (changed && catalogue.Open() && !catalogue.StartHistoryAfresh())
         messages_.Stop(catalogue.Error());
     return changed;
+}
+
+void OrvanelApp::CheckUncheckedImages() {
+    UncheckedImages images(recorder_, paths_);
+    if (images.Find().empty())
+        return;
+    std::vector<UncheckedImages::Outcome> outcomes;
+    Task::RunModal(
+        nullptr, QStringLiteral("Please wait while Orvanel checks the disc images it had not checked yet..."),
+        [&](std::stop_token stop, TaskProgress& progress) {
+            // The check reads each image through the recording layer, which starts here for it.
+            if (recorder_.Initialize() != RecordingLibrary::kInitialized)
+                return;
+            outcomes = images.CheckAll(stop, [&progress](int done, int total) {
+                progress.SetTotal(total);
+                progress.SetDone(done);
+            });
+        },
+        [](const TaskProgress& progress) {
+            return QStringLiteral("Disc image %1 of %2").arg(progress.Done() + 1).arg(progress.Total());
+        });
+    const bool damaged = std::any_of(outcomes.begin(), outcomes.end(), [](const UncheckedImages::Outcome& outcome) {
+        return outcome.verdict == UncheckedImages::Outcome::Verdict::Damaged;
+    });
+    if (const std::string text = UncheckedImages::Message(outcomes); !text.empty())
+        messages_.Show(text, MessageService::kCaption,
+                       damaged ? MessageService::Icon::Warning : MessageService::Icon::Information,
+                       MessageService::Buttons::Ok);
 }
 
 void OrvanelApp::OpenCatalogue() {

@@ -45,6 +45,9 @@ private:
     void CreateSteps();
     // Opens the backup catalogue (telling the user when it cannot be), brings the history in step with it, and
     // offers to finish a backup left unfinished.
+    // Checks the disc images a stop left unchecked (UncheckedImages), behind the please-wait box, and tells the
+    // user what became of each.
+    void CheckUncheckedImages();
     void OpenCatalogue();
     void DestroySteps();
 

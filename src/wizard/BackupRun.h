@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/BackupType.h"
+#include "wizard/WrittenSet.h"
 
 #include <cstdint>
 #include <optional>
@@ -43,6 +44,8 @@ public:
     // disc images; for the done step's words.
     int discsWritten = 0;
     bool discImages = false;
+    // Burn step: the backup it wrote, and which of its discs, with their labels or image files.
+    WrittenSet writtenSet;
     // Burn step: why photographs of those discs have no thumbnail in their photo index, a sentence each.
     std::vector<std::string> withoutThumbnail;
     // Done step: the user chose to print a case cover.

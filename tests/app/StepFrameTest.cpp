@@ -142,6 +142,35 @@ TEST(DoneStep, SaysWhereThePhotographsWent) {
               "is too long and thin for a thumbnail.\n\nWhat would you like to do now?");
 }
 
+// The done step names the backup and which of its discs the run wrote: discs by their labels, images by their files.
+TEST(DoneStep, SaysWhichDiscsOfWhichBackupWereWritten) {
+    const WrittenSet discs{"2026-12-13", 1, 3, {{1, "13122026_1_1OF3", ""}, {2, "13122026_1_2OF3", ""},
+                                                 {3, "13122026_1_3OF3", ""}}};
+    EXPECT_EQ(DoneStep::Congratulations(3, false, {}, discs),
+              "Congratulations, your digital photographs have been backed up onto the discs successfully!\n\nYour "
+              "backup of 13 December 2026 was written on discs 1 to 3 of 3, labelled 13122026_1_1OF3, "
+              "13122026_1_2OF3 and 13122026_1_3OF3.\n\nWhat would you like to do now?");
+    const WrittenSet last{"2026-12-13", 2, 3, {{3, "13122026_2_3OF3", "/d/Orvanel 2026-12-13 backup 2 disc 3 of 3.iso"}}};
+    EXPECT_EQ(DoneStep::Congratulations(1, true, {}, last),
+              "Congratulations, your digital photographs have been backed up into the disc image successfully!\n\n"
+              "Your backup 2 of 13 December 2026 was written as disc image 3 of 3: Orvanel 2026-12-13 backup 2 disc 3 "
+              "of 3.iso, in /d.\n\nWhat would you like to do now?");
+    // The step shows it, and a PNG of it when screenshots are asked for.
+    Services s;
+    DoneStep done(s.context);
+    s.run.discsWritten = 3;
+    s.run.writtenSet = discs;
+    QString shown;
+    RunModal([&] { return done.RunStep("6"); },
+             [&](QWidget* w) {
+                 shown = done.MessageText();
+                 if (const char* folder = std::getenv("ORVANEL_SCREENSHOTS"))
+                     w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/done-step-set.png"));
+                 ClickChild<QPushButton>(w, "exitButton");
+             });
+    EXPECT_TRUE(shown.contains(QStringLiteral("was written on discs 1 to 3 of 3, labelled"))) << shown.toStdString();
+}
+
 TEST(DoneStep, ThreeWaysOut) {
     const struct {
         const char* button;

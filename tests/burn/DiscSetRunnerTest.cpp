@@ -1,8 +1,12 @@
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscSetRunner.h"
+#include "burn/core/ImageFiles.h"
+#include "burn/core/UncheckedImages.h"
+#include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/FileRecord.h"
 #include "disclayout/DiscLayout.h"
 
+#include "RecordedView.h"
 #include "support/FixedClock.h"
 #include "support/QueuedJobs.h"
 #include "support/ScriptedMessages.h"
@@ -14,44 +18,12 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
 using Sim = SimulatedRecordingLibrary;
 using Answer = MessageService::Answer;
-
-// Remembers what the burn step would show.
-class RecordedView : public BurnView {
-public:
-    void ShowActivity(const std::string& text, bool) override { activity = text; }
-    void HideActivity() override { activity.clear(); }
-    void SetProgress(int percent) override { progress = percent; }
-    void ShowProcess(const ProcessInfo&) override {}
-    void EnableCreateDisc(bool enabled) override { create = enabled; }
-    void EnableBack(bool enabled) override { back = enabled; }
-    void EnableNext(bool enabled) override { next = enabled; }
-    void SetRequirement(const std::string& text) override { requirement = text; }
-    void ShowInstruction(const std::string& text) override { instruction = text; }
-    void AddDetail(const std::string& line) override { details.push_back(line); }
-    void ShowStopCheck(bool shown) override {
-        stopShown = shown;
-        if (shown)
-            checkActivity = activity;
-    }
-    void FinishSoon() override { finished = true; }
-
-    bool stopShown = false;
-    std::string checkActivity;
-    std::string activity;
-    int progress = 0;
-    bool create = false;
-    bool back = false;
-    bool next = false;
-    std::string requirement;
-    std::string instruction;
-    std::vector<std::string> details;
-    bool finished = false;
-};
 
 // A burn step over the simulated drive. The layer's events are queued as the events bridge queues them, the jobs as
 // the step's job runner runs them, and both run on the test's thread (which plays the GUI thread) by Settle(), so
@@ -135,6 +107,14 @@ struct Burn {
         return texts;
     }
     std::string Setting(const char* key) const { return SettingsFile(paths.SettingsFile()).Get(key); }
+    // The disc-image drive is the chosen one, its images of `bytes` each.
+    void UseDiscImagesOf(std::uint64_t bytes) {
+        const SettingsFile settings(paths.SettingsFile());
+        EXPECT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
+        EXPECT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, std::to_string(bytes)));
+        recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
+        recorder.SetMedium(Sim::Blank("DVD+R", static_cast<double>(bytes)));
+    }
 
     bool stopCheck = false;
 };
@@ -188,7 +168,7 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     const auto texts = b.Texts();
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], "You will need 2 CDs or 1 DVD.\n\nPlease insert a disc into the drive (if you haven't already "
-                        "done so) and click 'OK' to create disc 1.");
+                        "done so) and click 'OK' to create disc 1 of your backup of 7 December 2026.");
     EXPECT_EQ(texts[1], "Disc 1 of 2 of your backup of 7 December 2026 was created successfully and is recorded. "
                         "Please insert a new disc into the drive and click 'OK' to create disc 2 of 2.\n\nClick 'Stop "
                         "after this disc' to finish the backup another time: Orvanel will offer to when it next "
@@ -203,6 +183,9 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     EXPECT_EQ(b.recorder.EjectCount(), 1); // between the discs
     EXPECT_TRUE(b.view.finished);
     EXPECT_EQ(b.run.writtenPhotos.size(), 2u);
+    EXPECT_EQ(b.run.writtenSet.DiscsInWords(), "discs 1 and 2 of 2");
+    EXPECT_EQ(b.run.writtenSet.written[1].label, "07122026_1_2OF2");
+    EXPECT_EQ(b.run.writtenSet.written[1].image, "");
 }
 
 TEST(DiscSetRunner, DiscProblemsStopWithTheirMessage) {
@@ -477,20 +460,21 @@ TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {
     b.Open();
     b.CreateDisc();
     EXPECT_EQ(b.Texts(), (std::vector<std::string>{
-                             "Your backup was written to the disc image /images/Orvanel 07122026 disc 1.iso. Every "
-                             "file in it was read back and matches its checksum."}));
+                             "Your backup of 7 December 2026 was written to the disc image /images/Orvanel 07122026 "
+                             "disc 1.iso. Every file in it was read back and matches its checksum."}));
     EXPECT_TRUE(b.view.finished);
+    // What the done step and the insert say of it.
+    ASSERT_EQ(b.run.writtenSet.written.size(), 1u);
+    EXPECT_EQ(b.run.writtenSet.written[0].image, "/images/Orvanel 07122026 disc 1.iso");
+    EXPECT_EQ(b.run.writtenSet.written[0].label, "07122026_1_1OF1");
+    EXPECT_EQ(b.run.writtenSet.Title(), "Disc 1 of 1, backup of 7 December 2026");
 }
 
 // The disc-image drive's step speaks of images: its instruction, the requirement counted in images of the size the
 // settings give, a prompt for each image, and a photograph too large for an image names the file and the setting.
 TEST(DiscSetRunner, DiscImagesAreCountedAndPromptedAsImages) {
     Burn b;
-    const SettingsFile settings(b.paths.SettingsFile());
-    EXPECT_TRUE(settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress));
-    EXPECT_TRUE(settings.Set(SettingsFile::kDiscImageCapacity, "10000000"));
-    b.recorder.SetDevices({{"Disc image file", RecordingLibrary::kDiscImageAddress}});
-    b.recorder.SetMedium(Sim::Blank("DVD+R", 10e6));
+    b.UseDiscImagesOf(10'000'000);
     for (const char* name : {"2025/a.jpg", "2025/b.jpg", "2025/c.jpg", "2026/d.jpg"})
         b.Photo(name, 3'000'000);
     b.Open();
@@ -708,4 +692,103 @@ TEST(DiscSetRunner, WithChecksOffNoDiscIsReadBack) {
     EXPECT_EQ(b.recorder.VerifyCount(), 0);
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a}));
     EXPECT_TRUE(b.view.finished);
+}
+
+// An image is recorded under its final name and renamed to it only once recorded; one left unchecked by a stop
+// (the check never ran) is checked at the next start: recorded with the plan it carries when good, kept under its
+// unchecked name and nothing recorded when not, and only renamed when the catalogue already holds its disc.
+TEST(DiscSetRunner, AnImageLeftUncheckedIsCheckedAtTheNextStart) {
+    enum class Crash { DuringCheck, AfterRecording };
+    struct Case {
+        const char* what;
+        Crash crash;
+        bool damaged;
+        UncheckedImages::Outcome::Verdict verdict;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"good", Crash::DuringCheck, false, UncheckedImages::Outcome::Verdict::Recorded,
+         "every file in it matches its checksum: it is disc 1 of 2 of your backup of 7 December 2026"},
+        {"damaged", Crash::DuringCheck, true, UncheckedImages::Outcome::Verdict::Damaged,
+         "It is not a good backup, and its photographs are not counted as backed up. You may delete the file."},
+        {"recorded, not renamed", Crash::AfterRecording, false, UncheckedImages::Outcome::Verdict::AlreadyRecorded,
+         "already recorded as backed up"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Burn b;
+        b.UseDiscImagesOf(10'000'000);
+        const std::string a = b.Photo("a.jpg", 6'000'000);
+        const std::string x = b.Photo("b.jpg", 6'000'000);
+        const std::string folder = b.paths.DiscImageFolder();
+        const std::string final = folder + "/Orvanel 2026-12-07 backup 1 disc 1 of 2.iso";
+        const std::string unchecked = final + ".unchecked";
+        b.Open();
+        // What the write leaves, as the simulated drive writes no file.
+        b.dir.Write("orvanel/Disc Images/Orvanel 2026-12-07 backup 1 disc 1 of 2.iso.unchecked", "image");
+        b.recorder.SetLastImagePath(unchecked);
+        b.session.CreateDisc();
+        if (c.crash == Crash::DuringCheck) {
+            // The computer goes off as the check starts: the image is whole, nothing is recorded.
+            b.Settle([&] { return b.view.stopShown; });
+        } else {
+            // It goes off between the recording and the renaming (the image keeps its unchecked name).
+            b.Settle([&] { return b.view.activity == BurnTexts::kRecording; });
+            b.RunOne();
+            ASSERT_EQ(ImageFiles::RenameNoReplace(final, unchecked), 0);
+        }
+        EXPECT_TRUE(std::filesystem::exists(unchecked));
+        EXPECT_FALSE(std::filesystem::exists(final));
+
+        // The next start.
+        if (c.damaged)
+            b.recorder.FailNextVerify({"photos/a.jpg"});
+        UncheckedImages images(b.recorder, b.paths);
+        ASSERT_EQ(images.Find(), std::vector<std::string>{unchecked});
+        std::vector<UncheckedImages::Outcome> outcomes;
+        std::thread([&] { outcomes = images.CheckAll({}); }).join();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].verdict, c.verdict);
+        const std::string told = UncheckedImages::Message(outcomes);
+        EXPECT_NE(told.find("The disc image " + unchecked + " was written, but Orvanel stopped before"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(std::filesystem::exists(unchecked), c.damaged);
+        EXPECT_EQ(std::filesystem::exists(final), !c.damaged);
+
+        BackupCatalogue catalogue(b.paths.CatalogueFile());
+        ASSERT_TRUE(catalogue.Open());
+        const auto backups = catalogue.Backups();
+        BackupHistory history(b.paths.LogFolder());
+        if (c.damaged) {
+            EXPECT_TRUE(backups.empty());
+            EXPECT_EQ(history.CountNewFiles({a, x}), 2u);
+            continue;
+        }
+        ASSERT_EQ(backups.size(), 1u);
+        ASSERT_EQ(backups[0].recorded.size(), 1u); // recorded once
+        EXPECT_EQ(backups[0].recorded[0].image, final);
+        EXPECT_EQ(backups[0].discs, 2);
+        EXPECT_EQ(history.CountNewFiles({a, x}), 1u);
+        // The rest of the backup is there to be finished, as planned.
+        const auto unfinished = catalogue.LatestUnfinished();
+        ASSERT_TRUE(unfinished);
+        ASSERT_EQ(unfinished->remaining.size(), 1u);
+        EXPECT_EQ(unfinished->remaining[0].disc, 2);
+    }
+}
+
+// A new backup is never numbered onto a backup whose image the folder holds, in any form: its images would be taken
+// for the new one's.
+TEST(DiscSetRunner, ANewBackupIsNumberedPastEveryImageInTheFolder) {
+    for (const char* end : {".iso", ".iso.part", ".iso.unchecked", ".iso.damaged"}) {
+        SCOPED_TRACE(end);
+        Burn b;
+        b.Photo("a.jpg");
+        b.dir.Write(std::string("orvanel/Disc Images/Orvanel 2026-12-07 backup 3 disc 2 of 2") + end, "image");
+        b.dir.Write("orvanel/Disc Images/Orvanel 2026-12-06 backup 7 disc 1 of 1.iso", "the day before");
+        b.Open();
+        EXPECT_EQ(b.session.Backup().number, 4);
+    }
 }

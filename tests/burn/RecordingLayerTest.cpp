@@ -120,6 +120,8 @@ protected:
     std::string ImagePath(int disc) const {
         return imageFolder + "/Orvanel " + kToday + " disc " + std::to_string(disc) + ".iso";
     }
+    // Where a write puts a whole image: under its unchecked name, until whoever checks it renames it.
+    std::string WrittenPath(int disc) const { return ImagePath(disc) + ".unchecked"; }
     static std::string ImageName(int disc, const std::string& end = "") {
         return std::string("Orvanel ") + kToday + " disc " + std::to_string(disc) + ".iso" + end;
     }
@@ -211,7 +213,7 @@ TEST_F(RecordingLayerTest, TreeReadsBackIdenticalAtItsDiscPathsInRockRidgeAndJol
 
     ASSERT_EQ(BurnAndWait(), "");
     const std::string image = library->LastImagePath();
-    ASSERT_EQ(image, ImagePath(1));
+    ASSERT_EQ(image, WrittenPath(1));
 
     const IsoImageContents rockRidge = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
     ASSERT_TRUE(rockRidge.read) << rockRidge.error;
@@ -478,8 +480,8 @@ TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDone
     ASSERT_EQ(library->GetImageSize(size), RecordingLibrary::kOk);
 
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(events->ImagePathAtDone(), ImagePath(1));
-    EXPECT_EQ(static_cast<double>(fs::file_size(ImagePath(1))), size);
+    EXPECT_EQ(events->ImagePathAtDone(), WrittenPath(1));
+    EXPECT_EQ(static_cast<double>(fs::file_size(WrittenPath(1))), size);
 }
 
 TEST_F(RecordingLayerTest, TestWriteLeavesNoFileAndNoImagePath) {
@@ -493,18 +495,24 @@ TEST_F(RecordingLayerTest, TestWriteLeavesNoFileAndNoImagePath) {
     EXPECT_EQ(library->LastImagePath(), "");
 }
 
+// A name is taken in any of the forms an image has: whole, unchecked, damaged or being written.
 TEST_F(RecordingLayerTest, ImagesNeverReplaceExistingFilesAndTakeTheLowestFreeNumber) {
     temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "someone's file");
-    temp.Write("data/Disc Images/Orvanel 01022025 disc 3.iso", "another file");
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 3.iso.unchecked", "an image left unchecked");
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 4.iso.damaged", "a damaged image");
+    temp.Write("data/Disc Images/Orvanel 01022025 disc 5.iso.part", "another write");
     AddFile(temp.Write("photo.jpg", "photo"));
 
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(2));
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(4));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(6));
     EXPECT_EQ(TempDir::Read(ImagePath(1)), "someone's file");
-    EXPECT_EQ(TempDir::Read(ImagePath(3)), "another file");
-    EXPECT_EQ(fs::file_size(ImagePath(2)), fs::file_size(ImagePath(4)));
+    EXPECT_EQ(TempDir::Read(imageFolder + "/Orvanel 01022025 disc 3.iso.unchecked"), "an image left unchecked");
+    EXPECT_EQ(TempDir::Read(imageFolder + "/Orvanel 01022025 disc 4.iso.damaged"), "a damaged image");
+    EXPECT_EQ(fs::file_size(WrittenPath(2)), fs::file_size(WrittenPath(6)));
+    for (int disc : {3, 4, 5})
+        EXPECT_FALSE(fs::exists(ImagePath(disc))) << disc;
 }
 
 TEST_F(RecordingLayerTest, ImageLargerThanTheMediumIsRefusedBeforeAnythingIsWritten) {
@@ -535,7 +543,7 @@ TEST_F(RecordingLayerTest, FailedWriteLeavesNoFileBehind) {
     EXPECT_EQ(library->LastImagePath(), "");
     // The layer is ready for the next attempt.
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(2));
 }
 
 TEST_F(RecordingLayerTest, CancelledWriteLeavesNoFileBehind) {
@@ -564,7 +572,7 @@ TEST_F(RecordingLayerTest, ImageIsWrittenUnderAnUnfinishedNameAndNamedOnlyWhenTh
         std::vector<std::string> after;
     };
     const std::vector<Case> cases = {
-        {"succeeds", Ending::kSucceeds, {ImageName(1)}},
+        {"succeeds", Ending::kSucceeds, {ImageName(1, ".unchecked")}},
         {"cancelled", Ending::kCancelled, {}},
         {"disk full", Ending::kDiskFull, {}},
     };
@@ -589,7 +597,7 @@ TEST_F(RecordingLayerTest, ImageIsWrittenUnderAnUnfinishedNameAndNamedOnlyWhenTh
         EXPECT_EQ(error.empty(), c.ending == Ending::kSucceeds) << c.what << ": " << error;
         EXPECT_EQ(during, std::vector<std::string>{ImageName(1, ".part")}) << c.what;
         EXPECT_EQ(ImageFiles(imageFolder), c.after) << c.what;
-        EXPECT_EQ(library->LastImagePath(), c.ending == Ending::kSucceeds ? ImagePath(1) : "") << c.what;
+        EXPECT_EQ(library->LastImagePath(), c.ending == Ending::kSucceeds ? WrittenPath(1) : "") << c.what;
     }
 }
 
@@ -601,7 +609,7 @@ TEST_F(RecordingLayerTest, UnfinishedImagesLeftBehindAreRemovedAtStartAndTheirNu
     EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"notes.txt"});
     AddFile(temp.Write("photo.jpg", "photo"));
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(1));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(1));
 }
 
 TEST_F(RecordingLayerTest, WriteKilledHalfwayLeavesNoImageUnderItsFinalNameAndItsNumberIsFreeAgain) {
@@ -633,7 +641,7 @@ TEST_F(RecordingLayerTest, WriteKilledHalfwayLeavesNoImageUnderItsFinalNameAndIt
     EXPECT_TRUE(ImageFiles(imageFolder).empty());
     AddFile(temp.Write("photo.jpg", "photo"));
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(1));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(1));
 }
 
 TEST_F(RecordingLayerTest, UnfinishedImageOfARunningWriteKeepsItsNumberAndIsNotRemovedByAnotherStart) {
@@ -651,9 +659,9 @@ TEST_F(RecordingLayerTest, UnfinishedImageOfARunningWriteKeepsItsNumberAndIsNotR
         afterOtherStart = ImageFiles(imageFolder);
     });
     ASSERT_EQ(BurnAndWait(), "");
-    EXPECT_EQ(library->LastImagePath(), ImagePath(2));
+    EXPECT_EQ(library->LastImagePath(), WrittenPath(2));
     EXPECT_EQ(afterOtherStart, std::vector<std::string>{ImageName(2, ".part")});
-    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{ImageName(2)});
+    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{ImageName(2, ".unchecked")});
 }
 
 TEST_F(RecordingLayerTest, PhotoThatChangesWhileItIsWrittenFailsTheWriteAndIsNamed) {

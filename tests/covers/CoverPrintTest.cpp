@@ -496,6 +496,34 @@ TEST_F(CoverPrintTest, TheTitleDefaultsToPhotographsAndTodaysLongDate) {
     EXPECT_EQ(step.Kind(), CaseType::CdCase);
 }
 
+// The insert is printed once per run, for the discs the run wrote: it bears their title, whatever was saved.
+TEST_F(CoverPrintTest, TheTitleNamesTheDiscsOfTheBackupTheRunWrote) {
+    const struct {
+        std::vector<WrittenSet::Disc> written;
+        const char* title;
+    } cases[] = {
+        {{{1, "13122026_1_1OF3", ""}, {2, "13122026_1_2OF3", ""}, {3, "13122026_1_3OF3", ""}},
+         "Discs 1 to 3, backup of 13 December 2026"},
+        {{{3, "13122026_1_3OF3", ""}}, "Disc 3 of 3, backup of 13 December 2026"},
+    };
+    wizard.Set(SettingsFile::kCoverText, "Holidays");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        wizard.run.writtenSet = {"2026-12-13", 1, 3, c.written};
+        QTimer::singleShot(0, &step, [&] {
+            if (const char* folder = std::getenv("ORVANEL_SCREENSHOTS"))
+                step.grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/cover-step-set-") +
+                                 QString::number(c.written.size()) + QStringLiteral(".png"));
+            step.accept();
+        });
+        EXPECT_EQ(step.RunStep("7"), StepResult::Ok);
+        EXPECT_EQ(step.CoverTitle(), QString::fromUtf8(c.title));
+        PrintKind(step.Kind(), step.CoverTitle());
+        Keep(std::string("cover-set-") + std::to_string(c.written.size()));
+        EXPECT_TRUE(PdfText(printer.path_).contains(QString::fromUtf8(c.title))) << PdfText(printer.path_).toStdString();
+    }
+}
+
 TEST_F(CoverPrintTest, TheTitleComesFromTheSettingsWhenThereIsOne) {
     wizard.Set(SettingsFile::kCoverText, "Holidays");
     QTimer::singleShot(0, &step, [&] { step.findChild<QPushButton*>(QStringLiteral("nextButton"))->click(); });

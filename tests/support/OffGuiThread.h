@@ -67,6 +67,9 @@ public:
     RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) override {
         return Off([&] { return layer_.VerifyDisc(request, check); });
     }
+    RecordingResult VerifyImageFile(const std::string& path, const VerifyRequest& request, DiscCheck& check) override {
+        return Off([&] { return layer_.VerifyImageFile(path, request, check); });
+    }
     RecordingResult CancelBurn() override { return Off([&] { return layer_.CancelBurn(); }); }
     std::string LastImagePath() const override { return layer_.LastImagePath(); }
     void SetBurnDoneEventCallback(BurnDoneCallback callback) override {

@@ -37,7 +37,8 @@
 //   FailNextVerify({paths}): the next read-back check finds those files (disc paths without the leading "/") not
 //   matching; UnreadableNextVerify(text): the next check cannot read the disc at all; HoldVerify(true): a check
 //   waits until ReleaseVerify() or its stop.
-// A check reads the disc written last: every file on it counts, and matches unless scripted otherwise.
+// A check reads the disc written last: every file on it counts, and matches unless scripted otherwise. An image file
+// (VerifyImageFile) reads as the disc whose write it was the last image path of, while the file exists.
 //
 // Like a real drive, it may be slow, and the wizard must never wait for it on the GUI thread:
 //   the thread that made the library plays the GUI thread (SetGuiThread names another): a call that reaches the
@@ -410,56 +411,16 @@ public:
         int result = kOk;
         if (!Begin("VerifyDisc()", result))
             return result;
-        std::vector<std::string> paths;
-        std::map<std::string, std::string> sources;
-        std::vector<std::string> failing;
-        std::string unreadable;
-        {
-            std::unique_lock lock(mutex_);
-            ++verifies_;
-            lastVerify_ = request;
-            if (device_.empty())
-                return kNoDevice;
-            if (written_.empty())
-                return kNoDisc;
-            for (const auto& [path, source] : written_.back().files) {
-                paths.push_back(path.substr(1));
-                sources[path.substr(1)] = source;
-            }
-            if (!verifyMismatches_.empty()) {
-                failing = std::move(verifyMismatches_.front());
-                verifyMismatches_.pop_front();
-            }
-            unreadable = std::exchange(verifyUnreadable_, std::string());
-            verifyHeld_ = holdVerify_;
-            changed_.notify_all();
-            std::stop_callback wake(request.stop, [this] { changed_.notify_all(); });
-            changed_.wait(lock, [&] { return !holdVerify_ || request.stop.stop_requested(); });
-            verifyHeld_ = false;
-        }
-        if (request.stop.stop_requested())
-            return kVerifyCancelled;
-        if (!unreadable.empty()) {
-            check.error = unreadable;
-            return kDiscUnreadable;
-        }
-        auto isPhoto = [&](const std::string& path) { return !request.isPhotograph || request.isPhotograph(path); };
-        check.files = static_cast<std::int64_t>(paths.size());
-        check.photographs = std::count_if(paths.begin(), paths.end(), isPhoto);
-        std::int64_t done = 0;
-        for (const std::string& path : paths) {
-            if (!isPhoto(path))
-                continue;
-            if (request.progress)
-                request.progress(++done, check.photographs);
-        }
-        for (const std::string& path : failing)
-            check.mismatches.push_back({path, "its contents differ from the checksum list", isPhoto(path)});
-        // The digests of the files that match, taken from their sources as the checksum list would have them.
-        for (const auto& [path, source] : sources)
-            if (std::find(failing.begin(), failing.end(), path) == failing.end())
-                check.digests[path] = DigestOf(source);
-        return kOk;
+        return Verify(nullptr, request, check);
+    }
+    // An image file reads back as the disc whose write last named it (SetLastImagePath before the write), when the
+    // file is there; the files the request keeps are read from their sources as they are now.
+    RecordingResult VerifyImageFile(const std::string& path, const VerifyRequest& request, DiscCheck& check) override {
+        check = DiscCheck{};
+        int result = kOk;
+        if (!Begin("VerifyImageFile(" + path + ")", result))
+            return result;
+        return Verify(&path, request, check);
     }
     std::string LastImagePath() const override {
         return Locked([&] { return lastImagePath_; });
@@ -526,7 +487,7 @@ private:
     static bool DriveCall(const std::string& name) {
         static const std::set<std::string> kDrive = {"GetDevices",    "SetDevice", "GetMediumInformation",
                                                      "GetDeviceCapabilities", "EjectDevice", "Erase",
-                                                     "Burn",          "VerifyDisc"};
+                                                     "Burn",          "VerifyDisc", "VerifyImageFile"};
         return kDrive.count(name) > 0;
     }
 
@@ -647,6 +608,75 @@ private:
             callback(info);
     }
 
+    int Verify(const std::string* image, const VerifyRequest& request, DiscCheck& check) {
+        std::vector<std::string> paths;
+        std::map<std::string, std::string> sources;
+        std::vector<std::string> failing;
+        std::string unreadable;
+        {
+            std::unique_lock lock(mutex_);
+            ++verifies_;
+            lastVerify_ = request;
+            const Disc* disc = nullptr;
+            if (image) {
+                const auto found = images_.find(*image);
+                std::error_code ec;
+                if (found == images_.end() || !std::filesystem::exists(*image, ec)) {
+                    check.error = "The disc image " + *image + " could not be opened.";
+                    return kDiscUnreadable;
+                }
+                disc = &found->second;
+            } else {
+                if (device_.empty())
+                    return kNoDevice;
+                if (written_.empty())
+                    return kNoDisc;
+                disc = &written_.back();
+            }
+            for (const auto& [path, source] : disc->files) {
+                paths.push_back(path.substr(1));
+                sources[path.substr(1)] = source;
+            }
+            if (!verifyMismatches_.empty()) {
+                failing = std::move(verifyMismatches_.front());
+                verifyMismatches_.pop_front();
+            }
+            unreadable = std::exchange(verifyUnreadable_, std::string());
+            verifyHeld_ = holdVerify_;
+            changed_.notify_all();
+            std::stop_callback wake(request.stop, [this] { changed_.notify_all(); });
+            changed_.wait(lock, [&] { return !holdVerify_ || request.stop.stop_requested(); });
+            verifyHeld_ = false;
+        }
+        if (request.stop.stop_requested())
+            return kVerifyCancelled;
+        if (!unreadable.empty()) {
+            check.error = unreadable;
+            return kDiscUnreadable;
+        }
+        auto isPhoto = [&](const std::string& path) { return !request.isPhotograph || request.isPhotograph(path); };
+        check.files = static_cast<std::int64_t>(paths.size());
+        check.photographs = std::count_if(paths.begin(), paths.end(), isPhoto);
+        std::int64_t done = 0;
+        for (const std::string& path : paths) {
+            if (!isPhoto(path))
+                continue;
+            if (request.progress)
+                request.progress(++done, check.photographs);
+        }
+        for (const std::string& path : failing)
+            check.mismatches.push_back({path, "its contents differ from the checksum list", isPhoto(path)});
+        // The digests of the files that match, taken from their sources as the checksum list would have them.
+        for (const auto& [path, source] : sources)
+            if (std::find(failing.begin(), failing.end(), path) == failing.end()) {
+                check.digests[path] = DigestOf(source);
+                if (std::find(request.keep.begin(), request.keep.end(), path) != request.keep.end()) {
+                    std::ifstream in(source, std::ios::binary);
+                    check.kept[path].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                }
+            }
+        return kOk;
+    }
     void RunWrite(Disc disc) {
         for (float percent : {0.0f, 25.0f, 50.0f}) {
             if (Locked([&] { return bool(cancel_); }))
@@ -679,6 +709,8 @@ private:
             std::lock_guard lock(mutex_);
             if (error.empty()) {
                 medium_.holdsData = !renewMedium_;
+                if (!lastImagePath_.empty())
+                    images_[lastImagePath_] = disc;
                 written_.push_back(std::move(disc));
             }
             busy_ = false;
@@ -737,6 +769,7 @@ private:
     std::map<std::string, std::deque<int>> scripted_;
     double imageSize_ = 0.0;
     std::string lastImagePath_;
+    std::map<std::string, Disc> images_;
     std::deque<std::vector<std::string>> verifyMismatches_;
     std::string verifyUnreadable_;
     bool holdVerify_ = false;

@@ -43,7 +43,7 @@ inline constexpr const char* kThumbnails =
     "prefer a quicker backup next time, you can choose not to include a photo index.";
 inline constexpr const char* kFirstDisc =
     "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].\n\nPlease insert a disc into the drive (if you haven't "
-    "already done so) and click 'OK' to create disc [CURRENTDISC].";
+    "already done so) and click 'OK' to create disc [CURRENTDISC] of your [BACKUP].";
 inline constexpr const char* kNextDisc =
     "Disc [PREVIOUSDISC] of [DISCS] of your [BACKUP] was created successfully and is recorded. Please insert a new "
     "disc into the drive and click 'OK' to create disc [CURRENTDISC] of [DISCS].\n\nClick 'Stop after this disc' to "
@@ -81,13 +81,14 @@ inline constexpr const char* kImageTooLarge =
     "or remove the file from your backup folder.";
 inline constexpr const char* kFirstImage =
     "You will need [IMAGEREQUIREMENT].\n\nOrvanel will write one disc image for each disc. Click 'OK' to write disc "
-    "image [CURRENTDISC].";
+    "image [CURRENTDISC] of your [BACKUP].";
 inline constexpr const char* kNextImage =
     "Disc image [PREVIOUSDISC] of [DISCS] of your [BACKUP] was written to [IMAGE_FILE] and is recorded.\n\nClick "
     "'OK' to write disc image [CURRENTDISC] of [DISCS], or 'Stop after this disc' to finish the backup another time.";
-inline constexpr const char* kLastImage = "Your backup was written to the disc image [IMAGE_FILE].";
-inline constexpr const char* kLastImageOfSet = "Disc image [PREVIOUSDISC] was written to [IMAGE_FILE]. Your backup "
-                                               "is complete: it is in [PREVIOUSDISC] disc images in [IMAGE_FOLDER].";
+inline constexpr const char* kLastImage = "Your [BACKUP] was written to the disc image [IMAGE_FILE].";
+inline constexpr const char* kLastImageOfSet =
+    "Disc image [PREVIOUSDISC] of [DISCS] of your [BACKUP] was written to [IMAGE_FILE]. Your backup is complete: it "
+    "is in [DISCS] disc images in [IMAGE_FOLDER].";
 
 // A disc whose photographs could none of them be put on it is not written.
 inline constexpr const char* kNothingReadable =

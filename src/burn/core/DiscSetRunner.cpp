@@ -1,11 +1,12 @@
 #include "burn/core/DiscSetRunner.h"
 
-#include "base/DateText.h"
 #include "base/EmptyFolder.h"
 #include "base/ListedLines.h"
 #include "base/TextReplace.h"
 #include "burn/core/BurnTexts.h"
 #include "burn/core/DiscContentAssembly.h"
+#include "burn/core/DiscRecord.h"
+#include "burn/core/ImageFiles.h"
 #include "catalogue/core/BackupHistory.h"
 #include "catalogue/core/NewPhotos.h"
 #include "catalogue/core/DiscCatalogue.h"
@@ -72,8 +73,7 @@ namespace {
 
 // "backup of 13 December 2026", or "backup 2 of 13 December 2026" for a day's second.
 std::string BackupInWords(const BackupCatalogue::Backup& backup) {
-    return (backup.number > 1 ? "backup " + std::to_string(backup.number) : std::string("backup")) + " of " +
-           DateInWords(backup.date);
+    return WrittenSet::BackupInWords(backup.date, backup.number);
 }
 
 std::string TwoDigits(int value) {
@@ -148,6 +148,7 @@ void DiscSetRunner::Load() {
     leftOut_.clear();
     run_.discsWritten = 0;
     run_.discImages = UsesDiscImages();
+    run_.writtenSet = {};
     run_.withoutThumbnail.clear();
     imageSettingsRefused_.clear();
     imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
@@ -184,7 +185,10 @@ void DiscSetRunner::Load() {
     } else {
         const CalendarDate today = clock_.Today();
         backup_.date = std::to_string(today.year) + "-" + TwoDigits(today.month) + "-" + TwoDigits(today.day);
-        backup_.number = catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1;
+        // Never numbered onto a name the image folder holds in any form, recorded or not (an image left unchecked,
+        // a damaged one): its images would be taken for this backup's.
+        backup_.number = std::max(catalogueOpen ? catalogue.NextBackupNumber(backup_.date) : 1,
+                                  ImageFiles::HighestBackupNumber(paths_.DiscImageFolder(), backup_.date) + 1);
         backup_.type = run_.burnBackupType;
         backup_.folder = settings_.ImageFolder();
         // Only the new ones: new paths, and photographs changed since their last disc (moved ones are not new).
@@ -476,8 +480,7 @@ void DiscSetRunner::Assemble() {
     const bool buildPages = index && !pagesBuilt_;
     const std::string label = DiscLabel();
     const std::string title = DiscTitle();
-    const std::string imageName = "Orvanel " + backup_.date + " backup " + std::to_string(backup_.number) +
-                                  " disc " + std::to_string(disc_ + 1) + " of " + std::to_string(DiscsInSet());
+    const std::string imageName = ImageFiles::ImageName(backup_.date, backup_.number, disc_ + 1, DiscsInSet());
     const BackupCatalogue::Backup backup = backup_;
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const BackupCatalogue::Disc disc{disc_ + 1, label, medium_.medium.type, 0, "", ""};
@@ -746,7 +749,7 @@ std::string DiscSetRunner::SetAsideDamagedImage() {
         return "";
     // The damaged image keeps its bytes, for whoever wants to look at it, under a name that no one takes for a
     // backup; its number is free again for the image made in its place.
-    const std::string damaged = lastImage_ + ".damaged";
+    const std::string damaged = ImageFiles::FinalName(lastImage_) + ImageFiles::kDamagedSuffix;
     std::error_code ec;
     fs::rename(lastImage_, damaged, ec);
     if (ec) {
@@ -799,28 +802,23 @@ void DiscSetRunner::RecordDisc() {
     struct Recorded {
         BackupCatalogue::Backup backup;
         std::vector<std::string> problems;
+        std::string image; // the image's name once recorded
     };
     auto recorded = std::make_shared<Recorded>();
     recorded->backup = backup_;
+    // An image is recorded under the name it gets once recorded: only then is it renamed to it.
+    const std::string image = UsesDiscImages() ? lastImage_ : std::string();
     const BackupCatalogue::Disc disc{disc_ + 1, DiscLabel(), medium_.medium.type, discBytes_,
-                                     UsesDiscImages() ? lastImage_ : std::string(), ""};
+                                     ImageFiles::FinalName(image), ""};
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const std::string date = clock_.BackupDate();
     const BackupType type = run_.burnBackupType;
-    jobs_.Start({[this, recorded, disc, photos, sources, plan, date, type](std::stop_token, TaskProgress&) {
-                     const bool first = recorded->backup.recorded.empty();
-                     BackupCatalogue catalogue(paths_.CatalogueFile());
-                     if (!catalogue.Open() || !catalogue.RecordDisc(recorded->backup, disc, photos, plan))
-                         recorded->problems.push_back(catalogue.Error());
-                     BackupHistory history(paths_.LogFolder());
-                     if (!history.Commit(sources))
-                         recorded->problems.push_back(
-                             "Orvanel could not add this disc's photographs to its backup history in " +
-                             history.HistoryFile() + ".");
-                     if (first && (!settings_.SetLastBackupDate(date) || !settings_.SetLastBackup(type)))
-                         recorded->problems.push_back("Orvanel could not record the date of this backup in its "
-                                                      "settings file " +
-                                                      settings_.Path() + ".");
+    jobs_.Start({[this, recorded, disc, photos, plan, date, type, image](std::stop_token, TaskProgress&) {
+                     recorded->problems =
+                         DiscRecord::Record(paths_, settings_, recorded->backup, disc, photos, plan, date, type, image);
+                     std::error_code ec;
+                     if (!image.empty())
+                         recorded->image = fs::exists(disc.image, ec) ? disc.image : image;
                  },
                  {},
                  [this, recorded, sources](const JobEnd& end) {
@@ -828,11 +826,17 @@ void DiscSetRunner::RecordDisc() {
                      if (end.outcome == JobEnd::Outcome::Failed)
                          recorded->problems.push_back(end.error);
                      backup_ = recorded->backup;
+                     if (!recorded->image.empty())
+                         lastImage_ = recorded->image;
                      if (!recorded->problems.empty()) {
                          Details(recorded->problems);
                          Warn(DiscText(BurnTexts::kNotRecorded) + ListedLines(recorded->problems, 5));
                      }
                      Detail("Recorded: " + DiscLabel());
+                     run_.writtenSet.date = backup_.date;
+                     run_.writtenSet.number = backup_.number;
+                     run_.writtenSet.discs = DiscsInSet();
+                     run_.writtenSet.written.push_back({disc_ + 1, DiscLabel(), UsesDiscImages() ? lastImage_ : ""});
                      run_.writtenPhotos.insert(sources.begin(), sources.end());
                      DiscRecorded();
                  }});

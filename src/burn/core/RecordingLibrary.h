@@ -105,6 +105,9 @@ struct VerifyRequest {
     std::function<void(std::int64_t done, std::int64_t total)> progress;
     // Stops the check early: VerifyDisc then answers kVerifyCancelled.
     std::stop_token stop;
+    // Small files of the disc (paths as the checksum list names them) whose contents the check hands back in
+    // DiscCheck::kept, when they match their checksum: what the disc says of itself (its catalogue).
+    std::vector<std::string> keep;
 };
 
 // What the read-back check found: every file the disc's checksum list names was read from the disc and its
@@ -125,6 +128,8 @@ struct DiscCheck {
     // The SHA-256 of each file that was read back and matches its checksum, by its path on the disc: what the
     // backup catalogue records of a disc that passed.
     std::map<std::string, std::string> digests;
+    // The contents of the files VerifyRequest::keep names that were read back and match their checksum.
+    std::map<std::string, std::string> kept;
     // The image records an MD5 checksum of its session, and it was compared.
     bool sessionChecked = false;
     bool sessionMatches = true;
@@ -257,11 +262,16 @@ public:
     // the check was made (whether the disc passed is in `check`), kDiscUnreadable when the disc could not be read
     // or holds no checksum list (the reason in `check.error`), kVerifyCancelled when the request's stop came.
     virtual RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) = 0;
+    // The same check of the disc image file at `path`, whichever drive is chosen (an image left unchecked by an
+    // earlier run). Answers as VerifyDisc; kDiscUnreadable when the file cannot be opened.
+    virtual RecordingResult VerifyImageFile(const std::string& path, const VerifyRequest& request,
+                                            DiscCheck& check) = 0;
     // Stops a running write; its burn-done event then carries an error text. kNotBurning when none runs.
     virtual RecordingResult CancelBurn() = 0;
     // The image file the disc-image drive wrote last (empty before its first write): set before the burn-done
-    // event of that write, so its handler can tell the user where the file went. It names the finished file: while
-    // an image is written it has a name of its own that says it is unfinished.
+    // event of that write, so its handler can tell the user where the file went. It names the whole file, which
+    // is not checked yet: "<name>.iso.unchecked" (ImageFiles); the caller gives it its final name once it passed
+    // its check. While an image is written it has a name of its own that says it is unfinished.
     virtual std::string LastImagePath() const = 0;
 
     virtual void SetBurnDoneEventCallback(BurnDoneCallback callback) = 0;

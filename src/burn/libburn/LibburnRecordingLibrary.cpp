@@ -441,13 +441,7 @@ RecordingResult LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request
             const std::string path = LastImagePath();
             if (path.empty())
                 return RecordingResult(kNoDisc);
-            ImageFileBlockSource source(path);
-            std::string error;
-            if (!source.Open(error)) {
-                check.error = "The disc image " + path + " could not be opened: " + error + ".";
-                return Fail(kDiscUnreadable, check.error);
-            }
-            return CheckedDisc(source, request, check, closing);
+            return CheckedImage(path, request, check);
         }
         LibburnDrive drive;
         std::string detail;
@@ -461,6 +455,26 @@ RecordingResult LibburnRecordingLibrary::VerifyDisc(const VerifyRequest& request
         }
         DriveBlockSource source(drive.Handle(), address_);
         return CheckedDisc(source, request, check, closing);
+    });
+}
+
+RecordingResult LibburnRecordingLibrary::VerifyImageFile(const std::string& path, const VerifyRequest& request,
+                                                         DiscCheck& check) {
+    check = DiscCheck{};
+    return InTurn(Need::kLayer, [&]() -> RecordingResult { return CheckedImage(path, request, check); });
+}
+
+RecordingResult LibburnRecordingLibrary::CheckedImage(const std::string& path, const VerifyRequest& request,
+                                                      DiscCheck& check) {
+    ImageFileBlockSource source(path);
+    std::string error;
+    if (!source.Open(error)) {
+        check.error = "The disc image " + path + " could not be opened: " + error + ".";
+        return Fail(kDiscUnreadable, check.error);
+    }
+    return CheckedDisc(source, request, check, [this] {
+        std::lock_guard lock(mutex_);
+        return closing_;
     });
 }
 

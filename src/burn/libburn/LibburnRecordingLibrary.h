@@ -27,8 +27,9 @@ class WriteJob;
 // The disc-image drive (address kDiscImageAddress, listed last by GetDevices) always holds a blank medium of the
 // type and capacity of its DiscImageSettings; each write goes to a new file (never over an existing one), which
 // LastImagePath names once the write has succeeded. The file is written as "<name>.iso.part" and renamed to
-// "<name>.iso" only once it is whole and flushed to the disk, so a write cut short by a crash never leaves what looks
-// like an image; Initialize removes such leftovers. An image larger than the medium is refused before anything is
+// "<name>.iso.unchecked" only once it is whole and flushed to the disk, so a write cut short by a crash never leaves
+// what looks like an image; Initialize removes such leftovers. The caller gives it its final name, "<name>.iso",
+// once it passed its check (ImageFiles). An image larger than the medium is refused before anything is
 // written, and a write that fails or is cancelled leaves no file behind.
 //
 // Erase: a disc that holds data is blanked (or, when overwritable, its file system overwritten); a blank
@@ -68,6 +69,7 @@ public:
     RecordingResult Erase(bool fast) override;
     RecordingResult Burn() override;
     RecordingResult VerifyDisc(const VerifyRequest& request, DiscCheck& check) override;
+    RecordingResult VerifyImageFile(const std::string& path, const VerifyRequest& request, DiscCheck& check) override;
     RecordingResult CancelBurn() override;
     std::string LastImagePath() const override;
     void SetBurnDoneEventCallback(BurnDoneCallback callback) override;
@@ -95,6 +97,8 @@ private:
     // Reads the disc back from `source` and checks it; `closing` tells when the layer is going away. In a turn.
     RecordingResult CheckedDisc(DiscBlockSource& source, const VerifyRequest& request, DiscCheck& check,
                                 std::function<bool()> closing);
+    // The same for the image file at `path`. In a turn.
+    RecordingResult CheckedImage(const std::string& path, const VerifyRequest& request, DiscCheck& check);
 
     // Marks the layer busy and runs `run` on a thread of its own; in a turn.
     RecordingResult StartJob(bool write, std::function<void()> run);

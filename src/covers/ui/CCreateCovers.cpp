@@ -200,8 +200,11 @@ void CCreateCovers::Build() {
 void CCreateCovers::Initialize() {
     SetDefaults();
     PrepareMontages();
+    // The insert is printed once per run, for the discs this run wrote: their title ("Disc 1 of 3, backup of 13
+    // December 2026", or "Discs 1 to 3, ..." for a set); without discs, the title saved last or the day's.
+    const std::string written = context_.run.writtenSet.Title();
     const std::string saved = context_.settings.CoverText();
-    QString title = Qs(saved);
+    QString title = Qs(written.empty() ? saved : written);
     if (title.isEmpty()) {
         const CalendarDate today = context_.clock.Today();
         title = QString::fromLatin1(kDefaultTitle) + QLatin1Char(' ') +

@@ -410,6 +410,7 @@ public:
     bool PassOverDisc();
     bool ReadRemainingFiles();
     void CollectMismatches();
+    void KeepFiles();
 
     // Tells the request how many photographs are done, at once or when kProgressInterval has gone by since the
     // last time.
@@ -656,6 +657,27 @@ void Checker::CollectMismatches() {
             check_.mismatches.push_back({path, "it is not in the checksum list", IsPhotograph(path)});
 }
 
+// The contents of the files the request keeps, read again through libisofs and taken only when they still match.
+void Checker::KeepFiles() {
+    for (const Task& task : tasks_) {
+        if (!task.reason.empty() || !task.file ||
+            std::find(request_.keep.begin(), request_.keep.end(), task.path) == request_.keep.end())
+            continue;
+        std::string contents;
+        std::string error;
+        Sha256 digest;
+        if (ReadWhole(
+                task.file,
+                [&](const char* data, std::size_t bytes) {
+                    contents.append(data, bytes);
+                    digest.Update(data, bytes);
+                },
+                error) &&
+            digest.HexDigest() == task.expected)
+            check_.kept[task.path] = std::move(contents);
+    }
+}
+
 } // namespace
 
 int DiscVerifier::Run(DiscCheck& check) {
@@ -673,5 +695,6 @@ int DiscVerifier::Run(DiscCheck& check) {
         return checker.Cancelled();
     checker.ReportProgress(true);
     checker.CollectMismatches();
+    checker.KeepFiles();
     return RecordingLibrary::kOk;
 }

@@ -1,5 +1,7 @@
 #include "burn/libburn/drive/ReservedImageFile.h"
 
+#include "burn/core/ImageFiles.h"
+
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
@@ -20,18 +22,6 @@ bool Exists(const std::string& path) {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// Renames without ever replacing a file that appeared under the final name meanwhile. File systems that cannot
-// promise that (some network ones) get a plain rename: the name was checked to be free when it was reserved.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
-    if (Exists(to))
-        return EEXIST;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 void SyncFolder(const std::string& path) {
@@ -65,7 +55,8 @@ ReservedImageFile& ReservedImageFile::operator=(ReservedImageFile&& other) noexc
 bool ReservedImageFile::Create(const std::string& path, int& error) {
     Remove();
     error = 0;
-    if (Exists(path))
+    // A name in the folder in any form (whole, being written, unchecked, damaged) is never taken again.
+    if (ImageFiles::Taken(path))
         return false;
     const std::string unfinished = path + kUnfinishedSuffix;
     const int fd = ::open(unfinished.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -74,8 +65,8 @@ bool ReservedImageFile::Create(const std::string& path, int& error) {
         return false;
     }
     ::flock(fd, LOCK_EX | LOCK_NB);
-    // Another write may have given its image this final name between the look above and the creation.
-    if (Exists(path)) {
+    // Another write may have given its image this name between the look above and the creation.
+    if (Exists(path) || Exists(path + ImageFiles::kUncheckedSuffix)) {
         ::unlink(unfinished.c_str());
         ::close(fd);
         return false;
@@ -92,8 +83,8 @@ bool ReservedImageFile::Commit(std::string& error) {
         error = unfinished + ": " + std::strerror(errno);
         return false;
     }
-    if (const int failed = RenameNoReplace(unfinished, path_); failed != 0) {
-        error = path_ + ": " + std::strerror(failed);
+    if (const int failed = ImageFiles::RenameNoReplace(unfinished, UncheckedPath()); failed != 0) {
+        error = UncheckedPath() + ": " + std::strerror(failed);
         return false;
     }
     committed_ = true;

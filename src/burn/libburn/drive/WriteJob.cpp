@@ -220,7 +220,7 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
             ok = false;
             error = WriteFailure::WithDetails("The disc image could not be saved in " + imageFolder_ + ".", reason);
         } else {
-            keptImage_ = image_.Path();
+            keptImage_ = image_.UncheckedPath();
         }
     }
     Release();

@@ -22,8 +22,8 @@ class DiscImageDrive;
 // One write of an image: to the medium of an optical writer, or to a new file of the disc-image drive. It is set
 // up by the recording layer's caller (Open..., then Prepare) and run on the layer's own thread. Whatever it holds
 // (the drive, libburn's disc description, the image producer) goes when it ends, the drive first. An image is
-// written under an unfinished name ("<name>.iso.part") and given its own, once flushed to the disk, only when the
-// write succeeded; otherwise the unfinished file goes too.
+// written under an unfinished name ("<name>.iso.part") and, once flushed to the disk, only when the write
+// succeeded, named "<name>.iso.unchecked" until its check passes; otherwise the unfinished file goes too.
 class WriteJob {
 public:
     using Progress = std::function<void(const ProcessInfo&)>;
@@ -43,7 +43,8 @@ public:
     int Prepare(const ProjectOptions& options, int speed, std::string& detail);
 
     // Writes until done, failed or cancelled (through `cancel`); reports progress, then finalize when the data
-    // is all written. Returns "" or the error text for the burn-done event; ImagePath then names the kept file.
+    // is all written. Returns "" or the error text for the burn-done event; ImagePath then names the kept file,
+    // under its unchecked name.
     std::string Run(const std::atomic<bool>& cancel, const Progress& progress, const Finalize& finalize);
     const std::string& ImagePath() const { return keptImage_; }
 
