@@ -79,7 +79,9 @@ TEST(CBurn, StoppingAWriteLeavesTheDiscUncounted) {
     CBurn step(s.context, s.recorder, s.events);
     const auto result = RunModal([&] { return step.RunStep("4"); },
                                  [&](QWidget* d) {
-                                     step.CreateDiscButton()->click();
+                                     EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                                     step.CreateDiscButton()->setFocus(Qt::TabFocusReason);
+                                     QTest::keyClick(step.CreateDiscButton(), Qt::Key_Space);
                                      auto* bar = d->findChild<QProgressBar*>(QStringLiteral("progressBar"));
                                      EXPECT_TRUE(QTest::qWaitFor([&] { return bar->value() >= 50; }, 5000));
                                      d->close();
@@ -87,6 +89,8 @@ TEST(CBurn, StoppingAWriteLeavesTheDiscUncounted) {
                                      EXPECT_TRUE(QTest::qWaitFor(
                                          [&] { return step.CreateDiscButton()->isEnabled(); }, 5000));
                                      EXPECT_FALSE(step.NextButton()->isEnabled());
+                                     // The keyboard is back on the button it pressed, not on Help.
+                                     EXPECT_TRUE(step.CreateDiscButton()->hasFocus());
                                      ClickChild<QPushButton>(d, "backButton");
                                  });
     EXPECT_EQ(result, StepResult::Cancel);

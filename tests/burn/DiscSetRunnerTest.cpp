@@ -327,7 +327,7 @@ TEST(DiscSetRunner, AStoppedSetIsFinishedWithItsRemainingDiscsOnly) {
     EXPECT_EQ(b.messages.shown[0].text, "These photographs of your backup of 7 December 2026 are not there any more, "
                                         "so they are left out of the discs still to be written:\n" +
                                             c);
-    EXPECT_EQ(b.view.requirement, "Your backup of 7 December 2026 needs discs 2 to 3 of 3 still.");
+    EXPECT_EQ(b.view.requirement, "Discs 2 to 3 of 3 of your backup of 7 December 2026 are still to be written.");
     b.CreateDisc();
     EXPECT_EQ(b.Texts()[1], "Your backup of 7 December 2026 goes on with disc 2 of 3. Please insert a disc into the "
                             "drive (if you haven't already done so) and click 'OK' to create it.");

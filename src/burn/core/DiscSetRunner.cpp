@@ -97,13 +97,13 @@ std::string DiscSetRunner::DiscLabel() const {
 
 std::string DiscSetRunner::RequirementText() const {
     if (finishing_) {
+        // "Discs 3 to 5 of 5 of your backup of 13 December 2026 are still to be written."
         const int discs = DiscsInSet();
-        const std::string what = UsesDiscImages() ? "disc image" : "disc";
-        return (firstDisc_ + 1 == discs ? "Your " + BackupInWords(backup_) + " needs " + what + " " +
-                                              std::to_string(discs) + " of " + std::to_string(discs) + " still."
-                                        : "Your " + BackupInWords(backup_) + " needs " + what + "s " +
-                                              std::to_string(firstDisc_ + 1) + " to " + std::to_string(discs) +
-                                              " of " + std::to_string(discs) + " still.");
+        const std::string what = UsesDiscImages() ? "Disc image" : "Disc";
+        const std::string of = " of " + std::to_string(discs) + " of your " + BackupInWords(backup_);
+        return firstDisc_ + 1 >= discs ? what + " " + std::to_string(discs) + of + " is still to be written."
+                                       : what + "s " + std::to_string(firstDisc_ + 1) + " to " +
+                                             std::to_string(discs) + of + " are still to be written.";
     }
     if (!UsesDiscImages())
         return planner_.RequirementText();

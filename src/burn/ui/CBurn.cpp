@@ -153,9 +153,17 @@ void CBurn::ShowProcess(const ProcessInfo& progress) {
 }
 
 void CBurn::EnableCreateDisc(bool enabled) {
+    // A button that is turned off loses the focus to the next one (Help); it gets it back when it is on again, so
+    // that a person at the keyboard finds it where they left it.
+    if (!enabled && create_->hasFocus())
+        createHadFocus_ = true;
     create_->setEnabled(enabled);
-    if (enabled)
+    if (enabled) {
         create_->setDefault(true); // Enter makes the disc, for a person at the keyboard
+        if (createHadFocus_)
+            create_->setFocus(Qt::OtherFocusReason);
+        createHadFocus_ = false;
+    }
 }
 
 void CBurn::EnableBack(bool enabled) {

@@ -57,6 +57,8 @@ private:
     DiscSetRunner session_;
     QLabel* requirement_ = nullptr;
     QPushButton* create_ = nullptr;
+    // Create Disc Now had the focus when it was turned off.
+    bool createHadFocus_ = false;
     QGroupBox* activity_ = nullptr;
     QLabel* activityText_ = nullptr;
     QProgressBar* progress_ = nullptr;
