@@ -276,7 +276,7 @@ DiscRestorer::Step DiscRestorer::RestoreOne(const Entry& entry, const DiscFile* 
         return notRestored(Reason::NotOnDisc, "the disc does not hold it (" + entry.discPath + ").");
     case ReadResult::Outcome::Unreadable:
         undo();
-        return notRestored(Reason::Unreadable, RangesInWords(read.unreadable) + " of it could not be read from the disc" +
+        return notRestored(Reason::Unreadable, RangesInWords(read.unreadable) + " could not be read from the disc" +
                                                    (read.detail.empty() ? "" : " (" + read.detail + ")") + ".");
     }
 
