@@ -30,11 +30,7 @@ std::string BelowRootFolder(const std::string& discPath) {
 }
 
 Entry FromCatalogue(const BackupCatalogue::Entry& row) {
-    Entry entry;
-    entry.discPath = row.photo.discPath;
-    entry.size = row.photo.size;
-    entry.modified = row.photo.modified;
-    entry.sha256 = row.photo.sha256;
+    Entry entry{row.photo.discPath, "", row.photo.size, row.photo.modified, row.photo.sha256};
     std::string folder = row.backupOf.folder;
     while (!folder.empty() && folder.back() == '/')
         folder.pop_back();
@@ -86,13 +82,7 @@ std::optional<DiscId> ParseLabel(const std::string& label) {
 }
 
 DiscId DiscOf(const BackupCatalogue::Entry& row) {
-    DiscId id;
-    id.date = row.backupOf.date;
-    id.backup = row.backupOf.number;
-    id.disc = row.discOf.number;
-    id.of = row.backupOf.discs;
-    id.label = row.discOf.label;
-    return id;
+    return {row.backupOf.date, row.backupOf.number, row.discOf.number, row.backupOf.discs, row.discOf.label};
 }
 
 std::string DiscInWords(const DiscId& disc) {
