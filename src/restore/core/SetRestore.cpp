@@ -88,8 +88,8 @@ std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup) 
     return chosen;
 }
 
-std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query) {
-    const CatalogueSearch search(query);
+std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query, CatalogueSearch::Fold fold) {
+    const CatalogueSearch search(query, std::move(fold));
     std::vector<Chosen> chosen;
     for (const BackupCatalogue::Entry& row : rows.photos)
         if (search.Matches(row.photo.discPath))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "restore/core/CatalogueSearch.h"
+
 #include "base/TaskProgress.h"
 #include "catalogue/core/BackupCatalogue.h"
 #include "restore/core/DiscRestorer.h"
@@ -40,7 +42,8 @@ struct Chosen {
 // the computer since comes back at its latest path).
 std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup);
 // The photographs whose disc path matches `query` as the "Find a photo" page matches it, in the catalogue's order.
-std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query);
+// `fold` as CatalogueSearch takes it.
+std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query, CatalogueSearch::Fold fold = {});
 
 // The question for the next disc.
 struct DiscRequest {
