@@ -113,6 +113,18 @@ protected:
         return folder;
     }
 
+    // An image xorriso makes of `folder`, with `options`.
+    std::string Xorriso(const std::string& folder, const std::string& name, const std::string& options) {
+        const std::string made = dir / name;
+        std::string output;
+        EXPECT_EQ(StandardDiscTools::Run("xorriso " + options + " -outdev " + StandardDiscTools::Quoted(made) +
+                                             " -map " + StandardDiscTools::Quoted(folder) + " /",
+                                         output),
+                  0)
+            << output;
+        return made;
+    }
+
     static DiscFileReport Read(DiscBlockSource& source, RetryPolicy policy = {}) {
         return DiscFileCheck(policy).ReadDisc(source);
     }
@@ -253,15 +265,8 @@ TEST_F(DiscFileCheckTest, UnreadableBlocksAreTriedAgainThenSkippedAndNamed) {
 TEST_F(DiscFileCheckTest, APhotographTheListNamesButTheDiscLacksIsMissing) {
     const std::string folder = Extract(image, "files");
     fs::remove(folder + "/" + kSnow);
-    const std::string remade = dir / "remade.iso";
-    std::string output;
-    ASSERT_EQ(StandardDiscTools::Run("xorriso -md5 on -outdev " + StandardDiscTools::Quoted(remade) + " -map " +
-                                         StandardDiscTools::Quoted(folder) + " /",
-                                     output),
-              0)
-        << output;
-    ImageFileBlockSource source(remade);
-    const DiscFileReport fromImage = Read(source);
+    const std::string remade = Xorriso(folder, "remade.iso", "-md5 on");
+    const DiscFileReport fromImage = Read(remade);
     const DiscFileReport fromFolder = DiscFileCheck({}).ReadFolder(folder);
     for (const DiscFileReport* report : {&fromImage, &fromFolder}) {
         SCOPED_TRACE(report->source);
@@ -284,15 +289,7 @@ TEST_F(DiscFileCheckTest, APhotographTheListNamesButTheDiscLacksIsMissing) {
 TEST_F(DiscFileCheckTest, ADiscWithoutAChecksumListHasEveryFileNotChecked) {
     const std::string folder = Extract(image, "files");
     fs::remove(folder + "/SHA256SUMS");
-    const std::string other = dir / "other.iso";
-    std::string output;
-    ASSERT_EQ(StandardDiscTools::Run("xorriso -outdev " + StandardDiscTools::Quoted(other) + " -map " +
-                                         StandardDiscTools::Quoted(folder) + " /",
-                                     output),
-              0)
-        << output;
-    ImageFileBlockSource source(other);
-    const DiscFileReport fromImage = Read(source);
+    const DiscFileReport fromImage = Read(Xorriso(folder, "other.iso", ""));
     const DiscFileReport fromFolder = DiscFileCheck({}).ReadFolder(folder);
     for (const DiscFileReport* report : {&fromImage, &fromFolder}) {
         SCOPED_TRACE(report->source);
@@ -332,6 +329,40 @@ TEST_F(DiscFileCheckTest, AMountedDiscFolderIsReadFileByFile) {
     EXPECT_FALSE(none.read);
     EXPECT_EQ(none.Lines(), std::vector<std::string>{"The folder " + dir / "no such folder" +
                                                      " could not be opened: No such file or directory."});
+}
+
+// The command a person runs: orvanel --check on a good image, a damaged copy (with a report file) and a folder.
+TEST_F(DiscFileCheckTest, TheCheckCommandPrintsWhatIsWrongAndExitsWithOneUnlessAllIsGood) {
+    const std::string damaged = Copy("damaged.iso");
+    FlipByte(damaged, DataStart(kSnow) + 99);
+    const std::string folder = Extract(image, "folder");
+    fs::remove(folder + "/" + kOdd);
+    const std::string report = dir / "report.txt";
+    const std::string program = StandardDiscTools::Quoted(ORVANEL_EXECUTABLE);
+    std::string output;
+    // Standard error is no terminal here: no progress.
+    EXPECT_EQ(StandardDiscTools::Run(program + " --check " + StandardDiscTools::Quoted(image), output), 0);
+    EXPECT_EQ(output, "4 files: 4 good, 0 damaged, 0 missing, 0 not checked; 0 bytes could not be read.\n");
+
+    EXPECT_EQ(StandardDiscTools::Run(program + " --check " + StandardDiscTools::Quoted(damaged) + " --report " +
+                                         StandardDiscTools::Quoted(report),
+                                     output),
+              1);
+    const std::string expected = std::string(kSnow) +
+                                 ": damaged: its contents differ from the checksum list\n"
+                                 "The disc's session checksum (MD5) does not match: a part of the disc is damaged.\n"
+                                 "4 files: 3 good, 1 damaged, 0 missing, 0 not checked; 0 bytes could not be read.\n";
+    EXPECT_EQ(output, expected);
+    EXPECT_EQ(TempDir::Read(report), expected);
+
+    EXPECT_EQ(StandardDiscTools::Run(program + " --check " + StandardDiscTools::Quoted(folder), output), 1);
+    EXPECT_EQ(output, std::string(kOdd) + ": missing: the checksum list names it, but it is not on the disc\n"
+                                          "4 files: 3 good, 0 damaged, 1 missing, 0 not checked; 0 bytes could not "
+                                          "be read.\n");
+
+    EXPECT_EQ(StandardDiscTools::Run(program + " --check " + StandardDiscTools::Quoted(dir / "none.iso"), output), 1);
+    EXPECT_EQ(output, "There is no disc image, folder or drive " + dir / "none.iso" + ".\n");
+    EXPECT_EQ(StandardDiscTools::Run(program + " --report x.txt", output), 2);
 }
 
 } // namespace
