@@ -73,7 +73,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), named); it != std::sregex_iterator(); ++it)
         options.insert((*it)[3].str());
-    EXPECT_EQ(options.size(), 8u);
+    EXPECT_EQ(options.size(), 10u);
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
         const CommandLine line = Parse({"--" + option, "value"});
