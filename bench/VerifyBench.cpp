@@ -1,7 +1,7 @@
 // Speed of the read-back check: an image checked against its checksum list, and beside it sha256sum over the same
 // files (extracted from the image first), both read from the page cache.
 #include "burn/libburn/check/DiscVerifier.h"
-#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "discread/ImageFileBlockSource.h"
 #include "burn/libburn/drive/LibrarySession.h"
 
 #include <cerrno>

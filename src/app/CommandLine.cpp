@@ -15,29 +15,35 @@ struct Option {
     char shortName;    // 0: none
     const char* value; // the value's name in the help; nullptr: the option takes none
     const char* help;
-    bool cover; // goes with --print-cover only
+    const char* with; // the option it goes with only (without "--"); nullptr: none
 };
 
 constexpr Option kOptions[] = {
-    {"help", 'h', nullptr, "Shows this help and ends.", false},
-    {"version", 0, nullptr, "Shows the version and ends.", false},
+    {"help", 'h', nullptr, "Shows this help and ends.", nullptr},
+    {"version", 0, nullptr, "Shows the version and ends.", nullptr},
     {"data-dir", 0, "DIR",
      "Keeps the settings, the backup history, the staging folders and the disc images in DIR instead of the usual "
      "data folder. With --print-cover, the insert shows the montage of the last backup made with that data folder.",
-     false},
+     nullptr},
     {"print-cover", 0, "KIND",
      "Prints a case insert again, without the wizard. KIND is cd, slim-cd, dvd or slim-dvd. Needs --title and "
      "either --pdf or --printer; needs no display.",
-     false},
-    {"title", 0, "TEXT", "The title on the insert.", true},
+     nullptr},
+    {"title", 0, "TEXT", "The title on the insert.", "print-cover"},
     {"photos", 0, "DIR",
      "Puts a montage of the photographs in DIR (and its sub-folders) on the insert, instead of the last backup's.",
-     true},
+     "print-cover"},
     {"pdf", 0, "FILE",
      "Writes the insert into the PDF file FILE, on the system's paper (PAPERSIZE, /etc/papersize, "
      "or the locale's; A4 when none is set).",
-     true},
-    {"printer", 0, "NAME", "Prints the insert on the printer NAME, on its paper.", true},
+     "print-cover"},
+    {"printer", 0, "NAME", "Prints the insert on the printer NAME, on its paper.", "print-cover"},
+    {"check", 0, "SOURCE",
+     "Checks a disc without the wizard: SOURCE is a disc image file, a folder (a mounted disc) or a drive "
+     "(/dev/sr0). Prints a line for each file that is damaged, missing or not checked, and a summary; ends with 0 "
+     "when every file is good, 1 otherwise (also for a disc without a checksum list). Needs no display.",
+     nullptr},
+    {"report", 0, "FILE", "Also writes what --check prints into the text file FILE.", "check"},
 };
 
 // Qt's own options, handed on to Qt: whether each takes a value.
@@ -60,6 +66,7 @@ const std::map<std::string, CaseType> kKinds = {{"cd", CaseType::CdCase},
 constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
                                "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
                                "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
+                               "       orvanel --check SOURCE [--report FILE]\n"
                                "       orvanel --help | --version\n";
 
 // `text` broken into lines of at most `width` characters, each line after the first starting with `indent`.
@@ -224,13 +231,24 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
             line.dataFolder_.pop_back();
     }
 
-    const auto kind = given.find("print-cover");
-    if (kind == given.end()) {
-        for (const Option& option : kOptions)
-            if (option.cover && given.count(option.name))
-                return refuse("--" + std::string(option.name) + " goes with --print-cover");
+    for (const Option& option : kOptions)
+        if (option.with && given.count(option.name) && !given.count(option.with))
+            return refuse("--" + std::string(option.name) + " goes with --" + option.with);
+    if (given.count("check") && given.count("print-cover"))
+        return refuse("give either --check or --print-cover");
+    if (const auto check = given.find("check"); check != given.end()) {
+        if (check->second.empty())
+            return refuse("--check needs a disc image, a folder or a drive");
+        if (given.count("report") && given["report"].empty())
+            return refuse("--report needs a file name");
+        line.action_ = Action::Check;
+        line.check_.source = check->second;
+        line.check_.report = given.count("report") ? given["report"] : std::string();
         return line;
     }
+    const auto kind = given.find("print-cover");
+    if (kind == given.end())
+        return line;
     const auto known = kKinds.find(kind->second);
     if (known == kKinds.end())
         return refuse("--print-cover takes cd, slim-cd, dvd or slim-dvd, not '" + kind->second + "'");

@@ -13,6 +13,7 @@
 //   orvanel [--data-dir DIR]                                   runs the wizard
 //   orvanel --print-cover KIND --title TEXT [--photos DIR] (--pdf FILE | --printer NAME) [--data-dir DIR]
 //                                                              prints a case insert again, without the wizard
+//   orvanel --check SOURCE [--report FILE]                     checks a disc (image, folder or drive)
 //   orvanel --help | --version                                 prints and ends
 //
 // It is read before Qt is started, from the program's own copy of the arguments, by one table of options that also
@@ -24,6 +25,7 @@ public:
     enum class Action {
         Wizard,     // run the wizard
         PrintCover, // print a case insert again: Cover()
+        Check,      // check a disc: Check()
         Show,       // print Output() on standard output and end with 0 (--help, --version)
         Refuse,     // print Output() on standard error and end with ExitCode() (2)
     };
@@ -35,6 +37,12 @@ public:
         std::optional<std::string> photos; // the folder for the montage (raw bytes); none: the data folder's montages
         std::string pdf;                   // the PDF file to write (raw bytes), or
         std::string printer;               // the printer's name
+    };
+
+    // What --check asks for.
+    struct CheckRequest {
+        std::string source; // a disc image, a folder or a drive (raw bytes)
+        std::string report; // the text file to write the report into too; empty: none
     };
 
     // Reads `arguments`, the program's name first; bytes as the system gives them.
@@ -51,6 +59,7 @@ public:
     // The absolute data folder asked for; empty when none was.
     const std::string& DataFolder() const { return dataFolder_; }
     const CoverRequest& Cover() const { return cover_; }
+    const CheckRequest& Check() const { return check_; }
     // Whether a Qt platform was asked for (-platform).
     bool AsksForPlatform() const { return asksForPlatform_; }
 
@@ -71,6 +80,7 @@ private:
     std::string output_;
     std::string dataFolder_;
     CoverRequest cover_;
+    CheckRequest check_;
     bool asksForPlatform_ = false;
     std::vector<std::string> qtArguments_;
     std::vector<char*> qtPointers_;

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 #include "app/CoverReprint.h"
+#include "app/DiscCheckCommand.h"
 #include "app/OrvanelApp.h"
 #include "base/AppPaths.h"
 #include "base/SystemClock.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
     case CommandLine::Action::Refuse:
         std::fputs(line.Output().c_str(), stderr);
         return line.ExitCode();
+    case CommandLine::Action::Check:
+        return CheckDisc(line.Check());
     case CommandLine::Action::PrintCover:
         RemoveLeftoverCoverFolders();
         return PrintCover(line);

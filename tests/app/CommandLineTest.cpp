@@ -56,7 +56,8 @@ TEST(CommandLine, HelpListsTheOptionsAndEndsWell) {
         EXPECT_EQ(line.ExitCode(), 0);
         for (const char* listed :
              {"-h, --help", "--version", "--data-dir DIR", "--print-cover KIND", "cd, slim-cd, dvd or slim-dvd",
-              "--title TEXT", "--photos DIR", "--pdf FILE", "--printer NAME", "-platform"})
+              "--title TEXT", "--photos DIR", "--pdf FILE", "--printer NAME", "--check SOURCE", "--report FILE",
+              "-platform"})
             EXPECT_TRUE(Contains(line.Output(), listed)) << listed << " is not in\n" << line.Output();
     }
     // It reads well on an 80-column terminal (and in the man page made from it).
@@ -72,7 +73,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), named); it != std::sregex_iterator(); ++it)
         options.insert((*it)[3].str());
-    EXPECT_EQ(options.size(), 8u);
+    EXPECT_EQ(options.size(), 10u);
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
         const CommandLine line = Parse({"--" + option, "value"});
@@ -105,6 +106,12 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"--print-cover", "cd", "--title", "x", "--pdf="}, "--pdf needs a file name"},
         {{"--print-cover", "cd", "--title", "x", "--pdf", "a.pdf", "stray"}, "unexpected argument: stray"},
         {{"--print-cover", "cd", "--colour", "red"}, "unknown option: --colour"},
+        {{"--report", "r.txt"}, "--report goes with --check"},
+        {{"--check="}, "--check needs a disc image, a folder or a drive"},
+        {{"--check", "a.iso", "--report="}, "--report needs a file name"},
+        {{"--check", "a.iso", "--print-cover", "cd", "--title", "x", "--pdf", "a.pdf"},
+         "give either --check or --print-cover"},
+        {{"--check", "a.iso", "--title", "x"}, "--title goes with --print-cover"},
     };
     for (const auto& c : cases) {
         std::string joined;

@@ -1,10 +1,10 @@
 // Reading a written disc back: images made by xorriso from folders of files and a checksum list, checked through
 // the image file and through a libburn "stdio:" drive, whole and with bytes changed after writing.
 #include "burn/libburn/check/DiscVerifier.h"
-#include "burn/core/DiscManifest.h"
+#include "discread/DiscManifest.h"
 #include "base/Sha256.h"
 #include "burn/libburn/check/DriveBlockSource.h"
-#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "discread/ImageFileBlockSource.h"
 #include "burn/libburn/drive/LibburnDrive.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "burn/libburn/drive/LibrarySession.h"

@@ -3,7 +3,7 @@
 #include "burn/libburn/check/DiscVerifier.h"
 #include "burn/libburn/check/DriveBlockSource.h"
 #include "burn/libburn/drive/EraseJob.h"
-#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "discread/ImageFileBlockSource.h"
 #include "burn/libburn/image/ImageSource.h"
 #include "burn/libburn/image/IsoProject.h"
 #include "burn/libburn/drive/LibburnDrive.h"

@@ -1,9 +1,10 @@
 #include "burn/libburn/check/DiscVerifier.h"
 
-#include "burn/core/DiscManifest.h"
 #include "base/Sha256.h"
-#include "burn/libburn/check/DiscBlockSource.h"
-#include "burn/libburn/image/IsoTreeFiles.h"
+#include "discread/DiscBlockSource.h"
+#include "discread/DiscFileTable.h"
+#include "discread/DiscManifest.h"
+#include "discread/SessionDigest.h"
 
 #include <stdint.h>
 
@@ -11,14 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <cstdlib>
-#include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <new>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -28,250 +22,16 @@ namespace {
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::uint64_t kBlockBytes = DiscBlockSource::kBlockBytes;
-// Blocks read ahead while libisofs reads the file system one block at a time.
-constexpr std::uint32_t kFileSystemReadAhead = 32;
 // A gap between files shorter than this is read through rather than skipped: a drive reads on faster than it seeks.
 constexpr std::uint32_t kGapBlocks = 512;
-// Buffers of kReadBlocks in flight between the reading and the MD5 thread.
-constexpr std::size_t kBuffers = 4;
 constexpr auto kProgressInterval = std::chrono::milliseconds(200);
-
-std::string Capitalised(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    return text;
-}
-
-std::string IsoText(int code) {
-    const char* text = iso_error_to_msg(code);
-    return text ? text : "error " + std::to_string(code);
-}
-
-// libisofs reads the file system block by block through this; it reads ahead from the disc in larger pieces.
-struct ReadAhead {
-    DiscBlockSource* source = nullptr;
-    std::vector<char> data = std::vector<char>(kFileSystemReadAhead * kBlockBytes);
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-    std::uint64_t bytesRead = 0;
-    // What went wrong last, for the message when libisofs gives up.
-    std::string error;
-};
-
-int OpenSource(IsoDataSource*) {
-    return 1;
-}
-
-int CloseSource(IsoDataSource*) {
-    return 1;
-}
-
-int ReadSourceBlock(IsoDataSource* source, uint32_t lba, uint8_t* buffer) {
-    auto* ahead = static_cast<ReadAhead*>(source->data);
-    if (lba < ahead->first || lba - ahead->first >= ahead->count) {
-        std::string error;
-        ahead->count = 0;
-        // Near the end of the disc the read-ahead goes past it.
-        ahead->count = ahead->source->Read(lba, kFileSystemReadAhead, ahead->data.data(), error);
-        if (ahead->count == 0) {
-            ahead->error = error;
-            return ISO_DATA_SOURCE_MISHAP;
-        }
-        ahead->first = lba;
-        ahead->bytesRead += ahead->count * kBlockBytes;
-    }
-    std::memcpy(buffer, ahead->data.data() + (lba - ahead->first) * kBlockBytes, kBlockBytes);
-    return 1;
-}
-
-void FreeSource(IsoDataSource*) {
-    // The read-ahead belongs to the check.
-}
-
-// The image as libisofs imported it, with what it holds on to.
-struct ImportedImage {
-    IsoDataSource* source = nullptr;
-    IsoReadOpts* options = nullptr;
-    IsoImage* image = nullptr;
-    IsoReadImageFeatures* features = nullptr;
-
-    ~ImportedImage() {
-        if (features)
-            iso_read_image_features_destroy(features);
-        if (image)
-            iso_image_unref(image);
-        if (options)
-            iso_read_opts_free(options);
-        if (source)
-            iso_data_source_unref(source);
-    }
-};
-
-// Reads a whole file through libisofs; false with the reason in `error`.
-bool ReadWhole(IsoFile* file, const std::function<void(const char*, std::size_t)>& take, std::string& error) {
-    IsoStream* stream = iso_file_get_stream(file);
-    if (const int opened = iso_stream_open(stream); opened < 0) {
-        error = IsoText(opened);
-        return false;
-    }
-    std::vector<char> buffer(256 * 1024);
-    int got = 0;
-    while ((got = iso_stream_read(stream, buffer.data(), buffer.size())) > 0)
-        take(buffer.data(), static_cast<std::size_t>(got));
-    iso_stream_close(stream);
-    if (got < 0) {
-        error = IsoText(got);
-        return false;
-    }
-    return true;
-}
-
-// Where a file's bytes lie on the disc, when they lie there as they are and in one piece: libisofs writes a file
-// larger than 4 GiB as several extents, one after the other. Nothing for a file whose stream filters what it reads.
-bool FileExtent(IsoFile* file, std::uint64_t& start, std::uint64_t& size) {
-    IsoStream* stream = iso_file_get_stream(file);
-    if (!stream || iso_stream_get_input_stream(stream, 0) != nullptr)
-        return false;
-    int count = 0;
-    struct iso_file_section* sections = nullptr;
-    if (iso_file_get_old_image_sections(file, &count, &sections, 0) != 1 || count <= 0) {
-        std::free(sections);
-        return false;
-    }
-    bool contiguous = true;
-    start = static_cast<std::uint64_t>(sections[0].block) * kBlockBytes;
-    size = 0;
-    for (int i = 0; i < count; ++i) {
-        if (static_cast<std::uint64_t>(sections[i].block) * kBlockBytes != start + size)
-            contiguous = false;
-        size += sections[i].size;
-    }
-    std::free(sections);
-    return contiguous && size == static_cast<std::uint64_t>(iso_stream_get_size(stream));
-}
-
-// The session's MD5, computed on a thread of its own from read buffers handed over in disc order. Also the pool
-// of those buffers: a buffer is free again once its MD5 part is done.
-class SessionDigest {
-public:
-    SessionDigest(std::size_t bufferBytes, bool enabled) : enabled_(enabled) {
-        for (std::size_t i = 0; i < kBuffers; ++i) {
-            buffers_.emplace_back(bufferBytes);
-            free_.push_back(buffers_.back().data());
-        }
-        if (enabled_ && iso_md5_start(&context_) < 0) {
-            context_ = nullptr;
-            enabled_ = false;
-            failed_ = true;
-        }
-        if (enabled_)
-            thread_ = std::thread([this] { Work(); });
-    }
-
-    ~SessionDigest() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable())
-            thread_.join();
-        if (context_) {
-            char ignored[16];
-            iso_md5_end(&context_, ignored);
-        }
-    }
-
-    SessionDigest(const SessionDigest&) = delete;
-    SessionDigest& operator=(const SessionDigest&) = delete;
-
-    // A free buffer; waits until the MD5 thread gives one back.
-    char* Take() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !free_.empty(); });
-        char* buffer = free_.back();
-        free_.pop_back();
-        return buffer;
-    }
-
-    // Hands `bytes` bytes of `buffer` from `offset` on to the MD5, then frees the buffer. With no bytes, or when
-    // the session could not be read whole, the buffer is freed at once.
-    void Give(char* buffer, std::size_t offset, std::size_t bytes) {
-        {
-            std::lock_guard lock(mutex_);
-            if (bytes == 0 || !enabled_ || failed_)
-                free_.push_back(buffer);
-            else
-                jobs_.push_back({buffer, offset, bytes});
-        }
-        changed_.notify_all();
-    }
-
-    // A part of the session could not be read: its MD5 cannot match.
-    void Fail() {
-        std::lock_guard lock(mutex_);
-        failed_ = true;
-    }
-
-    // Waits for the MD5 of everything handed over; false when a part of the session was missing.
-    bool Finish(char md5[16]) {
-        {
-            std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return jobs_.empty() && !working_; });
-            if (failed_ || !context_)
-                return false;
-        }
-        const bool ended = iso_md5_end(&context_, md5) >= 0;
-        context_ = nullptr;
-        return ended;
-    }
-
-private:
-    struct Job {
-        char* buffer;
-        std::size_t offset;
-        std::size_t bytes;
-    };
-
-    void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
-            if (jobs_.empty())
-                return;
-            const Job job = jobs_.front();
-            jobs_.pop_front();
-            working_ = true;
-            const bool skip = failed_;
-            lock.unlock();
-            if (!skip)
-                iso_md5_compute(context_, job.buffer + job.offset, static_cast<int>(job.bytes));
-            lock.lock();
-            working_ = false;
-            free_.push_back(job.buffer);
-            changed_.notify_all();
-        }
-    }
-
-    std::vector<std::vector<char>> buffers_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<char*> free_;
-    std::deque<Job> jobs_;
-    bool enabled_;
-    bool failed_ = false;
-    bool working_ = false;
-    bool quit_ = false;
-    void* context_ = nullptr;
-    std::thread thread_;
-};
 
 // One file the checksum list names.
 struct Task {
     std::string path;
     std::string expected;
     bool photograph = false;
-    IsoFile* file = nullptr; // null: not on the disc
+    const DiscFile* file = nullptr; // null: not on the disc
     std::uint64_t start = 0; // byte address of its data
     std::uint64_t size = 0;
     bool inPass = false; // read in the pass over the disc (else through libisofs afterwards)
@@ -384,12 +144,10 @@ public:
     Checker(DiscBlockSource& source, const VerifyRequest& request, const std::function<bool()>& abandoned,
             DiscCheck& check, std::uint64_t& bytesRead)
         : source_(source), request_(request), abandoned_(abandoned), check_(check), bytesRead_(bytesRead),
-          name_(source.Name()) {
-        ahead_.source = &source;
-    }
+          name_(source.Name()), table_(source) {}
 
     // What libisofs read counts too, however the check ended.
-    ~Checker() { bytesRead_ += ahead_.bytesRead; }
+    ~Checker() { bytesRead_ += table_.BytesRead(); }
 
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -417,7 +175,6 @@ public:
     void ReportProgress(bool now);
 
 private:
-    int Import(int noMd5);
     void Finished(Task& task);
     bool IsPhotograph(const std::string& path) const { return !request_.isPhotograph || request_.isPhotograph(path); }
 
@@ -434,10 +191,7 @@ private:
     std::uint64_t& bytesRead_;
     const std::string name_;
 
-    // Declared before the image, which reads through it, so that the image is let go first.
-    ReadAhead ahead_;
-    ImportedImage imported_;
-    bool checksumsLost_ = false;
+    DiscFileTable table_;
 
     std::vector<DiscManifest::Entry> entries_;
     std::vector<Task> tasks_;
@@ -450,63 +204,23 @@ private:
     SteadyClock::time_point lastProgress_;
 };
 
-// The file system, read through libisofs. False when the disc cannot be read or holds no file system.
+// The file system, read through libisofs. False when the disc cannot be read or holds no file system. When the
+// MD5 checksums cannot be read, the files are checked all the same, and the session counts as not matching.
 bool Checker::ImportFileSystem() {
-    imported_.source = static_cast<IsoDataSource*>(std::calloc(1, sizeof(IsoDataSource)));
-    if (!imported_.source)
-        throw std::bad_alloc();
-    imported_.source->refcount = 1;
-    imported_.source->open = OpenSource;
-    imported_.source->close = CloseSource;
-    imported_.source->read_block = ReadSourceBlock;
-    imported_.source->free_data = FreeSource;
-    imported_.source->data = &ahead_;
-
-    if (iso_read_opts_new(&imported_.options, 0) < 0)
-        throw std::bad_alloc();
-    iso_read_opts_set_no_aaip(imported_.options, 0);
-    // The MD5 checksums are read, and their tags not checked: a damaged session shows as a session mismatch. When
-    // the checksums themselves cannot be read (they lie at the end, which a disc cut short loses first), the files
-    // are checked all the same, and the session counts as not matching.
-    if (int result = Import(2); result < 0) {
-        const std::string readError = ahead_.error;
-        checksumsLost_ = (result = Import(1)) >= 0;
-        if (!checksumsLost_ && !readError.empty())
-            return Unreadable(Capitalised(name_) + " could not be read: " + readError + ".");
-        if (!checksumsLost_)
-            return Unreadable(Capitalised(name_) + " holds no readable disc file system (" + IsoText(result) + ").");
-    }
-    return true;
-}
-
-// Reads the file system anew; `noMd5` as iso_read_opts_set_no_md5 takes it.
-int Checker::Import(int noMd5) {
-    if (imported_.features)
-        iso_read_image_features_destroy(imported_.features);
-    imported_.features = nullptr;
-    if (imported_.image)
-        iso_image_unref(imported_.image);
-    imported_.image = nullptr;
-    ahead_.error.clear();
-    if (iso_image_new("", &imported_.image) < 0)
-        throw std::bad_alloc();
-    iso_read_opts_set_no_md5(imported_.options, noMd5);
-    return iso_image_import(imported_.image, imported_.source, imported_.options, &imported_.features);
+    std::string error;
+    return table_.Open(error) || Unreadable(error);
 }
 
 // The checksum list, read and parsed. False when the disc holds none, or one that cannot be read or is damaged.
 bool Checker::ReadChecksumList() {
-    IsoNode* listNode = nullptr;
-    const std::string listPath = std::string("/") + DiscManifest::kFileName;
-    if (iso_tree_path_to_node(imported_.image, listPath.c_str(), &listNode) != 1 || !ISO_NODE_IS_FILE(listNode))
-        return Unreadable(Capitalised(name_) + " holds no checksum list (" + DiscManifest::kFileName + ").");
+    const DiscFile* list = table_.Find(DiscManifest::kFileName);
+    if (!list)
+        return Unreadable(source_.CapitalName() + " holds no checksum list (" + DiscManifest::kFileName + ").");
     std::string listText;
     std::string error;
-    if (!ReadWhole(
-            reinterpret_cast<IsoFile*>(listNode),
-            [&](const char* data, std::size_t bytes) { listText.append(data, bytes); }, error))
-        return Unreadable("The checksum list on " + name_ +
-                          " could not be read: " + (ahead_.error.empty() ? error : ahead_.error) + ".");
+    if (!table_.ReadFile(
+            *list, [&](const char* data, std::size_t bytes) { listText.append(data, bytes); }, error))
+        return Unreadable("The checksum list on " + name_ + " could not be read: " + error + ".");
     if (!DiscManifest::Parse(listText, entries_, error))
         return Unreadable("The checksum list on " + name_ + " is damaged: " + error + ".");
     return true;
@@ -515,12 +229,11 @@ bool Checker::ReadChecksumList() {
 // What to check: a task for each file the list names, with the file on the disc, where its data lies and whether
 // it is a photograph. The check's counts of files and photographs come from here.
 void Checker::WorkOutTasks() {
-    std::unordered_map<std::string, IsoFile*> discFiles;
-    ForEachIsoFile(iso_image_get_root(imported_.image), "", [&](const std::string& path, IsoFile* file) {
-        discFiles.emplace(path, file);
-        discOrder_.push_back(path);
-        return true;
-    });
+    std::unordered_map<std::string, const DiscFile*> discFiles;
+    for (const DiscFile& file : table_.Files()) {
+        discFiles.emplace(file.path, &file);
+        discOrder_.push_back(file.path);
+    }
     tasks_.resize(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         Task& task = tasks_[i];
@@ -532,7 +245,9 @@ void Checker::WorkOutTasks() {
         const auto found = discFiles.find(task.path);
         if (found != discFiles.end()) {
             task.file = found->second;
-            task.inPass = FileExtent(task.file, task.start, task.size) && task.size > 0;
+            task.start = task.file->start;
+            task.size = task.file->size;
+            task.inPass = task.file->direct && task.size > 0;
         }
     }
     check_.files = static_cast<std::int64_t>(tasks_.size());
@@ -560,7 +275,7 @@ void Checker::CheckMissingAndEmptyFiles() {
         if (!task.file) {
             task.reason = "it is missing from the disc";
             Finished(task);
-        } else if (!task.inPass && task.size == 0 && iso_stream_get_size(iso_file_get_stream(task.file)) == 0) {
+        } else if (task.size == 0) {
             Sha256 empty;
             if (empty.HexDigest() != task.expected)
                 task.reason = "its contents differ from the checksum list";
@@ -575,8 +290,7 @@ bool Checker::PassOverDisc() {
     std::uint32_t sessionStart = 0;
     std::uint32_t sessionEnd = 0;
     char recorded[16] = {};
-    check_.sessionChecked = iso_image_get_session_md5(imported_.image, &sessionStart, &sessionEnd, recorded, 0) == 1 &&
-                            sessionEnd > sessionStart;
+    check_.sessionChecked = table_.SessionMd5(sessionStart, sessionEnd, recorded);
     const std::function<void(Task&)> finished = [this](Task& task) { Finished(task); };
     FilePass pass(tasks_, finished);
     std::vector<BlockRange> ranges = pass.Ranges();
@@ -612,7 +326,7 @@ bool Checker::PassOverDisc() {
             ReportProgress(false);
         }
     }
-    if (checksumsLost_) {
+    if (table_.ChecksumsLost()) {
         check_.sessionChecked = true;
         check_.sessionMatches = false;
     } else if (check_.sessionChecked) {
@@ -632,10 +346,9 @@ bool Checker::ReadRemainingFiles() {
         if (Stopped())
             return false;
         digest.Reset();
-        ahead_.error.clear();
-        if (!ReadWhole(
-                task.file, [&](const char* data, std::size_t bytes) { digest.Update(data, bytes); }, error))
-            task.reason = "it could not be read: " + (ahead_.error.empty() ? error : ahead_.error);
+        if (!table_.ReadFile(
+                *task.file, [&](const char* data, std::size_t bytes) { digest.Update(data, bytes); }, error))
+            task.reason = "it could not be read: " + error;
         else if (digest.HexDigest() != task.expected)
             task.reason = "its contents differ from the checksum list";
         Finished(task);
@@ -666,8 +379,8 @@ void Checker::KeepFiles() {
         std::string contents;
         std::string error;
         Sha256 digest;
-        if (ReadWhole(
-                task.file,
+        if (table_.ReadFile(
+                *task.file,
                 [&](const char* data, std::size_t bytes) {
                     contents.append(data, bytes);
                     digest.Update(data, bytes);

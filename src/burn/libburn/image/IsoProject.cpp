@@ -1,7 +1,7 @@
 #include "burn/libburn/image/IsoProject.h"
 
-#include "burn/core/DiscManifest.h"
-#include "burn/libburn/image/IsoTreeFiles.h"
+#include "discread/DiscManifest.h"
+#include "discread/IsoTreeFiles.h"
 #include "burn/libburn/image/ManifestStream.h"
 #include "burn/libburn/image/SourceFileStream.h"
 

@@ -1,6 +1,6 @@
 #include "burn/libburn/image/ManifestStream.h"
 
-#include "burn/core/DiscManifest.h"
+#include "discread/DiscManifest.h"
 #include "base/Sha256.h"
 
 #include "burn/libburn/image/IsoStreamLayout.h"

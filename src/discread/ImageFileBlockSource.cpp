@@ -1,4 +1,4 @@
-#include "burn/libburn/check/ImageFileBlockSource.h"
+#include "discread/ImageFileBlockSource.h"
 
 #include <cerrno>
 #include <cstring>

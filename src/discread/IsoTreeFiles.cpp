@@ -1,4 +1,4 @@
-#include "burn/libburn/image/IsoTreeFiles.h"
+#include "discread/IsoTreeFiles.h"
 
 #include <stdint.h>
 #define LIBISOFS_WITHOUT_LIBBURN 1

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-// Where a written disc is read back from, in blocks of 2048 bytes: an image file, or the medium in a drive.
+// Where a disc is read from, in blocks of 2048 bytes: an image file, or the medium in a drive.
 class DiscBlockSource {
 public:
     static constexpr std::size_t kBlockBytes = 2048;
@@ -18,4 +18,11 @@ public:
     // What the source is, for messages, starting with a small letter: "the disc image /home/ann/x.iso", "the disc
     // in /dev/sr0".
     virtual std::string Name() const = 0;
+    // Name() with a capital letter, to start a sentence.
+    std::string CapitalName() const {
+        std::string name = Name();
+        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z')
+            name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        return name;
+    }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "burn/libburn/check/DiscBlockSource.h"
+#include "discread/DiscBlockSource.h"
 
 #include <string>
 #include <utility>

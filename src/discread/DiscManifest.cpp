@@ -1,4 +1,4 @@
-#include "burn/core/DiscManifest.h"
+#include "discread/DiscManifest.h"
 
 #include "base/Sha256.h"
 
