@@ -18,6 +18,9 @@ public:
     // What the source is, for messages, starting with a small letter: "the disc image /home/ann/x.iso", "the disc
     // in /dev/sr0".
     virtual std::string Name() const = 0;
+    // Whether the disc is still there: false once the image file was deleted or the drive holds no medium any
+    // more. Asked when a read falls short, and by readers that must notice a disc taken away between reads.
+    virtual bool Present() const { return true; }
     // Name() with a capital letter, to start a sentence.
     std::string CapitalName() const {
         std::string name = Name();

@@ -211,6 +211,14 @@ bool DiscFileTable::SessionMd5(std::uint32_t& start, std::uint32_t& end, char md
     return imported_->image && iso_image_get_session_md5(imported_->image, &start, &end, md5, 0) == 1 && end > start;
 }
 
+std::string DiscFileTable::VolumeId() const {
+    const char* id = imported_->image ? iso_image_get_volume_id(imported_->image) : nullptr;
+    std::string label = id ? id : "";
+    while (!label.empty() && label.back() == ' ')
+        label.pop_back();
+    return label;
+}
+
 std::uint32_t DiscFileTable::Blocks() const {
     return imported_->features ? static_cast<std::uint32_t>(iso_read_image_features_get_size(imported_->features)) : 0;
 }

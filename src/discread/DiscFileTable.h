@@ -62,6 +62,8 @@ public:
     bool SessionMd5(std::uint32_t& start, std::uint32_t& end, char md5[16]) const;
     // The disc records MD5s, but they could not be read.
     bool ChecksumsLost() const { return checksumsLost_; }
+    // The volume label the disc carries (its volume descriptor's volume id, without the padding); "" when none.
+    std::string VolumeId() const;
     // The size of the file system in blocks, as its volume descriptor says.
     std::uint32_t Blocks() const;
     // Bytes read from the source for the file system and the files read through libisofs.

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 ImageFileBlockSource::~ImageFileBlockSource() {
@@ -44,4 +45,15 @@ std::uint32_t ImageFileBlockSource::Read(std::uint32_t first, std::uint32_t coun
         done += static_cast<std::size_t>(got);
     }
     return count;
+}
+
+bool ImageFileBlockSource::Present() const {
+    struct stat named {};
+    if (::stat(path_.c_str(), &named) != 0)
+        return false;
+    if (fd_ < 0)
+        return true;
+    struct stat opened {};
+    return ::fstat(fd_, &opened) == 0 && opened.st_nlink > 0 && opened.st_ino == named.st_ino &&
+           opened.st_dev == named.st_dev;
 }

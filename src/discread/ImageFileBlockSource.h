@@ -18,6 +18,8 @@ public:
 
     std::uint32_t Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
     std::string Name() const override { return "the disc image " + path_; }
+    // False once the file was deleted (or replaced by another) since it was opened.
+    bool Present() const override;
 
 private:
     std::string path_;

@@ -28,3 +28,8 @@ std::uint32_t DriveBlockSource::Read(std::uint32_t first, std::uint32_t count, v
         "block " + std::to_string(first + blocks) + " could not be read" + (reason.empty() ? "" : " (" + reason + ")");
     return blocks;
 }
+
+bool DriveBlockSource::Present() const {
+    const burn::burn_disc_status status = burn::burn_disc_get_status(drive_);
+    return status != burn::BURN_DISC_EMPTY && status != burn::BURN_DISC_UNREADY;
+}

@@ -17,6 +17,8 @@ public:
 
     std::uint32_t Read(std::uint32_t first, std::uint32_t count, void* buffer, std::string& error) override;
     std::string Name() const override { return "the disc in " + address_; }
+    // False when libburn sees no medium in the drive any more.
+    bool Present() const override;
 
 private:
     burn::burn_drive* drive_;
