@@ -23,7 +23,8 @@ constexpr Option kOptions[] = {
     {"version", 0, nullptr, "Shows the version and ends.", nullptr},
     {"data-dir", 0, "DIR",
      "Keeps the settings, the backup history, the staging folders and the disc images in DIR instead of the usual "
-     "data folder. With --print-cover, the insert shows the montage of the last backup made with that data folder.",
+     "data folder. With --print-cover, the insert shows the montage of the last backup made with that data folder; "
+     "--find searches its catalogue, and --restore reads it when the discs carry none.",
      nullptr},
     {"print-cover", 0, "KIND",
      "Prints a case insert again, without the wizard. KIND is cd, slim-cd, dvd or slim-dvd. Needs --title and "
@@ -44,6 +45,23 @@ constexpr Option kOptions[] = {
      "when every file is good, 1 otherwise (also for a disc without a checksum list). Needs no display.",
      nullptr},
     {"report", 0, "FILE", "Also writes what --check prints into the text file FILE.", "check"},
+    {"restore", 0, "SOURCE",
+     "Restores every photograph of the discs SOURCE (more may follow: disc image files, folders of mounted discs "
+     "or drives, the discs of a set in any order) without the wizard. Prints a line for each photograph that could "
+     "not be restored and a summary; ends with 0 when every photograph was restored or was there already, 1 "
+     "otherwise. Needs no display.",
+     nullptr},
+    {"to", 0, "DIR",
+     "Restores into DIR (made when needed) instead of \"Restored from backup <date>\" in the home folder.",
+     "restore"},
+    {"only-missing", 0, "PHOTOFOLDER",
+     "Restores into the photo folder PHOTOFOLDER only the photographs missing there or different from the disc; "
+     "nothing there is overwritten: a different one gets the disc's copy beside it as \"name (from disc 2).jpg\".",
+     "restore"},
+    {"find", 0, "TEXT",
+     "Searches the catalogue of the data folder (--data-dir) for photographs whose folder or name holds every word "
+     "of TEXT, and prints each with its backup and disc; ends with 0 when one was found, 1 otherwise.",
+     nullptr},
 };
 
 // Qt's own options, handed on to Qt: whether each takes a value.
@@ -67,6 +85,9 @@ constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
                                "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
                                "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
                                "       orvanel --check SOURCE [--report FILE]\n"
+                               "       orvanel --restore SOURCE [SOURCE...]\n"
+                               "               [--to DIR | --only-missing PHOTOFOLDER] [--data-dir DIR]\n"
+                               "       orvanel --find TEXT [--data-dir DIR]\n"
                                "       orvanel --help | --version\n";
 
 // `text` broken into lines of at most `width` characters, each line after the first starting with `indent`.
@@ -148,7 +169,8 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
     };
 
     std::map<std::string, std::string> given; // by option name
-    std::string problem, stray;               // the first of each
+    std::string problem;                      // the first
+    std::vector<std::string> strays;          // arguments that are no option nor an option's value
     const auto note = [&](const std::string& text) {
         if (problem.empty())
             problem = text;
@@ -192,8 +214,7 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
             line.asksForPlatform_ = line.asksForPlatform_ || name == "platform";
             continue;
         } else {
-            if (stray.empty())
-                stray = argument;
+            strays.push_back(argument);
             continue;
         }
         if (option->value && !value) {
@@ -221,8 +242,9 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
     }
     if (!problem.empty())
         return refuse(problem);
-    if (!stray.empty())
-        return refuse("unexpected argument: " + stray);
+    // Only --restore takes more than one value: the sources after the first.
+    if (!strays.empty() && !given.count("restore"))
+        return refuse("unexpected argument: " + strays.front());
     if (const auto folder = given.find("data-dir"); folder != given.end()) {
         if (folder->second.find_first_not_of(" \t") == std::string::npos)
             return refuse("--data-dir needs a folder");
@@ -234,8 +256,35 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
     for (const Option& option : kOptions)
         if (option.with && given.count(option.name) && !given.count(option.with))
             return refuse("--" + std::string(option.name) + " goes with --" + option.with);
-    if (given.count("check") && given.count("print-cover"))
-        return refuse("give either --check or --print-cover");
+    std::vector<std::string> actions;
+    for (const char* action : {"check", "print-cover", "restore", "find"})
+        if (given.count(action))
+            actions.push_back(action);
+    if (actions.size() > 1)
+        return refuse("give either --" + actions[0] + " or --" + actions[1]);
+    if (const auto restore = given.find("restore"); restore != given.end()) {
+        line.restore_.sources.push_back(restore->second);
+        line.restore_.sources.insert(line.restore_.sources.end(), strays.begin(), strays.end());
+        for (const std::string& source : line.restore_.sources)
+            if (source.empty())
+                return refuse("--restore needs disc images, folders or drives");
+        if (given.count("to") && given.count("only-missing"))
+            return refuse("give either --to or --only-missing");
+        for (const char* folder : {"to", "only-missing"})
+            if (given.count(folder) && given[folder].empty())
+                return refuse("--" + std::string(folder) + " needs a folder");
+        line.action_ = Action::Restore;
+        line.restore_.onlyMissing = given.count("only-missing") != 0;
+        line.restore_.target = given.count("to") ? given["to"] : given.count("only-missing") ? given["only-missing"] : "";
+        return line;
+    }
+    if (const auto find = given.find("find"); find != given.end()) {
+        if (find->second.find_first_not_of(" \t") == std::string::npos)
+            return refuse("--find needs a text to look for");
+        line.action_ = Action::Find;
+        line.find_.text = find->second;
+        return line;
+    }
     if (const auto check = given.find("check"); check != given.end()) {
         if (check->second.empty())
             return refuse("--check needs a disc image, a folder or a drive");

@@ -14,6 +14,9 @@
 //   orvanel --print-cover KIND --title TEXT [--photos DIR] (--pdf FILE | --printer NAME) [--data-dir DIR]
 //                                                              prints a case insert again, without the wizard
 //   orvanel --check SOURCE [--report FILE]                     checks a disc (image, folder or drive)
+//   orvanel --restore SOURCE [SOURCE...] [--to DIR | --only-missing PHOTOFOLDER] [--data-dir DIR]
+//                                                              restores the photographs of discs
+//   orvanel --find TEXT [--data-dir DIR]                       searches the catalogue
 //   orvanel --help | --version                                 prints and ends
 //
 // It is read before Qt is started, from the program's own copy of the arguments, by one table of options that also
@@ -26,6 +29,8 @@ public:
         Wizard,     // run the wizard
         PrintCover, // print a case insert again: Cover()
         Check,      // check a disc: Check()
+        Restore,    // restore the photographs of discs: RestoreRequested()
+        Find,       // search the catalogue: FindRequested()
         Show,       // print Output() on standard output and end with 0 (--help, --version)
         Refuse,     // print Output() on standard error and end with ExitCode() (2)
     };
@@ -45,6 +50,18 @@ public:
         std::string report; // the text file to write the report into too; empty: none
     };
 
+    // What --restore asks for.
+    struct RestoreRequest {
+        std::vector<std::string> sources; // disc images, folders or drives, in the order given (raw bytes)
+        std::string target;               // --to DIR or --only-missing PHOTOFOLDER; empty: the default folder
+        bool onlyMissing = false;         // the target is the photo folder (--only-missing)
+    };
+
+    // What --find asks for.
+    struct FindRequest {
+        std::string text; // UTF-8
+    };
+
     // Reads `arguments`, the program's name first; bytes as the system gives them.
     static CommandLine Parse(std::vector<std::string> arguments);
     static CommandLine Parse(int argc, const char* const* argv);
@@ -60,6 +77,8 @@ public:
     const std::string& DataFolder() const { return dataFolder_; }
     const CoverRequest& Cover() const { return cover_; }
     const CheckRequest& Check() const { return check_; }
+    const RestoreRequest& RestoreRequested() const { return restore_; }
+    const FindRequest& FindRequested() const { return find_; }
     // Whether a Qt platform was asked for (-platform).
     bool AsksForPlatform() const { return asksForPlatform_; }
 
@@ -81,6 +100,8 @@ private:
     std::string dataFolder_;
     CoverRequest cover_;
     CheckRequest check_;
+    RestoreRequest restore_;
+    FindRequest find_;
     bool asksForPlatform_ = false;
     std::vector<std::string> qtArguments_;
     std::vector<char*> qtPointers_;

@@ -2,6 +2,7 @@
 #include "app/CoverReprint.h"
 #include "app/DiscCheckCommand.h"
 #include "app/OrvanelApp.h"
+#include "app/RestoreCommand.h"
 #include "base/AppPaths.h"
 #include "base/SystemClock.h"
 #include "burn/core/DiscImageSettings.h"
@@ -16,8 +17,24 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
+
+// The running program's path, for its folders, without Qt.
+std::string ExecutablePath() {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).string();
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home == '/')
+        return home;
+    const passwd* user = ::getpwuid(::getuid());
+    return user && user->pw_dir ? user->pw_dir : "/";
+}
 
 // Reprinting from a terminal, the user reads Orvanel's own words only: Qt's notes and warnings stay off the screen.
 void OnlyQtsErrors(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -75,6 +92,10 @@ int main(int argc, char** argv) {
         return line.ExitCode();
     case CommandLine::Action::Check:
         return CheckDisc(line.Check());
+    case CommandLine::Action::Restore:
+        return RestoreDiscs(line.RestoreRequested(), line.Paths(ExecutablePath()), HomeFolder());
+    case CommandLine::Action::Find:
+        return FindPhotos(line.FindRequested(), line.Paths(ExecutablePath()));
     case CommandLine::Action::PrintCover:
         RemoveLeftoverCoverFolders();
         return PrintCover(line);
