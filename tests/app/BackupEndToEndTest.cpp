@@ -2,7 +2,10 @@
 #include "base/SettingsFile.h"
 #include "burn/core/DiscImageSettings.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "burn/libburn/drive/LibrarySession.h"
 #include "catalogue/core/FileRecord.h"
+#include "discread/DiscFileTable.h"
+#include "discread/ImageFileBlockSource.h"
 
 #include "burn/IsoImageReader.h"
 #include "support/FixedClock.h"
@@ -28,6 +31,7 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -493,3 +497,118 @@ TEST(BackupEndToEnd, PhotoIndexOpensInABrowserStraightFromTheDisc) {
 }
 
 } // namespace
+
+// The modification time of a file, in nanoseconds since 1970.
+std::int64_t ModifiedAt(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return std::int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+// The real program restoring a three-disc set made by the wizard, into the photo folder half of which was deleted,
+// the discs given in the order 3, 1, 2. Disc 2 is damaged twice: one photograph has bytes flipped inside its extent,
+// another's blocks are zeroed. (Cutting the image short would make the second one unreadable rather than wrong, but
+// the checksum list lies last on the image and would go with it, and the check could then not judge the first;
+// the reader's unreadable blocks are tested on their own in tests/restore/DiscReadSourceTest.cpp.)
+TEST(BackupEndToEnd, RestoreBringsBackWhatIsMissingFromASetWithADamagedDisc) {
+    Backup b;
+    for (int i = 0; i < 12; ++i)
+        b.AddPhoto(std::to_string(2020 + i % 3) + "/photo " + std::to_string(i) + ".jpg");
+    b.folders.Answer(b.dir / "Pictures");
+    const auto set = b.Run(false, 1'500'000);
+    ASSERT_EQ(set.size(), 3u);
+    const std::string& disc2 = set[1];
+    ASSERT_NE(disc2.find("disc 2 of 3.iso"), std::string::npos) << disc2;
+
+    // Disc 2's photographs.
+    std::vector<DiscFile> onDisc2;
+    {
+        LibrarySession session;
+        ASSERT_TRUE(session.Start());
+        ImageFileBlockSource source(disc2);
+        DiscFileTable table(source);
+        std::string error;
+        ASSERT_TRUE(table.Open(error)) << error;
+        for (const DiscFile& file : table.Files())
+            if (file.path.rfind("Pictures/", 0) == 0)
+                onDisc2.push_back(file);
+    }
+    ASSERT_GE(onDisc2.size(), 3u);
+    const DiscFile changed = onDisc2[0], zeroed = onDisc2[1];
+    const std::string pictures = b.dir / "Pictures";
+    const auto onComputer = [&](const DiscFile& file) { return b.dir / file.path; };
+    {
+        std::string image = TempDir::Read(disc2);
+        for (std::uint64_t at = changed.start + 1000; at < changed.start + 1010; ++at)
+            image[at] = static_cast<char>(image[at] ^ 0x5a);
+        std::fill_n(image.begin() + static_cast<std::ptrdiff_t>(zeroed.start), zeroed.size, '\0');
+        std::ofstream(disc2, std::ios::binary | std::ios::trunc) << image;
+    }
+
+    // Half of the photo folder deleted, the two damaged ones among them; one that stays differs from its disc.
+    std::map<std::string, std::int64_t> deleted; // path -> its time before
+    std::vector<std::string> kept;
+    deleted[onComputer(changed)] = ModifiedAt(onComputer(changed));
+    deleted[onComputer(zeroed)] = ModifiedAt(onComputer(zeroed));
+    int i = 0;
+    for (const auto& [path, contents] : b.photos) {
+        if (deleted.count(path))
+            continue;
+        if (i++ % 2 == 0 && deleted.size() < b.photos.size() / 2)
+            deleted[path] = ModifiedAt(path);
+        else
+            kept.push_back(path);
+    }
+    ASSERT_EQ(deleted.size(), b.photos.size() / 2);
+    for (const auto& [path, time] : deleted)
+        ASSERT_TRUE(fs::remove(path)) << path;
+    const std::string differs = kept.front();
+    std::ofstream(differs, std::ios::binary | std::ios::trunc) << "edited since";
+    std::map<std::string, std::int64_t> keptTimes;
+    for (const std::string& path : kept)
+        keptTimes[path] = ModifiedAt(path);
+
+    // The catalogue comes from the discs: the data folder given holds none.
+    using StandardDiscTools::Quoted;
+    std::string output;
+    const int status = StandardDiscTools::Run(std::string(ORVANEL_EXECUTABLE) + " --restore " + Quoted(set[2]) + " " +
+                                                  Quoted(set[0]) + " " + Quoted(set[1]) + " --only-missing " +
+                                                  Quoted(pictures) + " --data-dir " + Quoted(b.dir / "empty"),
+                                              output);
+    SCOPED_TRACE(output);
+    EXPECT_EQ(status, 1);
+    for (const auto& [path, time] : deleted) {
+        if (path == onComputer(changed) || path == onComputer(zeroed)) {
+            EXPECT_FALSE(fs::exists(path)) << path;
+            EXPECT_NE(output.find("Not restored from disc 2 of the backup of 7 December 2026 (label 07122026_1_2OF3): " +
+                                  fs::path(path).lexically_relative(pictures).string()),
+                      std::string::npos)
+                << path;
+            continue;
+        }
+        EXPECT_EQ(TempDir::Read(path), b.photos[path]) << path;
+        EXPECT_EQ(ModifiedAt(path), time) << path;
+    }
+    // Nothing that was there changed; the disc's copy of the one that differs lies beside it.
+    for (const std::string& path : kept) {
+        EXPECT_EQ(ModifiedAt(path), keptTimes[path]) << path;
+        if (path != differs) {
+            EXPECT_EQ(TempDir::Read(path), b.photos[path]) << path;
+        }
+    }
+    EXPECT_EQ(TempDir::Read(differs), "edited since");
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(fs::path(differs).parent_path()))
+        if (entry.path().filename().string().rfind(fs::path(differs).stem().string() + " (from disc ", 0) == 0)
+            beside.push_back(entry.path());
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_EQ(TempDir::Read(beside[0]), b.photos[differs]);
+    EXPECT_NE(output.find(std::to_string(deleted.size() - 2 + 1) + " restored, " + std::to_string(kept.size() - 1) +
+                          " already there, 2 not restorable."),
+              std::string::npos);
+
+    // The check of the damaged image names both.
+    EXPECT_EQ(StandardDiscTools::Run(std::string(ORVANEL_EXECUTABLE) + " --check " + Quoted(disc2), output), 1);
+    EXPECT_NE(output.find(changed.path), std::string::npos) << output;
+    EXPECT_NE(output.find(zeroed.path), std::string::npos) << output;
+}

@@ -57,7 +57,7 @@ TEST(CommandLine, HelpListsTheOptionsAndEndsWell) {
         for (const char* listed :
              {"-h, --help", "--version", "--data-dir DIR", "--print-cover KIND", "cd, slim-cd, dvd or slim-dvd",
               "--title TEXT", "--photos DIR", "--pdf FILE", "--printer NAME", "--check SOURCE", "--report FILE",
-              "-platform"})
+              "--restore SOURCE", "--to DIR", "--only-missing PHOTOFOLDER", "--find TEXT", "-platform"})
             EXPECT_TRUE(Contains(line.Output(), listed)) << listed << " is not in\n" << line.Output();
     }
     // It reads well on an 80-column terminal (and in the man page made from it).
@@ -73,7 +73,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), named); it != std::sregex_iterator(); ++it)
         options.insert((*it)[3].str());
-    EXPECT_EQ(options.size(), 10u);
+    EXPECT_EQ(options.size(), 14u);
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
         const CommandLine line = Parse({"--" + option, "value"});
@@ -112,6 +112,17 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"--check", "a.iso", "--print-cover", "cd", "--title", "x", "--pdf", "a.pdf"},
          "give either --check or --print-cover"},
         {{"--check", "a.iso", "--title", "x"}, "--title goes with --print-cover"},
+        {{"--to", "out"}, "--to goes with --restore"},
+        {{"--only-missing", "Photos"}, "--only-missing goes with --restore"},
+        {{"--restore"}, "--restore needs a value"},
+        {{"--restore="}, "--restore needs disc images, folders or drives"},
+        {{"--restore", "a.iso", "--to", "out", "--only-missing", "Photos"}, "give either --to or --only-missing"},
+        {{"--restore", "a.iso", "--to="}, "--to needs a folder"},
+        {{"--restore", "a.iso", "--check", "b.iso"}, "give either --check or --restore"},
+        {{"--find", "beach", "--restore", "a.iso"}, "give either --restore or --find"},
+        {{"--find", " "}, "--find needs a text to look for"},
+        {{"--find", "beach", "stray"}, "unexpected argument: stray"},
+        {{"--check", "a.iso", "b.iso"}, "unexpected argument: b.iso"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -128,6 +139,34 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         EXPECT_TRUE(Contains(line.Output(), "Try 'orvanel --help'")) << line.Output();
         EXPECT_FALSE(Contains(line.Output(), "Options:"));
     }
+}
+
+// --restore takes its sources in the order given, wherever they stand on the line, and a folder to restore into.
+TEST(CommandLine, ReadsARestore) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> sources;
+        std::string target;
+        bool onlyMissing;
+    } cases[] = {
+        {{"--restore", "3.iso"}, {"3.iso"}, "", false},
+        {{"--restore", "3.iso", "1.iso", "/media/disc2", "--to", "out"}, {"3.iso", "1.iso", "/media/disc2"}, "out", false},
+        {{"--only-missing=Photos", "--restore", "3.iso", "1.iso"}, {"3.iso", "1.iso"}, "Photos", true},
+        {{"--restore", "3.iso", "--only-missing", "Photos", "2.iso", "--data-dir", "/tmp/d"}, {"3.iso", "2.iso"},
+         "Photos", true},
+    };
+    for (const auto& c : cases) {
+        const CommandLine line = Parse(c.args);
+        ASSERT_EQ(line.What(), CommandLine::Action::Restore) << line.Output();
+        EXPECT_EQ(line.RestoreRequested().sources, c.sources);
+        EXPECT_EQ(line.RestoreRequested().target, c.target);
+        EXPECT_EQ(line.RestoreRequested().onlyMissing, c.onlyMissing);
+        EXPECT_EQ(line.QtArguments(), std::vector<std::string>{"orvanel"});
+    }
+    const CommandLine find = Parse({"--find", "Strand Café", "--data-dir", "/tmp/d"});
+    ASSERT_EQ(find.What(), CommandLine::Action::Find);
+    EXPECT_EQ(find.FindRequested().text, "Strand Café");
+    EXPECT_EQ(find.DataFolder(), "/tmp/d");
 }
 
 TEST(CommandLine, DataDirPutsEverythingWrittenIntoThatFolder) {
