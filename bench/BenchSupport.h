@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <fcntl.h>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +28,47 @@ inline std::string MakeTempFolder(const char* prefix = "orvanel-bench") {
         std::exit(1);
     }
     return pattern;
+}
+
+// `text` quoted for the shell.
+inline std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Reads a file once, so that both sides find it in the page cache; its size, or -1.
+inline std::int64_t ReadThrough(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    std::vector<char> buffer(4 << 20);
+    std::int64_t total = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        total += got;
+    }
+    ::close(fd);
+    return total;
+}
+
+// Removes a folder osirrox extracted into.
+inline void RemoveFolder(const std::string& folder) {
+    // osirrox makes what it extracts read-only: the owner may write again first.
+    std::error_code ec;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ec);
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec); !ec && it != std::filesystem::recursive_directory_iterator();
+         it.increment(ec)) {
+        std::error_code ignored;
+        if (!it->is_symlink(ignored))
+            std::filesystem::permissions(it->path(), std::filesystem::perms::owner_write, std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(folder, ec);
 }
 
 } // namespace bench

@@ -23,32 +23,11 @@ namespace fs = std::filesystem;
 
 using bench::Clock;
 using bench::SecondsSince;
+using bench::Quoted;
+using bench::ReadThrough;
+using bench::RemoveFolder;
 
-std::string Quoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
-// Reads a file once, so that both sides find it in the page cache; its size, or -1.
-std::int64_t ReadThrough(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    std::vector<char> buffer(4 << 20);
-    std::int64_t total = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        total += got;
-    }
-    ::close(fd);
-    return total;
-}
 
 // The extracted files, as sha256sum gets them, read once; their bytes.
 std::int64_t WarmFiles(const std::string& folder) {
@@ -61,18 +40,6 @@ std::int64_t WarmFiles(const std::string& folder) {
     return bytes;
 }
 
-void RemoveFolder(const std::string& folder) {
-    // osirrox makes what it extracts read-only: the owner may write again first.
-    std::error_code ec;
-    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, ec);
-    for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        std::error_code ignored;
-        if (!it->is_symlink(ignored))
-            fs::permissions(it->path(), fs::perms::owner_write, fs::perm_options::add, ignored);
-    }
-    fs::remove_all(folder, ec);
-}
 
 } // namespace
 

@@ -61,6 +61,7 @@ int BenchIso(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
 int BenchThumbs(const std::vector<std::string>& args);
 int BenchVerify(const std::vector<std::string>& args);
+int BenchRestore(const std::vector<std::string>& args);
 int BenchFind(const std::vector<std::string>& args);
 
 namespace {
@@ -82,6 +83,7 @@ const std::map<std::string, Command>& Commands() {
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
         {"find", {BenchFind, "find N [QUERY...]  the find page of N made-up photos, searched in Chromium"}},
         {"verify", {BenchVerify, "verify IMAGE.iso   check an image against its checksum list, beside sha256sum"}},
+        {"restore", {BenchRestore, "restore IMAGE DIR  restore every photograph of an image, beside osirrox"}},
     };
     return commands;
 }
