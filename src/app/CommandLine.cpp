@@ -135,7 +135,8 @@ std::string CommandLine::HelpText() {
         std::string left = "  ";
         left += option.shortName ? std::string("-") + option.shortName + ", " : std::string("    ");
         left += std::string("--") + option.name + (option.value ? std::string(" ") + option.value : "");
-        left += std::string(left.size() < column ? column - left.size() : 1, ' ');
+        // An option too long for its column has its text start on the next line.
+        left += left.size() < column ? std::string(column - left.size(), ' ') : "\n" + std::string(column, ' ');
         help += left + Wrapped(option.help, 80 - column, std::string(column, ' ')) + "\n";
     }
     help += "\n" +

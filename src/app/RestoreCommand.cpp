@@ -1,5 +1,6 @@
 #include "app/RestoreCommand.h"
 
+#include "base/SystemClock.h"
 #include "burn/libburn/check/DriveBlockSource.h"
 #include "burn/libburn/drive/LibburnDrive.h"
 #include "burn/libburn/drive/LibrarySession.h"
@@ -91,12 +92,11 @@ private:
     std::size_t next_ = 0;
 };
 
+// "2026-12-13".
 std::string Today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
+    const CalendarDate today = SystemClock().Today();
     char text[16];
-    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.year, today.month, today.day);
     return text;
 }
 

@@ -1,13 +1,11 @@
 // Reading whole discs file by file (DiscFileTable, DiscFileCheck) on real images: made by Orvanel's recording layer
 // through its disc-image drive, made by xorriso without a checksum list, damaged byte by byte or block by block
 // (UnreadableBlockSource), and as a mounted disc's folder. Verdicts are compared with osirrox and sha256sum.
-#include "burn/BurnEvents.h"
-#include "burn/libburn/LibburnRecordingLibrary.h"
 #include "burn/libburn/drive/LibrarySession.h"
 #include "discread/DiscFileCheck.h"
 #include "discread/DiscFileTable.h"
 #include "discread/ImageFileBlockSource.h"
-#include "support/FixedClock.h"
+#include "support/DiscImageDrive.h"
 #include "support/RandomBytes.h"
 #include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
@@ -60,23 +58,10 @@ protected:
                   {"Orvanel Catalogue/catalogue.txt", "# catalogue\n"}};
         for (const auto& [path, contents] : photos)
             temp->Write("tree/" + path, contents);
-        const FixedClock clock{{1, 2, 2025}};
-        DiscImageSettings settings;
-        settings.folder = *temp / "Disc Images";
-        settings.clock = &clock;
-        auto library = std::make_unique<LibburnRecordingLibrary>(settings);
-        ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
-        ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
-        BurnEvents events(*library);
-        ASSERT_EQ(library->CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
-        AddDirParams params;
-        params.sourceFolder = *temp / "tree";
-        params.recurse = true;
-        ASSERT_EQ(library->AddDir(params), RecordingLibrary::kOk);
-        ASSERT_EQ(library->Burn(), RecordingLibrary::kOk);
-        ASSERT_EQ(events.WaitForEnd(), "");
+        const std::string written = WriteDiscImage(*temp / "tree", *temp / "Disc Images");
+        ASSERT_FALSE(written.empty());
         image = *temp / "good.iso";
-        fs::copy_file(library->LastImagePath(), image);
+        fs::copy_file(written, image);
     }
     static void TearDownTestSuite() { temp.reset(); }
 

@@ -1,12 +1,10 @@
 // The disc readers a restore reads through, on real images made by Orvanel's recording layer through its
 // disc-image drive: whole, with blocks that cannot be read, cut short, deleted while read, and as a disc's folder.
 #include "base/Sha256.h"
-#include "burn/BurnEvents.h"
-#include "burn/libburn/LibburnRecordingLibrary.h"
 #include "burn/libburn/drive/LibrarySession.h"
 #include "discread/ImageFileBlockSource.h"
 #include "restore/core/DiscReadSource.h"
-#include "support/FixedClock.h"
+#include "support/DiscImageDrive.h"
 #include "support/RandomBytes.h"
 #include "support/StandardDiscTools.h"
 #include "support/TempDir.h"
@@ -53,27 +51,10 @@ protected:
         photos = {{kBig, RandomBytes(600 * 1024 + 77, 1)}, {kSmall, RandomBytes(5000, 2)}};
         for (const auto& [path, contents] : photos)
             temp->Write("tree/" + path, contents);
-        const FixedClock clock{{1, 2, 2025}};
-        DiscImageSettings settings;
-        settings.folder = *temp / "Disc Images";
-        settings.clock = &clock;
-        auto library = std::make_unique<LibburnRecordingLibrary>(settings);
-        ASSERT_EQ(library->Initialize(), RecordingLibrary::kInitialized);
-        ASSERT_EQ(library->SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
-        BurnEvents events(*library);
-        ASSERT_EQ(library->CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
-        ProjectOptions options;
-        ASSERT_EQ(library->GetOptions(options), RecordingLibrary::kOk);
-        options.label = kLabel;
-        ASSERT_EQ(library->SetOptions(options), RecordingLibrary::kOk);
-        AddDirParams params;
-        params.sourceFolder = *temp / "tree";
-        params.recurse = true;
-        ASSERT_EQ(library->AddDir(params), RecordingLibrary::kOk);
-        ASSERT_EQ(library->Burn(), RecordingLibrary::kOk);
-        ASSERT_EQ(events.WaitForEnd(), "");
+        const std::string written = WriteDiscImage(*temp / "tree", *temp / "Disc Images", kLabel);
+        ASSERT_FALSE(written.empty());
         image = *temp / "good.iso";
-        fs::copy_file(library->LastImagePath(), image);
+        fs::copy_file(written, image);
     }
     static void TearDownTestSuite() { temp.reset(); }
 
@@ -83,6 +64,17 @@ protected:
         const std::string copy = dir / name;
         fs::copy_file(image, copy);
         return copy;
+    }
+
+    // The files of the good image extracted by osirrox into `folder`, writable.
+    static void Extract(const std::string& folder) {
+        std::string output;
+        ASSERT_EQ(StandardDiscTools::Run("osirrox -indev " + StandardDiscTools::Quoted(image) + " -extract / " +
+                                             StandardDiscTools::Quoted(folder) + " && chmod -R u+w " +
+                                             StandardDiscTools::Quoted(folder),
+                                         output),
+                  0)
+            << output;
     }
 
     static std::map<std::string, Restore::DiscFile> ByPath(Restore::RestoreSource& source) {
@@ -113,11 +105,7 @@ TEST_F(DiscReadSourceTest, GivesEveryFileWithItsChecksumTimeAndBytes) {
     EXPECT_NE(output.find("Volume Id    : " + disc.Label()), std::string::npos) << output;
 
     const std::string folder = dir / "01022025_1_1OF1";
-    ASSERT_EQ(StandardDiscTools::Run("osirrox -indev " + StandardDiscTools::Quoted(image) + " -extract / " +
-                                         StandardDiscTools::Quoted(folder),
-                                     output),
-              0)
-        << output;
+    Extract(folder);
     Restore::DiscFolderSource mounted(folder);
     ASSERT_TRUE(mounted.Open(error)) << error;
     EXPECT_EQ(mounted.Label(), "01022025_1_1OF1");
@@ -213,13 +201,7 @@ TEST_F(DiscReadSourceTest, ADiscThatWentAwayIsGone) {
     EXPECT_NE(read.detail.find(copy), std::string::npos) << read.detail;
 
     const std::string folder = dir / "mounted";
-    std::string output;
-    ASSERT_EQ(StandardDiscTools::Run("osirrox -indev " + StandardDiscTools::Quoted(image) + " -extract / " +
-                                         StandardDiscTools::Quoted(folder) + " && chmod -R u+w " +
-                                         StandardDiscTools::Quoted(folder),
-                                     output),
-              0)
-        << output;
+    Extract(folder);
     Restore::DiscFolderSource mounted(folder);
     ASSERT_TRUE(mounted.Open(error)) << error;
     EXPECT_EQ(mounted.Label(), "");
