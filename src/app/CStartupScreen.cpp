@@ -14,6 +14,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorder, QWidget* parent)
@@ -36,8 +37,17 @@ CStartupScreen::CStartupScreen(WizardContext& context, RecordingLibrary& recorde
     welcome->setWordWrap(true);
     welcome->setStyleSheet(QStringLiteral("color: #666666;"));
     welcome->setText(QStringLiteral("Welcome to Orvanel.\n\nVisit our web site for news, special offers and updates."
-                                    "\n\nClick 'Next' to continue."));
+                                    "\n\nChoose what to do and click 'Next' to continue."));
     layout->addWidget(welcome, 1);
+
+    backup_ = new QRadioButton(QStringLiteral("&Back up my photographs"), this);
+    backup_->setObjectName(QStringLiteral("backupChoice"));
+    backup_->setChecked(true);
+    restore_ = new QRadioButton(QStringLiteral("&Check or restore from my backup discs"), this);
+    restore_->setObjectName(QStringLiteral("restoreChoice"));
+    layout->addWidget(backup_);
+    layout->addWidget(restore_);
+    layout->addSpacing(8);
 
     auto* link = new LinkButton(QStringLiteral("Visit our website at %1").arg(QLatin1String(kApplicationUrl)),
                                 QLatin1String(kApplicationUrl), this);
@@ -65,6 +75,7 @@ StepResult CStartupScreen::RunStep(const std::string&) {
 }
 
 void CStartupScreen::OnNext() {
+    context_.run.path = restore_->isChecked() ? WizardPath::Restore : WizardPath::Backup;
     // The recording layer starts here; without a writer Orvanel cannot make a backup and ends.
     if (DriveSelection(recorder_, context_.messages).StartLibrary(LayerRunner(this)))
         accept();

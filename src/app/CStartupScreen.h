@@ -7,8 +7,11 @@
 #include <QDialog>
 
 class QPushButton;
+class QRadioButton;
 
-// The welcome: greets the user; Next is the only way on (Escape and the close request are ignored).
+// The welcome: greets the user and lets them choose the way: "Back up my photographs" (the default) or "Check or
+// restore from my backup discs" (BackupRun::path). Next is the only way on (Escape and the close request are
+// ignored).
 class CStartupScreen : public QDialog, public WizardStep {
     Q_OBJECT
 public:
@@ -30,4 +33,6 @@ private:
     WizardContext& context_;
     RecordingLibrary& recorder_;
     QPushButton* next_ = nullptr;
+    QRadioButton* backup_ = nullptr;
+    QRadioButton* restore_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "base/FolderBrowser.h"
 #include "base/MessageService.h"
 #include "burn/core/RecordingLibrary.h"
+#include "app/DiscOpening.h"
 #include "app/StepServices.h"
 #include "burn/ui/RecordingEvents.h"
 #include "stepkit/WizardContext.h"
@@ -57,6 +58,8 @@ private:
     RecordingLibrary& recorder_;
     // The recording layer's events, handed to the GUI thread for the steps that write.
     RecordingEvents events_;
+    // Opens the discs the restore steps read.
+    LibburnDiscOpener discs_;
     BackupRun run_;
     WizardContext context_;
     StepServices services_;

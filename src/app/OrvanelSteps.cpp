@@ -10,6 +10,9 @@
 #include "covers/ui/CCreateCovers.h"
 #include "covers/ui/CoverMontageStep.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
+#include "restore/ui/CChooseRestoreSource.h"
+#include "restore/ui/CRestoreDiscs.h"
+#include "restore/ui/CRestoreDone.h"
 #include "wizard/WizardSteps.h"
 
 namespace {
@@ -115,6 +118,16 @@ const StepRow kSteps[] = {
     {.id = StepId::Covers,
      .ok = StepId::Exit, .back = StepId::Done,
      .make = MakeStep<CCreateCovers>},
+    // Checking and restoring from backup discs.
+    {.id = StepId::RestoreFrom, .path = WizardPath::Restore,
+     .ok = StepId::Restore, .back = StepId::Exit,
+     .make = MakeStep<CChooseRestoreSource>},
+    {.id = StepId::Restore, .path = WizardPath::Restore,
+     .ok = StepId::RestoreDone, .back = StepId::RestoreFrom,
+     .make = MakeStep<CRestoreDiscs>},
+    {.id = StepId::RestoreDone, .path = WizardPath::Restore,
+     .ok = StepId::Exit, .back = StepId::RestoreFrom, // Back: "Other discs"
+     .make = MakeStep<CRestoreDone>},
 };
 // clang-format on
 

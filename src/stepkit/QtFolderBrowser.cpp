@@ -4,6 +4,7 @@
 #include "stepkit/UiText.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -18,4 +19,18 @@ bool QtFolderBrowser::Browse(const std::string& prompt, const std::string& start
         return false;
     chosen = RawPath(folder);
     return true;
+}
+
+bool QtFolderBrowser::BrowseFiles(const std::string& prompt, const std::string& start, const std::string& filter,
+                                  std::vector<std::string>& chosen) {
+    QString from = QPath(start);
+    if (from.isEmpty())
+        from = QDir::homePath();
+    QWidget* owner = QApplication::activeModalWidget();
+    const FocusReturn focusBack(owner);
+    const QStringList files = QFileDialog::getOpenFileNames(owner, Qs(prompt), from, Qs(filter));
+    chosen.clear();
+    for (const QString& file : files)
+        chosen.push_back(RawPath(file));
+    return !chosen.empty();
 }

@@ -11,7 +11,10 @@
 
 // The ways through the wizard. The welcome leads to the first step of the way the user chose; each way numbers its
 // steps from 1.
-enum class WizardPath { Backup };
+enum class WizardPath { Backup, Restore };
+
+// What the restore path reads discs from.
+enum class RestoreMedium { Images, Folder, Drive };
 
 // What the steps of one run hand to each other: the choices and flags the wizard driver reads and writes, and the
 // lists of the backup. One instance lives for the whole run, so they survive while the user goes back and forth.
@@ -52,6 +55,14 @@ public:
     bool printCover = false;
     // Cover-image step: its montages are made.
     bool coverImagesFinished = false;
+
+    // Restore path, source step: what to read, in the order given: disc image files, a mounted disc's folder, or a
+    // drive's address; further discs of a set are asked for in the same kind.
+    std::vector<std::string> restoreSources;
+    RestoreMedium restoreMedium = RestoreMedium::Images;
+    // Restore path, restore step: where it restored to, and what it did, in plain words, for the done step.
+    std::string restoredInto;
+    std::string restoreSummary;
 
     // Folder and backup-type steps: every photograph of the designated folder as their last listing found it
     // (full paths, in listing order). The pending list file holds the same list, for what persists between runs.

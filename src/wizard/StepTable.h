@@ -9,8 +9,23 @@
 #include <span>
 #include <string>
 
-// Every step of the wizard, in the order a backup meets them, and the exit.
-enum class StepId { Welcome, Folder, BackupType, PhotoIndex, Drive, Burn, Done, CoverImages, Covers, Exit };
+// Every step of the wizard, in the order a backup meets them, then the steps of checking and restoring discs, and
+// the exit.
+enum class StepId {
+    Welcome,
+    Folder,
+    BackupType,
+    PhotoIndex,
+    Drive,
+    Burn,
+    Done,
+    CoverImages,
+    Covers,
+    RestoreFrom,
+    Restore,
+    RestoreDone,
+    Exit
+};
 
 class WizardSteps;
 // What a step is made with. The application defines it: the driver never makes a step.

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-// Answers the folder chooser from a script: each call takes the next answer ("" = cancelled).
+// Answers the folder chooser from a script: each call takes the next answer ("" = cancelled); the file chooser
+// from a script of its own (an empty list = cancelled).
 class ScriptedFolderBrowser : public FolderBrowser {
 public:
     void Answer(const std::string& folder) { answers_.push_back(folder); }
@@ -22,10 +23,24 @@ public:
         answers_.pop_front();
         return !chosen.empty();
     }
-    bool AllUsed() const { return answers_.empty(); }
+    void AnswerFiles(std::vector<std::string> files) { fileAnswers_.push_back(std::move(files)); }
+    bool BrowseFiles(const std::string& prompt, const std::string& start, const std::string&,
+                     std::vector<std::string>& chosen) override {
+        starts.push_back(start);
+        prompts.push_back(prompt);
+        if (fileAnswers_.empty()) {
+            ADD_FAILURE() << "unscripted file chooser";
+            return false;
+        }
+        chosen = fileAnswers_.front();
+        fileAnswers_.pop_front();
+        return !chosen.empty();
+    }
+    bool AllUsed() const { return answers_.empty() && fileAnswers_.empty(); }
     std::vector<std::string> starts;
     std::vector<std::string> prompts;
 
 private:
     std::deque<std::string> answers_;
+    std::deque<std::vector<std::string>> fileAnswers_;
 };

@@ -1,5 +1,7 @@
 #include "restore/core/SetRestore.h"
 
+#include "restore/core/DiscSet.h"
+
 #include "disclayout/DiscLayout.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "restore/core/CatalogueSearch.h"
@@ -26,7 +28,6 @@ private:
     std::FILE* file_;
 };
 
-std::string Label(const DiscId& disc) { return disc.label.empty() ? std::string("no label") : "label " + disc.label; }
 
 auto Order(const DiscId& disc) { return std::tie(disc.date, disc.backup, disc.disc); }
 
@@ -112,7 +113,7 @@ std::string SetReport::Summary() const {
     if (!notRestored.empty()) {
         text += "\n" + count(notRestored.size()) + " could not be restored:";
         for (const Missed& missed : notRestored)
-            text += "\n- on " + DiscInWords(missed.disc) + " (" + Label(missed.disc) + "): " + missed.what.text;
+            text += "\n- on " + DiscInWords(missed.disc) + " (" + LabelInWords(missed.disc) + "): " + missed.what.text;
     }
     return text;
 }
@@ -149,7 +150,7 @@ std::optional<DiscRequest> SetRestore::NextRequest() const {
         DiscRequest request;
         request.disc = needed.disc;
         request.photos = static_cast<int>(needed.entries.size());
-        request.prompt = "Please insert " + DiscInWords(needed.disc) + " (" + Label(needed.disc) + ").";
+        request.prompt = "Please insert " + DiscInWords(needed.disc) + " (" + LabelInWords(needed.disc) + ").";
         request.problem = problem_;
         return request;
     }

@@ -1,0 +1,77 @@
+#include "restore/core/DiscSet.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Restore {
+
+std::string LabelInWords(const DiscId& disc) {
+    return disc.label.empty() ? std::string("no label") : "label " + disc.label;
+}
+
+bool FullestCatalogue(const std::vector<GivenDisc>& discs, const std::string& catalogueFile, CatalogueRows& rows) {
+    std::string scratch = (std::filesystem::temp_directory_path() / "orvanel-restore-XXXXXX").string();
+    const bool madeScratch = ::mkdtemp(scratch.data()) != nullptr;
+    bool found = false;
+    for (const GivenDisc& disc : discs) {
+        CatalogueRows carried;
+        std::string error;
+        if (madeScratch && disc.source && LoadDiscCatalogue(*disc.source, scratch, carried, error) &&
+            (!found || carried.photos.size() > rows.photos.size())) {
+            rows = std::move(carried);
+            found = true;
+        }
+    }
+    if (madeScratch)
+        ::rmdir(scratch.c_str());
+    std::string error;
+    struct stat info {};
+    if (!found && !catalogueFile.empty() && ::stat(catalogueFile.c_str(), &info) == 0)
+        found = LoadCatalogue(catalogueFile, rows, error);
+    return found;
+}
+
+SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs) {
+    SetPlan plan;
+    std::vector<DiscId> ids;
+    for (const GivenDisc& disc : discs) {
+        const std::string label = disc.source->Label();
+        DiscId id = ParseLabel(label).value_or(DiscId{});
+        id.label = label;
+        ids.push_back(id);
+    }
+    for (std::size_t i = 0; i < discs.size() && catalogued && !plan.backup; ++i)
+        for (const BackupCatalogue::Backup& known : rows.backups)
+            if (!plan.backup && ids[i].disc > 0 && known.date == ids[i].date && known.number == ids[i].backup)
+                plan.backup = known;
+
+    if (!plan.backup) {
+        // Discs no catalogue knows: what they hold below the folder at their root.
+        for (std::size_t i = 0; i < discs.size(); ++i) {
+            plan.ofTheSet.push_back(i);
+            for (Entry& entry : PhotosOnDisc(discs[i].source->Files()))
+                plan.chosen.push_back({ids[i], std::move(entry)});
+        }
+        return plan;
+    }
+    std::vector<int> numbers;
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        const DiscId& id = ids[i];
+        if (id.disc > 0 && id.date == plan.backup->date && id.backup == plan.backup->number) {
+            plan.ofTheSet.push_back(i);
+            numbers.push_back(id.disc);
+            continue;
+        }
+        plan.leftOut.push_back(discs[i].given + " is not a disc of the backup of " + plan.backup->date + " (" +
+                               (id.disc > 0 ? "it is " + DiscInWords(id) + ", " : std::string()) + LabelInWords(id) +
+                               "); it is left out.");
+    }
+    for (Chosen& one : WholeBackup(rows, plan.backup->id))
+        if (std::find(numbers.begin(), numbers.end(), one.disc.disc) != numbers.end())
+            plan.chosen.push_back(std::move(one));
+    return plan;
+}
+
+} // namespace Restore

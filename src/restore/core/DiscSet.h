@@ -1,0 +1,59 @@
+#pragma once
+
+#include "restore/core/RestoreEntry.h"
+#include "restore/core/RestoreSource.h"
+#include "restore/core/SetRestore.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The discs a user hands a restore (disc image files, mounted discs' folders, drives), what catalogue they come
+// with, and what is restored from them: shared by `orvanel --restore` and the wizard's restore steps.
+namespace Restore {
+
+// A disc opened for reading; it keeps whatever the reader needs (the image file, the drive) while it lives.
+class OpenedDisc {
+public:
+    virtual ~OpenedDisc() = default;
+    virtual RestoreSource& Source() = 0;
+};
+
+// Opens what the user named: a disc image file, a folder (a mounted disc) or a drive's address. The application
+// implements it over the disc reader and the recording layer. Opening a drive reaches the drive: off the GUI thread.
+class DiscOpener {
+public:
+    virtual ~DiscOpener() = default;
+    // Nothing, with the reason in plain words naming `given`, when it cannot be opened.
+    virtual std::unique_ptr<OpenedDisc> Open(const std::string& given, std::string& error) = 0;
+};
+
+// A disc the user handed in, opened.
+struct GivenDisc {
+    std::string given;
+    RestoreSource* source = nullptr;
+};
+
+// The fullest copy of the catalogue the discs carry (read by way of a scratch folder of its own), else the one in
+// `catalogueFile` when there is one; false when there is none.
+bool FullestCatalogue(const std::vector<GivenDisc>& discs, const std::string& catalogueFile, CatalogueRows& rows);
+
+// What a restore of the given discs does.
+struct SetPlan {
+    // The backup: that of the first disc the catalogue knows; nothing when it knows none of them.
+    std::optional<BackupCatalogue::Backup> backup;
+    // The given discs of that backup, in the order given (indexes into the discs); without a backup, every disc.
+    std::vector<std::size_t> ofTheSet;
+    // A line for each disc left out: "X is not a disc of the backup of 2026-12-13 (it is ...); it is left out."
+    std::vector<std::string> leftOut;
+    // Every photograph of the discs of the set; without a catalogue, what each disc holds (PhotosOnDisc), known by
+    // its disc's label.
+    std::vector<Chosen> chosen;
+};
+SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs);
+
+// "label 13122026_2_3OF3", or "no label".
+std::string LabelInWords(const DiscId& disc);
+
+} // namespace Restore
