@@ -33,7 +33,7 @@ bool FullestCatalogue(const std::vector<GivenDisc>& discs, const std::string& ca
     return found;
 }
 
-SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs) {
+SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs, bool wholeBackup) {
     SetPlan plan;
     std::vector<DiscId> ids;
     for (const GivenDisc& disc : discs) {
@@ -69,7 +69,7 @@ SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<Gi
                                "); it is left out.");
     }
     for (Chosen& one : WholeBackup(rows, plan.backup->id))
-        if (std::find(numbers.begin(), numbers.end(), one.disc.disc) != numbers.end())
+        if (wholeBackup || std::find(numbers.begin(), numbers.end(), one.disc.disc) != numbers.end())
             plan.chosen.push_back(std::move(one));
     return plan;
 }

@@ -47,11 +47,12 @@ struct SetPlan {
     std::vector<std::size_t> ofTheSet;
     // A line for each disc left out: "X is not a disc of the backup of 2026-12-13 (it is ...); it is left out."
     std::vector<std::string> leftOut;
-    // Every photograph of the discs of the set; without a catalogue, what each disc holds (PhotosOnDisc), known by
-    // its disc's label.
+    // Every photograph of the discs of the set given (of every disc of the backup with `wholeBackup`); without a
+    // catalogue, what each disc holds (PhotosOnDisc), known by its disc's label.
     std::vector<Chosen> chosen;
 };
-SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs);
+SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs,
+                bool wholeBackup = false);
 
 // "label 13122026_2_3OF3", or "no label".
 std::string LabelInWords(const DiscId& disc);

@@ -34,7 +34,7 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
     folderEdit_ = new QLineEdit(this);
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
     folderEdit_->setAccessibleName(QStringLiteral("The disc's folder"));
-    auto* choose = new QPushButton(QStringLiteral("C&hoose folder..."), this);
+    auto* choose = new QPushButton(QStringLiteral("Choose f&older..."), this);
     choose->setObjectName(QStringLiteral("chooseFolderButton"));
     drive_ = new QRadioButton(QStringLiteral("The disc in the &drive:"), this);
     drive_->setObjectName(QStringLiteral("driveChoice"));

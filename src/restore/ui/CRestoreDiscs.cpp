@@ -32,7 +32,7 @@ CRestoreDiscs::CRestoreDiscs(WizardContext& context, Restore::DiscOpener& opener
     SetMessage(QStringLiteral("Orvanel never overwrites a file: a photograph that is there already and the same is "
                               "left as it is, and one that differs gets the disc's copy beside it."));
 
-    newFolder_ = new QRadioButton(QStringLiteral("Into a &new folder:"), this);
+    newFolder_ = new QRadioButton(QStringLiteral("Into a ne&w folder:"), this);
     newFolder_->setObjectName(QStringLiteral("newFolderChoice"));
     newFolder_->setChecked(true);
     target_ = new QLineEdit(this);
@@ -147,7 +147,7 @@ bool CRestoreDiscs::OpenChosen() {
         }
         const bool catalogued = Restore::FullestCatalogue(given_, catalogueFile, rows_);
         if (!given_.empty())
-            plan_ = Restore::PlanSet(rows_, catalogued, given_);
+            plan_ = Restore::PlanSet(rows_, catalogued, given_, true);
     });
     return !given_.empty();
 }
