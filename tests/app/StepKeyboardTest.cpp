@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyboardCase{"Welcome",
                      [](TestWizard& w) { return std::make_unique<CStartupScreen>(w.context, w.recorder); },
                      NoPreparation,
-                     {"nextButton", "websiteLink"}},
+                     {"backupChoice", "websiteLink", "nextButton"}},
         KeyboardCase{"Folder",
                      Make<CChooseFiles>(),
                      NoPreparation,
