@@ -127,7 +127,7 @@ TEST(RestoreWizard, AWrongDiscIsNamedAndTheRightOneAskedForAgain) {
     EXPECT_EQ(TempDir::Read(run.target + "/2019/b.jpg"), "bbbbbb");
     EXPECT_EQ(app.Run().restoreSummary,
               "2 photographs restored.\n" + other +
-                  " is not a disc of the backup of 2027-01-30 (it is disc 1 of the backup of 12 November 2026, label "
+                  " is not a disc of the backup of 30 January 2027 (it is disc 1 of the backup of 12 November 2026, label "
                   "12112026_1_1OF1); it is left out.");
     std::vector<std::string> questions;
     for (const ScriptedMessages::Shown& shown : run.messages.shown)

@@ -1,5 +1,7 @@
 #include "restore/core/DiscSet.h"
 
+#include "base/DateText.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
@@ -64,7 +66,7 @@ SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<Gi
             numbers.push_back(id.disc);
             continue;
         }
-        plan.leftOut.push_back(discs[i].given + " is not a disc of the backup of " + plan.backup->date + " (" +
+        plan.leftOut.push_back(discs[i].given + " is not a disc of the backup of " + DateInWords(plan.backup->date) + " (" +
                                (id.disc > 0 ? "it is " + DiscInWords(id) + ", " : std::string()) + LabelInWords(id) +
                                "); it is left out.");
     }

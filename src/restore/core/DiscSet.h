@@ -45,7 +45,7 @@ struct SetPlan {
     std::optional<BackupCatalogue::Backup> backup;
     // The given discs of that backup, in the order given (indexes into the discs); without a backup, every disc.
     std::vector<std::size_t> ofTheSet;
-    // A line for each disc left out: "X is not a disc of the backup of 2026-12-13 (it is ...); it is left out."
+    // A line for each disc left out: "X is not a disc of the backup of 13 December 2026 (it is ...); it is left out."
     std::vector<std::string> leftOut;
     // Every photograph of the discs of the set given (of every disc of the backup with `wholeBackup`); without a
     // catalogue, what each disc holds (PhotosOnDisc), known by its disc's label.

@@ -1,5 +1,6 @@
 #include "restore/ui/CRestoreDiscs.h"
 
+#include "base/DateText.h"
 #include "base/ListedLines.h"
 #include "stepkit/Task.h"
 #include "stepkit/UiText.h"
@@ -10,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -53,6 +55,14 @@ CRestoreDiscs::CRestoreDiscs(WizardContext& context, Restore::DiscOpener& opener
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("statusText"));
     status_->setWordWrap(true);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    status_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Several discs left out make more lines than the page has room for: they scroll.
+    auto* statusArea = new QScrollArea(this);
+    statusArea->setObjectName(QStringLiteral("statusArea"));
+    statusArea->setWidget(status_);
+    statusArea->setWidgetResizable(true);
+    statusArea->setFrameShape(QFrame::NoFrame);
 
     Body()->addWidget(newFolder_);
     Body()->addWidget(target_);
@@ -64,7 +74,7 @@ CRestoreDiscs::CRestoreDiscs(WizardContext& context, Restore::DiscOpener& opener
     Body()->addLayout(row);
     Body()->addWidget(bar_);
     Body()->addWidget(counts_);
-    Body()->addWidget(status_, 1);
+    Body()->addWidget(statusArea, 1);
 
     ticker_ = new QTimer(this);
     ticker_->setInterval(100);
@@ -113,7 +123,7 @@ void CRestoreDiscs::Initialize() {
     std::string found = std::to_string(plan_.chosen.size()) +
                         (plan_.chosen.size() == 1 ? " photograph" : " photographs") + " to restore";
     if (plan_.backup)
-        found += " from the backup of " + plan_.backup->date + " (" + std::to_string(plan_.backup->discs) +
+        found += " from the backup of " + DateInWords(plan_.backup->date) + " (" + std::to_string(plan_.backup->discs) +
                  (plan_.backup->discs == 1 ? " disc)" : " discs)");
     found += ".";
     for (const std::string& line : openErrors_)
