@@ -2,6 +2,7 @@
 #include "catalogue/core/BackupCatalogue.h"
 #include "stepkit/StepFrame.h"
 
+#include "support/AppSession.h"
 #include "support/DiscImageDrive.h"
 #include "support/FixedClock.h"
 #include "support/Screenshot.h"
@@ -12,20 +13,14 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 // The wizard's second way, from the welcome's choice to the end of a restore, on images of the real disc-image
 // drive, walked with the keyboard.
 namespace {
 
-struct RestoreSession {
-    TempDir dir;
-    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
-    ScriptedMessages messages;
-    CountingLauncher help;
-    FixedClock clock{{1, 2, 2027}};
-    ScriptedFolderBrowser folders;
-    SimulatedRecordingLibrary recorder;
+struct RestoreSession : AppSession {
     std::string target = dir / "restored";
 
     // A disc image of `files` (paths below its root and their bytes) labelled `label`.
@@ -38,9 +33,9 @@ struct RestoreSession {
     }
 
     // What a person does with the keyboard: the restore way at the welcome, the images chosen, into `target`,
-    // "Restore now", then Exit; the steps seen are in `walker`.
-    void Walk(Walker*& walker) {
-        walker = new Walker([this](QWidget* w) {
+    // "Restore now", then Exit; the walker keeps the steps seen.
+    std::unique_ptr<Walker> Walk() {
+        return std::make_unique<Walker>([this](QWidget* w) {
             const QString name = w->objectName();
             w->activateWindow();
             if (!QTest::qWaitForWindowActive(w))
@@ -71,9 +66,7 @@ TEST(RestoreWizard, TheWelcomesChoiceLeadsToARestoreOfAnImage) {
     ASSERT_FALSE(image.empty());
     run.folders.AnswerFiles({image});
     OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
-    Walker* walker = nullptr;
-    run.Walk(walker);
-    std::unique_ptr<Walker> owner(walker);
+    const std::unique_ptr<Walker> walker = run.Walk();
 
     EXPECT_FALSE(app.InitInstance());
 
@@ -117,9 +110,7 @@ TEST(RestoreWizard, AWrongDiscIsNamedAndTheRightOneAskedForAgain) {
     run.messages.Answer(MessageService::Answer::Ok); // disc 2 again, the wrong disc named: disc 2 is chosen
     run.folders.AnswerFiles({disc2});
     OrvanelApp app(run.paths, run.messages, run.help, run.folders, run.clock, run.recorder);
-    Walker* walker = nullptr;
-    run.Walk(walker);
-    std::unique_ptr<Walker> owner(walker);
+    const std::unique_ptr<Walker> walker = run.Walk();
 
     EXPECT_FALSE(app.InitInstance());
 

@@ -6,6 +6,7 @@
 #include "stepkit/StepFrame.h"
 #include "wizard/WizardDriver.h"
 
+#include "support/AppSession.h"
 #include "support/FixedClock.h"
 #include "support/ScriptedMessages.h"
 #include "support/SimulatedRecordingLibrary.h"
@@ -24,15 +25,7 @@
 
 namespace {
 
-struct Session {
-    TempDir dir;
-    AppPaths paths = AppPaths::InFolder(dir / "orvanel");
-    ScriptedMessages messages;
-    CountingLauncher help;
-    FixedClock clock{{1, 2, 2027}};
-    ScriptedFolderBrowser folders;
-    SimulatedRecordingLibrary recorder;
-};
+using Session = AppSession;
 
 TEST(WizardRun, FirstRunWalksFromWelcomeToExit) {
     Session run;

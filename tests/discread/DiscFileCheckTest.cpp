@@ -56,12 +56,8 @@ protected:
                   {kSnow, RandomBytes(40000, 2)},
                   {kOdd, RandomBytes(5000, 3)},
                   {"Orvanel Catalogue/catalogue.txt", "# catalogue\n"}};
-        for (const auto& [path, contents] : photos)
-            temp->Write("tree/" + path, contents);
-        const std::string written = WriteDiscImage(*temp / "tree", *temp / "Disc Images");
-        ASSERT_FALSE(written.empty());
-        image = *temp / "good.iso";
-        fs::copy_file(written, image);
+        image = WriteGoodImage(*temp, photos);
+        ASSERT_FALSE(image.empty());
     }
     static void TearDownTestSuite() { temp.reset(); }
 

@@ -49,12 +49,8 @@ protected:
     static void SetUpTestSuite() {
         temp = std::make_unique<TempDir>();
         photos = {{kBig, RandomBytes(600 * 1024 + 77, 1)}, {kSmall, RandomBytes(5000, 2)}};
-        for (const auto& [path, contents] : photos)
-            temp->Write("tree/" + path, contents);
-        const std::string written = WriteDiscImage(*temp / "tree", *temp / "Disc Images", kLabel);
-        ASSERT_FALSE(written.empty());
-        image = *temp / "good.iso";
-        fs::copy_file(written, image);
+        image = WriteGoodImage(*temp, photos, kLabel);
+        ASSERT_FALSE(image.empty());
     }
     static void TearDownTestSuite() { temp.reset(); }
 

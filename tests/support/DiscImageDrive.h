@@ -3,9 +3,12 @@
 #include "burn/BurnEvents.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
 #include "support/FixedClock.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -41,4 +44,18 @@ inline std::string WriteDiscImage(const std::string& tree, const std::string& im
         return "";
     }
     return library->LastImagePath();
+}
+
+// Writes `files` (path from the disc root -> contents) into `temp`'s folder "tree" and onto an image as
+// WriteDiscImage does, and keeps the image as `temp`'s "good.iso", whose path it answers ("" when it failed).
+inline std::string WriteGoodImage(const TempDir& temp, const std::map<std::string, std::string>& files,
+                                  const std::string& label = "") {
+    for (const auto& [path, contents] : files)
+        temp.Write("tree/" + path, contents);
+    const std::string written = WriteDiscImage(temp / "tree", temp / "Disc Images", label);
+    if (written.empty())
+        return "";
+    const std::string image = temp / "good.iso";
+    std::filesystem::copy_file(written, image);
+    return image;
 }
