@@ -76,4 +76,50 @@ SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<Gi
     return plan;
 }
 
+SetReport RestoreUnknownDiscs(const std::vector<GivenDisc>& discs, const std::string& targetFolder,
+                              std::stop_token stop, TaskProgress* photos, TaskProgress* bytes) {
+    std::vector<std::vector<Entry>> held;
+    std::int64_t count = 0, size = 0;
+    for (const GivenDisc& disc : discs) {
+        held.push_back(PhotosOnDisc(disc.source->Files()));
+        for (const Entry& entry : held.back()) {
+            ++count;
+            size += static_cast<std::int64_t>(entry.size);
+        }
+    }
+    if (photos) {
+        photos->SetTotal(count);
+        photos->SetDone(0);
+    }
+    if (bytes) {
+        bytes->SetTotal(size);
+        bytes->SetDone(0);
+    }
+    SetReport report;
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        const std::string label = discs[i].source->Label();
+        DiscId id = ParseLabel(label).value_or(DiscId{});
+        id.label = label;
+        DiscRestorer restorer(*discs[i].source, targetFolder, id.disc, photos, bytes);
+        DiscOutcome outcome = restorer.Run(held[i], stop);
+        for (Restored& one : outcome.restored)
+            report.restored.push_back(std::move(one));
+        for (Restored& one : outcome.alreadyThere)
+            report.alreadyThere.push_back(std::move(one));
+        for (NotRestored& one : outcome.notRestored)
+            report.notRestored.push_back({id, std::move(one)});
+        report.leftoversRemoved += outcome.leftoversRemoved;
+        if (outcome.end == DiscOutcome::End::Stopped) {
+            report.stopped = true;
+            break;
+        }
+        if (outcome.end != DiscOutcome::End::Finished) {
+            report.endMessage = outcome.message.empty() ? discs[i].given + ": the disc could not be read to its end."
+                                                        : outcome.message;
+            break;
+        }
+    }
+    return report;
+}
+
 } // namespace Restore

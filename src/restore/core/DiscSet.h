@@ -1,11 +1,14 @@
 #pragma once
 
+#include "discread/DiscFileCheck.h"
 #include "restore/core/RestoreEntry.h"
 #include "restore/core/RestoreSource.h"
 #include "restore/core/SetRestore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,10 @@ public:
     virtual ~DiscOpener() = default;
     // Nothing, with the reason in plain words naming `given`, when it cannot be opened.
     virtual std::unique_ptr<OpenedDisc> Open(const std::string& given, std::string& error) = 0;
+    // Reads the disc at `given` once from its start to its end and says, file by file, what it found
+    // (DiscFileCheck); `progress` and `stopped` as DiscFileCheck takes them. Reaches the disc: off the GUI thread.
+    virtual DiscFileReport Check(const std::string& given, DiscFileCheck::Progress progress,
+                                 std::function<bool()> stopped) = 0;
 };
 
 // A disc the user handed in, opened.
@@ -53,6 +60,12 @@ struct SetPlan {
 };
 SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs,
                 bool wholeBackup = false);
+
+// Restores what each of `discs` holds below the folder at its root (discs no catalogue knows), one disc after
+// another, into `targetFolder` (DiscRestorer's rules), until all are done with or the run ends. The progress
+// counters, when given, get their totals here. Runs long: off the GUI thread.
+SetReport RestoreUnknownDiscs(const std::vector<GivenDisc>& discs, const std::string& targetFolder,
+                              std::stop_token stop, TaskProgress* photos = nullptr, TaskProgress* bytes = nullptr);
 
 // "label 13122026_2_3OF3", or "no label".
 std::string LabelInWords(const DiscId& disc);
