@@ -14,7 +14,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -184,10 +183,9 @@ TEST(RestoreWizard, APhotographFoundIsRestoredFromTheDiscAskedFor) {
                                          {{b, "photos/b.jpg", 6, 0, ""}, {c, "photos/c.jpg", 1, 0, ""}}));
     }
     run.onSource = [](QWidget* w) {
-        auto* tabs = w->findChild<QTabWidget*>("sourceTabs");
-        tabs->setFocus();
-        QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier); // "Find a photo"
-        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier); // the "Find a photo" page, the keyboard in its search box
+        if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == w->findChild<QLineEdit*>("findEdit"); }))
+            ADD_FAILURE() << "the search box did not get the keyboard";
         QTest::keyClicks(QApplication::focusWidget(), "b.jpg");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // the match chosen

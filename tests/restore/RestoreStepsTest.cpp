@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
 #include <atomic>
@@ -205,11 +204,11 @@ TEST(CCheckDiscs, ListsEveryPhotographAndSavesTheReport) {
     });
     EXPECT_EQ(result, StepResult::Ok);
     EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{
-                        {"/discs/1.iso", "3 files: 1 good, 1 damaged, 1 missing, 0 not checked; 2048 bytes could not be read."},
+                        {"1.iso", "3 files: 1 good, 1 damaged, 1 missing, 0 not checked; 2048 bytes could not be read."},
                         {"Photos/a.jpg", "good"},
                         {"Photos/b.jpg", "damaged: bytes 2048 to 4095 of 10000 could not be read (2048 bytes)"},
                         {"Photos/c.jpg", "missing: the checksum list names it, but it is not on the disc"},
-                        {"/discs/2.iso", "1 files: 0 good, 0 damaged, 0 missing, 1 not checked; 0 bytes could not be read."},
+                        {"2.iso", "1 files: 0 good, 0 damaged, 0 missing, 1 not checked; 0 bytes could not be read."},
                         {"", "The files could not be checked: this disc has no checksum list (SHA256SUMS)."},
                         {"Pictures/x.jpg", "not checked: this disc has no checksum list"},
                     }));
@@ -284,10 +283,8 @@ TEST(CChooseRestoreSource, FindAPhotoChoosesWhatIsRestored) {
     std::string text;
     const StepResult result = RunModal([&] { return step.RunStep("1"); }, [&](QWidget* d) {
         Activate(d);
-        auto* tabs = d->findChild<QTabWidget*>("sourceTabs");
-        tabs->setFocus();
-        QTest::keyClick(tabs, Qt::Key_Tab, Qt::ControlModifier); // to "Find a photo"
-        QTest::keyClick(d, Qt::Key_P, Qt::AltModifier);           // "Find a photo:"
+        QTest::keyClick(d, Qt::Key_P, Qt::AltModifier); // the "Find a photo" page, the keyboard in its search box
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == d->findChild<QLineEdit*>("findEdit"); }));
         QTest::keyClicks(QApplication::focusWidget(), "BEACH");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         auto* found = d->findChild<QTreeWidget*>("foundList");
@@ -308,6 +305,36 @@ TEST(CChooseRestoreSource, FindAPhotoChoosesWhatIsRestored) {
     EXPECT_EQ(text, "1 photograph chosen: only it will be restored.");
     EXPECT_TRUE(s.run.restoreSources.empty());
     EXPECT_EQ(s.run.restoreOnly, (std::vector<FoundPhoto>{{"30012027_1_2OF2", "photos/2019/beach/b.jpg"}}));
+}
+
+// Back on the first step after a restore ("Other discs"), the matches chosen for it are chosen no longer: the discs
+// given next are restored whole. (Back from the restore step, before a restore, they stay chosen.)
+TEST(CChooseRestoreSource, MatchesRestoredOnceAreNotChosenAgain) {
+    RestoreSteps s;
+    RecordTwoDiscs(s);
+    CChooseRestoreSource step(s.context, s.recorder, s.opener);
+    const auto chooseFirstMatch = [&](QWidget* d) {
+        Activate(d);
+        d->findChild<QLineEdit*>("findEdit")->setText(QStringLiteral("beach"));
+        d->findChild<QPushButton*>("searchButton")->click();
+        auto* found = d->findChild<QTreeWidget*>("foundList");
+        found->topLevelItem(0)->setSelected(true);
+        step.NextButton()->click();
+    };
+    RunModal([&] { return step.RunStep("1"); }, chooseFirstMatch);
+    ASSERT_EQ(s.run.restoreOnly.size(), 1u);
+    RunModal([&] { return step.RunStep("1"); }, [&](QWidget*) { step.NextButton()->click(); }); // back, then on
+    EXPECT_EQ(s.run.restoreOnly.size(), 1u);
+
+    s.run.restoreSummary = "1 photograph restored.";
+    s.folders.AnswerFiles({"/discs/2.iso"});
+    RunModal([&] { return step.RunStep("1"); }, [&](QWidget* d) {
+        Activate(d);
+        d->findChild<QPushButton*>("addImagesButton")->click();
+        step.NextButton()->click();
+    });
+    EXPECT_TRUE(s.run.restoreOnly.empty());
+    EXPECT_EQ(s.run.restoreSources, (std::vector<std::string>{"/discs/2.iso"}));
 }
 
 // A search that finds nothing says so; without a catalogue and without a disc there is nothing to search, and the

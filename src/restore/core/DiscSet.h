@@ -42,8 +42,10 @@ struct GivenDisc {
     RestoreSource* source = nullptr;
 };
 
-// The fullest copy of the catalogue the discs carry (read by way of a scratch folder of its own), else the one in
-// `catalogueFile` when there is one; false when there is none.
+// The catalogue that knows most of the given discs' backups: of the copies the discs carry (read by way of a scratch
+// folder of its own) and the one in `catalogueFile`, the one with the most photographs of the backups the discs'
+// labels name, then the most photographs in all (a disc's copy knows only the discs written before it; the data
+// folder's knows the later ones too, when they were written on this computer). False when there is none.
 bool FullestCatalogue(const std::vector<GivenDisc>& discs, const std::string& catalogueFile, CatalogueRows& rows);
 
 // What a restore of the given discs does.

@@ -139,7 +139,11 @@ void CCheckDiscs::CheckDisc(std::size_t index) {
 
 void CCheckDiscs::ShowReport(const std::string& source, const DiscFileReport& report) {
     const std::vector<std::string> lines = report.Lines();
-    auto* disc = new QTreeWidgetItem(results_, {QPath(source), Qs(lines.back())});
+    // The disc by its file or folder name; the whole path in its tip.
+    const std::string::size_type slash = source.find_last_of('/', source.size() > 1 ? source.size() - 2 : 0);
+    const std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+    auto* disc = new QTreeWidgetItem(results_, {QPath(name), Qs(lines.back())});
+    disc->setToolTip(0, QPath(source));
     disc->setToolTip(1, Qs(lines.back()));
     for (std::size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].rfind("The ", 0) == 0) // what is wrong with the disc itself

@@ -75,13 +75,13 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
     grid->addWidget(drive_, 4, 0);
     grid->addWidget(driveList_, 4, 1);
     grid->setRowStretch(5, 1);
-    tabs_->addTab(discs, QStringLiteral("Discs"));
+    tabs_->addTab(discs, QStringLiteral("Dis&cs"));
 
     // The search.
     auto* find = new QWidget(tabs_);
     auto* findLayout = new QVBoxLayout(find);
     auto* findRow = new QHBoxLayout;
-    auto* findLabel = new QLabel(QStringLiteral("Find a &photo:"), find);
+    auto* findLabel = new QLabel(QStringLiteral("Find:"), find);
     findEdit_ = new QLineEdit(find);
     findEdit_->setObjectName(QStringLiteral("findEdit"));
     findEdit_->setAccessibleName(QStringLiteral("Part of a photograph's name or folder"));
@@ -109,7 +109,7 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
     findLayout->addLayout(findRow);
     findLayout->addWidget(found_, 1);
     findLayout->addWidget(foundText_);
-    tabs_->addTab(find, QStringLiteral("Find a photo"));
+    tabs_->addTab(find, QStringLiteral("Find a &photo"));
 
     Body()->addWidget(tabs_, 1);
 
@@ -118,6 +118,11 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
     connect(folderEdit_, &QLineEdit::textEdited, this, [this] { folder_->setChecked(true); });
     connect(driveList_, &QComboBox::activated, this, [this] { drive_->setChecked(true); });
     connect(search, &QPushButton::clicked, this, [this] { Search(); });
+    // Choosing the search page (Alt+P) puts the keyboard in its search box.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this, find](int) {
+        if (tabs_->currentWidget() == find)
+            findEdit_->setFocus();
+    });
     // Enter in the search box searches; it must not reach the page's default button (Next).
     findEdit_->installEventFilter(this);
     connect(found_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowPicked(); });
@@ -137,6 +142,12 @@ bool CChooseRestoreSource::eventFilter(QObject* watched, QEvent* event) {
 void CChooseRestoreSource::Initialize() {
     if (!drivesListed_)
         ListDrives();
+    // Back from the end of a restore ("Other discs"): the matches chosen then are restored; what comes next is chosen
+    // afresh.
+    if (!context_.run.restoreSummary.empty()) {
+        context_.run.restoreSummary.clear();
+        found_->clearSelection();
+    }
 }
 
 void CChooseRestoreSource::ListDrives() {
