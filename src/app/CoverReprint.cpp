@@ -56,6 +56,7 @@ public:
     bool BrowseFiles(const std::string&, const std::string&, const std::string&, std::vector<std::string>&) override {
         return false;
     }
+    bool SaveFile(const std::string&, const std::string&, const std::string&, std::string&) override { return false; }
 };
 
 // The printer the command line named, with no dialog: a PDF file on the system's paper, or a printer by name on its

@@ -1,14 +1,10 @@
 #include "app/DiscCheckCommand.h"
 
 #include "base/AtomicFile.h"
-#include "burn/libburn/check/DriveBlockSource.h"
-#include "burn/libburn/drive/LibburnDrive.h"
-#include "burn/libburn/drive/LibrarySession.h"
+#include "app/DiscOpening.h"
 #include "discread/DiscFileCheck.h"
-#include "discread/ImageFileBlockSource.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,43 +20,11 @@ DiscFileCheck::Progress TerminalProgress() {
     };
 }
 
-DiscFileReport Check(const std::string& source) {
-    DiscFileCheck check(RetryPolicy{}, TerminalProgress());
-    struct stat info {};
-    if (::stat(source.c_str(), &info) != 0) {
-        DiscFileReport report;
-        report.error = "There is no disc image, folder or drive " + source + ".";
-        return report;
-    }
-    if (S_ISDIR(info.st_mode))
-        return check.ReadFolder(source);
-    LibrarySession session;
-    if (!session.Start()) {
-        DiscFileReport report;
-        report.error = "The disc libraries (libisofs, libburn) could not be started.";
-        return report;
-    }
-    if (S_ISREG(info.st_mode)) {
-        ImageFileBlockSource image(source);
-        return check.ReadDisc(image);
-    }
-    LibburnDrive drive;
-    std::string detail;
-    if (drive.Open(source, false, detail) != RecordingLibrary::kOk) {
-        DiscFileReport report;
-        report.error = "The drive " + source + " could not be opened" + (detail.empty() ? "" : ": " + detail) + ".";
-        return report;
-    }
-    DriveBlockSource disc(drive.Handle(), source);
-    DiscFileReport report = check.ReadDisc(disc);
-    drive.Release(false);
-    return report;
-}
-
 } // namespace
 
 int CheckDisc(const CommandLine::CheckRequest& request) {
-    const DiscFileReport report = Check(request.source);
+    LibburnDiscOpener opener;
+    const DiscFileReport report = opener.Check(request.source, TerminalProgress(), {});
     if (::isatty(STDERR_FILENO))
         std::fputs("\r\033[K", stderr);
     std::string text;

@@ -65,3 +65,34 @@ std::unique_ptr<Restore::OpenedDisc> LibburnDiscOpener::Open(const std::string& 
     disc->source = std::move(reader);
     return disc;
 }
+
+DiscFileReport LibburnDiscOpener::Check(const std::string& given, DiscFileCheck::Progress progress,
+                                        std::function<bool()> stopped) {
+    const DiscFileCheck check(RetryPolicy{}, std::move(progress), std::move(stopped));
+    DiscFileReport report;
+    struct stat info {};
+    if (::stat(given.c_str(), &info) != 0) {
+        report.error = "There is no disc image, folder or drive " + given + ".";
+        return report;
+    }
+    if (S_ISDIR(info.st_mode))
+        return check.ReadFolder(given);
+    if (!Start()) {
+        report.error = "The disc libraries (libisofs, libburn) could not be started.";
+        return report;
+    }
+    if (S_ISREG(info.st_mode)) {
+        ImageFileBlockSource image(given);
+        return check.ReadDisc(image);
+    }
+    LibburnDrive drive;
+    std::string detail;
+    if (drive.Open(given, false, detail) != RecordingLibrary::kOk) {
+        report.error = "The drive " + given + " could not be opened" + (detail.empty() ? "" : ": " + detail) + ".";
+        return report;
+    }
+    DriveBlockSource disc(drive.Handle(), given);
+    report = check.ReadDisc(disc);
+    drive.Release(false);
+    return report;
+}

@@ -12,6 +12,8 @@
 class LibburnDiscOpener : public Restore::DiscOpener {
 public:
     std::unique_ptr<Restore::OpenedDisc> Open(const std::string& given, std::string& error) override;
+    DiscFileReport Check(const std::string& given, DiscFileCheck::Progress progress,
+                         std::function<bool()> stopped) override;
     // Starts the libraries (once); false when they could not be started.
     bool Start();
 

@@ -10,6 +10,7 @@
 #include "covers/ui/CCreateCovers.h"
 #include "covers/ui/CoverMontageStep.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
+#include "restore/ui/CCheckDiscs.h"
 #include "restore/ui/CChooseRestoreSource.h"
 #include "restore/ui/CRestoreDiscs.h"
 #include "restore/ui/CRestoreDone.h"
@@ -54,6 +55,19 @@ bool DriveStepShown(const BackupRun& run) {
 
 StepId BackFromDrive(WizardFlow& flow) {
     return flow.run.finishBackup != 0 ? StepId::Welcome : StepId::PhotoIndex;
+}
+
+// The check is for discs in hand: after a search alone, with no disc given, the restore asks for the discs it needs.
+bool DiscsGiven(const BackupRun& run) {
+    return !run.restoreSources.empty();
+}
+
+StepId OnFromRestoreSource(WizardFlow& flow) {
+    return DiscsGiven(flow.run) ? StepId::CheckDiscs : StepId::Restore;
+}
+
+StepId BackFromRestore(WizardFlow& flow) {
+    return DiscsGiven(flow.run) ? StepId::CheckDiscs : StepId::RestoreFrom;
 }
 
 // The burn step rebuilds its discs when the folder or the photo index choice changed, and writes the type the
@@ -120,10 +134,13 @@ const StepRow kSteps[] = {
      .make = MakeStep<CCreateCovers>},
     // Checking and restoring from backup discs.
     {.id = StepId::RestoreFrom, .path = WizardPath::Restore,
-     .ok = StepId::Restore, .back = StepId::Exit,
+     .ok = OnFromRestoreSource, .back = StepId::Exit,
      .make = MakeStep<CChooseRestoreSource>},
+    {.id = StepId::CheckDiscs, .path = WizardPath::Restore, .counts = DiscsGiven,
+     .ok = StepId::Restore, .back = StepId::RestoreFrom,
+     .make = MakeStep<CCheckDiscs>},
     {.id = StepId::Restore, .path = WizardPath::Restore,
-     .ok = StepId::RestoreDone, .back = StepId::RestoreFrom,
+     .ok = StepId::RestoreDone, .back = BackFromRestore,
      .make = MakeStep<CRestoreDiscs>},
     {.id = StepId::RestoreDone, .path = WizardPath::Restore,
      .ok = StepId::Exit, .back = StepId::RestoreFrom, // Back: "Other discs"

@@ -5,6 +5,7 @@
 #include "restore/core/CatalogueSearch.h"
 #include "restore/core/DiscRestorer.h"
 #include "restore/core/SetRestore.h"
+#include "stepkit/UiText.h"
 
 #include <QString>
 
@@ -53,14 +54,6 @@ std::string Today() {
 
 } // namespace
 
-std::string QtFold(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .normalized(QString::NormalizationForm_C)
-        .toLower()
-        .toUtf8()
-        .toStdString();
-}
-
 int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& paths, const std::string& home) {
     LibburnDiscOpener opener;
     if (!opener.Start()) {
@@ -106,23 +99,7 @@ int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& pat
         // Discs no catalogue knows: what they hold below the folder at their root.
         const std::string target =
             request.target.empty() ? Restore::DefaultRestoreFolder(home, Today()) : request.target;
-        for (const Restore::GivenDisc& disc : discs) {
-            const std::string label = disc.source->Label();
-            Restore::DiscId id = Restore::ParseLabel(label).value_or(Restore::DiscId{});
-            id.label = label;
-            Restore::DiscRestorer restorer(*disc.source, target, id.disc);
-            Restore::DiscOutcome outcome = restorer.Run(Restore::PhotosOnDisc(disc.source->Files()), {});
-            for (Restore::Restored& one : outcome.restored)
-                report.restored.push_back(std::move(one));
-            for (Restore::Restored& one : outcome.alreadyThere)
-                report.alreadyThere.push_back(std::move(one));
-            for (Restore::NotRestored& one : outcome.notRestored)
-                report.notRestored.push_back({id, std::move(one)});
-            if (outcome.end != Restore::DiscOutcome::End::Finished) {
-                report.endMessage = outcome.message.empty() ? disc.given + ": the restore was stopped." : outcome.message;
-                break;
-            }
-        }
+        report = Restore::RestoreUnknownDiscs(discs, target, {});
         Say("Restored into " + target + ".");
     }
 
@@ -152,7 +129,7 @@ int FindPhotos(const CommandLine::FindRequest& request, const AppPaths& paths) {
         Complain(error);
         return 1;
     }
-    const Restore::CatalogueSearch search(request.text, QtFold);
+    const Restore::CatalogueSearch search(request.text, FoldedForSearch);
     int found = 0;
     for (const BackupCatalogue::Entry& row : rows.photos) {
         if (!search.Matches(row.photo.discPath))

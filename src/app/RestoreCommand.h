@@ -19,9 +19,7 @@
 int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& paths, const std::string& home);
 
 // orvanel --find TEXT: the photographs of the data folder's catalogue whose disc path matches TEXT (CatalogueSearch,
-// with Qt's folding), a line each: its path on the computer, its backup, its disc and label, size and time. Returns
+// with FoldedForSearch), a line each: its path on the computer, its backup, its disc and label, size and time. Returns
 // 0 when one matched, 1 otherwise.
 int FindPhotos(const CommandLine::FindRequest& request, const AppPaths& paths);
 
-// Unicode's lower case of the NFC form, through Qt: the folding CatalogueSearch takes.
-std::string QtFold(std::string_view text);

@@ -22,6 +22,8 @@ struct StepServices {
 template <typename Step> std::unique_ptr<WizardStep> MakeStep(StepServices& services) {
     if constexpr (std::is_constructible_v<Step, WizardContext&, RecordingLibrary&, RecordingEvents&>)
         return std::make_unique<Step>(services.context, services.recorder, services.events);
+    else if constexpr (std::is_constructible_v<Step, WizardContext&, RecordingLibrary&, Restore::DiscOpener&>)
+        return std::make_unique<Step>(services.context, services.recorder, services.discs);
     else if constexpr (std::is_constructible_v<Step, WizardContext&, Restore::DiscOpener&>)
         return std::make_unique<Step>(services.context, services.discs);
     else if constexpr (std::is_constructible_v<Step, WizardContext&, RecordingLibrary&>)

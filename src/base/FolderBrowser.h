@@ -15,4 +15,8 @@ public:
     // cancelled.
     virtual bool BrowseFiles(const std::string& prompt, const std::string& start, const std::string& filter,
                              std::vector<std::string>& chosen) = 0;
+    // Lets the user name a file to save, suggesting `suggested` (a full path); the chooser asks before an existing
+    // file is replaced. True with the path, false when the user cancelled.
+    virtual bool SaveFile(const std::string& prompt, const std::string& suggested, const std::string& filter,
+                          std::string& chosen) = 0;
 };

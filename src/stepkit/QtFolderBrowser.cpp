@@ -34,3 +34,14 @@ bool QtFolderBrowser::BrowseFiles(const std::string& prompt, const std::string& 
         chosen.push_back(RawPath(file));
     return !chosen.empty();
 }
+
+bool QtFolderBrowser::SaveFile(const std::string& prompt, const std::string& suggested, const std::string& filter,
+                               std::string& chosen) {
+    QWidget* owner = QApplication::activeModalWidget();
+    const FocusReturn focusBack(owner);
+    const QString file = QFileDialog::getSaveFileName(owner, Qs(prompt), QPath(suggested), Qs(filter));
+    if (file.isEmpty())
+        return false;
+    chosen = RawPath(file);
+    return true;
+}

@@ -8,4 +8,6 @@ public:
     bool Browse(const std::string& prompt, const std::string& start, std::string& chosen) override;
     bool BrowseFiles(const std::string& prompt, const std::string& start, const std::string& filter,
                      std::vector<std::string>& chosen) override;
+    bool SaveFile(const std::string& prompt, const std::string& suggested, const std::string& filter,
+                  std::string& chosen) override;
 };

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <string>
+#include <string_view>
 
 // Conversions between Orvanel's UTF-8 texts and raw-byte paths and Qt's strings, and the shared fonts.
 
@@ -19,6 +20,14 @@ inline QString QPath(const std::string& path) {
 }
 inline std::string RawPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
+}
+// A text folded for searching: the lower case of its NFC form (what the catalogue search compares).
+inline std::string FoldedForSearch(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .normalized(QString::NormalizationForm_C)
+        .toLower()
+        .toUtf8()
+        .toStdString();
 }
 
 // "Verdana" 13 px bold, the step titles' font.

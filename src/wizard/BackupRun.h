@@ -16,6 +16,13 @@ enum class WizardPath { Backup, Restore };
 // What the restore path reads discs from.
 enum class RestoreMedium { Images, Folder, Drive };
 
+// A photograph found in the catalogue and chosen for a restore: the disc that holds it and where on that disc.
+struct FoundPhoto {
+    std::string label;    // of its disc: "13122026_2_3OF3"
+    std::string discPath; // from the disc's root: "Photos/2019/IMG_1.jpg"
+    friend bool operator==(const FoundPhoto&, const FoundPhoto&) = default;
+};
+
 // What the steps of one run hand to each other: the choices and flags the wizard driver reads and writes, and the
 // lists of the backup. One instance lives for the whole run, so they survive while the user goes back and forth.
 class BackupRun {
@@ -60,6 +67,9 @@ public:
     // drive's address; further discs of a set are asked for in the same kind.
     std::vector<std::string> restoreSources;
     RestoreMedium restoreMedium = RestoreMedium::Images;
+    // Restore path, source step: the photographs chosen from a search of the catalogue; when there are any, only
+    // they are restored (and the discs given may be none: those that hold them are asked for).
+    std::vector<FoundPhoto> restoreOnly;
     // Restore path, restore step: where it restored to, and what it did, in plain words, for the done step.
     std::string restoredInto;
     std::string restoreSummary;

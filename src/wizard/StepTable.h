@@ -22,6 +22,7 @@ enum class StepId {
     CoverImages,
     Covers,
     RestoreFrom,
+    CheckDiscs,
     Restore,
     RestoreDone,
     Exit

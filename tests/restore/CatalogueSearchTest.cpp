@@ -1,6 +1,7 @@
 #include "restore/core/CatalogueSearch.h"
 
-#include <QString>
+#include "stepkit/UiText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,14 +9,6 @@
 namespace {
 
 using Restore::CatalogueSearch;
-
-// What the ui and the command line pass: Qt's lower case of the NFC form.
-std::string QtFold(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .normalized(QString::NormalizationForm_C)
-        .toLower()
-        .toStdString();
-}
 
 // The search of the find page: every word in the folder or the name, without regard to case, composed alike.
 TEST(CatalogueSearch, MatchesAsTheFindPageDoes) {
@@ -45,7 +38,7 @@ TEST(CatalogueSearch, MatchesAsTheFindPageDoes) {
         {"   ", "Photos/a.jpg", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CatalogueSearch(c.query, QtFold).Matches(c.discPath), c.matches) << c.query << " in " << c.discPath;
+        EXPECT_EQ(CatalogueSearch(c.query, FoldedForSearch).Matches(c.discPath), c.matches) << c.query << " in " << c.discPath;
     // Without a fold given, ASCII letters still meet whatever their case.
     EXPECT_TRUE(CatalogueSearch("BEACH img").Matches("Photos/2019/Beach/IMG_1.jpg"));
     EXPECT_FALSE(CatalogueSearch("beach").Matches("Photos/2019/Bay/IMG_1.jpg"));

@@ -1,5 +1,7 @@
 #include "restore/core/SetRestore.h"
 
+#include "restore/core/DiscSet.h"
+
 #include "base/Sha256.h"
 #include "support/FakeRestoreSource.h"
 #include "support/RandomBytes.h"
@@ -222,6 +224,58 @@ TEST(SetRestore, AMovedPhotographComesBackAtItsLatestPath) {
     const std::vector<Chosen> november = WholeBackup(rows, rows.backups[0].id);
     ASSERT_EQ(november.size(), 2u);
     EXPECT_EQ(november[1].entry.relative, "Moved/b.jpg");
+}
+
+// A catalogue at `file` that knows the discs up to `upToDisc` of the backup of `date` in `t`.
+void Record(const TwoBackups& t, const std::string& file, const std::string& date, int upToDisc) {
+    BackupCatalogue catalogue(file);
+    EXPECT_TRUE(catalogue.Open());
+    for (const BackupCatalogue::Backup& backup : t.rows.backups) {
+        if (backup.date != date)
+            continue;
+        BackupCatalogue::Backup copy = backup;
+        copy.id = 0;
+        copy.recorded.clear();
+        for (int disc = 1; disc <= upToDisc; ++disc) {
+            std::vector<BackupCatalogue::Photo> photos;
+            BackupCatalogue::Disc recorded;
+            for (const BackupCatalogue::Entry& row : t.rows.photos)
+                if (row.backupOf.id == backup.id && row.discOf.number == disc) {
+                    photos.push_back(row.photo);
+                    recorded = row.discOf;
+                }
+            EXPECT_TRUE(catalogue.RecordDisc(copy, recorded, photos)) << catalogue.Error();
+        }
+    }
+}
+
+// Of the catalogues at hand, the one that knows most of the given disc's backup is used: the data folder's, which
+// knows the discs written after the one in hand, over the disc's own copy; but the disc's copy over a data folder's
+// catalogue that knows nothing of its backup, however big.
+TEST(SetRestore, TheCatalogueThatKnowsMostOfTheDiscsBackupIsUsed) {
+    TwoBackups t;
+    const auto catalogueOf = [&](const std::string& file, const std::string& date, int upToDisc) {
+        Record(t, file, date, upToDisc);
+        return TempDir::Read(file); // closed: whole, without its log
+    };
+    // Disc 1 of December carries the catalogue as it was when it was written: its own photographs only.
+    FakeRestoreSource& first = t.Disc("13122026_2_1OF3");
+    first.Add("Orvanel Catalogue/catalogue.sqlite", catalogueOf(t.dir / "early.sqlite", "2026-12-13", 1));
+    const std::vector<GivenDisc> given{{"disc 1", &first}};
+
+    CatalogueRows rows;
+    ASSERT_TRUE(FullestCatalogue(given, t.file, rows));
+    EXPECT_EQ(WholeBackup(rows, rows.backups.back().id).size(), 6u) << "the data folder's, which knows all three discs";
+
+    // A data folder whose catalogue knows only November's backup (more photographs in all than the disc's copy).
+    catalogueOf(t.dir / "other.sqlite", "2026-11-12", 2);
+    ASSERT_TRUE(FullestCatalogue(given, t.dir / "other.sqlite", rows));
+    ASSERT_EQ(rows.backups.size(), 1u);
+    EXPECT_EQ(rows.backups[0].date, "2026-12-13") << "the disc's own copy";
+
+    // No disc copy and no catalogue file: none.
+    FakeRestoreSource bare("13122026_2_2OF3");
+    EXPECT_FALSE(FullestCatalogue({{"disc 2", &bare}}, t.dir / "missing.sqlite", rows));
 }
 
 } // namespace

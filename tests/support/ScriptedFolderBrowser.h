@@ -36,7 +36,14 @@ public:
         fileAnswers_.pop_front();
         return !chosen.empty();
     }
+    // The save chooser takes the folder chooser's script: the next answer ("" = cancelled).
+    bool SaveFile(const std::string& prompt, const std::string& suggested, const std::string&,
+                  std::string& chosen) override {
+        suggestions.push_back(suggested);
+        return Browse(prompt, suggested, chosen);
+    }
     bool AllUsed() const { return answers_.empty() && fileAnswers_.empty(); }
+    std::vector<std::string> suggestions;
     std::vector<std::string> starts;
     std::vector<std::string> prompts;
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "discread/DiscFileCheck.h"
 #include "restore/core/RestoreEntry.h"
 #include "restore/core/RestoreSource.h"
 #include "restore/core/SetRestore.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,10 @@ public:
     virtual ~DiscOpener() = default;
     // Nothing, with the reason in plain words naming `given`, when it cannot be opened.
     virtual std::unique_ptr<OpenedDisc> Open(const std::string& given, std::string& error) = 0;
+    // Reads the disc at `given` once from its start to its end and says, file by file, what it found
+    // (DiscFileCheck); `progress` and `stopped` as DiscFileCheck takes them. Reaches the disc: off the GUI thread.
+    virtual DiscFileReport Check(const std::string& given, DiscFileCheck::Progress progress,
+                                 std::function<bool()> stopped) = 0;
 };
 
 // A disc the user handed in, opened.
@@ -35,8 +42,10 @@ struct GivenDisc {
     RestoreSource* source = nullptr;
 };
 
-// The fullest copy of the catalogue the discs carry (read by way of a scratch folder of its own), else the one in
-// `catalogueFile` when there is one; false when there is none.
+// The catalogue that knows most of the given discs' backups: of the copies the discs carry (read by way of a scratch
+// folder of its own) and the one in `catalogueFile`, the one with the most photographs of the backups the discs'
+// labels name, then the most photographs in all (a disc's copy knows only the discs written before it; the data
+// folder's knows the later ones too, when they were written on this computer). False when there is none.
 bool FullestCatalogue(const std::vector<GivenDisc>& discs, const std::string& catalogueFile, CatalogueRows& rows);
 
 // What a restore of the given discs does.
@@ -53,6 +62,12 @@ struct SetPlan {
 };
 SetPlan PlanSet(const CatalogueRows& rows, bool catalogued, const std::vector<GivenDisc>& discs,
                 bool wholeBackup = false);
+
+// Restores what each of `discs` holds below the folder at its root (discs no catalogue knows), one disc after
+// another, into `targetFolder` (DiscRestorer's rules), until all are done with or the run ends. The progress
+// counters, when given, get their totals here. Runs long: off the GUI thread.
+SetReport RestoreUnknownDiscs(const std::vector<GivenDisc>& discs, const std::string& targetFolder,
+                              std::stop_token stop, TaskProgress* photos = nullptr, TaskProgress* bytes = nullptr);
 
 // "label 13122026_2_3OF3", or "no label".
 std::string LabelInWords(const DiscId& disc);

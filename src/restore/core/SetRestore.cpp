@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <tuple>
 #include <unistd.h>
 
@@ -73,12 +74,15 @@ bool LoadDiscCatalogue(RestoreSource& disc, const std::string& scratchFolder, Ca
     return loaded;
 }
 
-std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup) {
-    // The last row of a disc path on a disc is the photograph's latest path on the computer.
-    std::map<std::pair<int, std::string>, std::size_t> last;
+namespace {
+
+// The rows `keep` takes, each disc path of each disc once: its last row, which names the photograph's latest path on
+// the computer (rows come in recording order); in the catalogue's order.
+template <typename Keep> std::vector<Chosen> LatestOfEach(const CatalogueRows& rows, Keep keep) {
+    std::map<std::pair<std::string, std::string>, std::size_t> last;
     for (std::size_t at = 0; at < rows.photos.size(); ++at)
-        if (rows.photos[at].backupOf.id == backup)
-            last[{rows.photos[at].discOf.number, rows.photos[at].photo.discPath}] = at;
+        if (keep(rows.photos[at]))
+            last[{rows.photos[at].discOf.label, rows.photos[at].photo.discPath}] = at;
     std::vector<std::size_t> order;
     for (const auto& [key, at] : last)
         order.push_back(at);
@@ -89,6 +93,12 @@ std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup) 
     return chosen;
 }
 
+} // namespace
+
+std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup) {
+    return LatestOfEach(rows, [backup](const BackupCatalogue::Entry& row) { return row.backupOf.id == backup; });
+}
+
 std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query, CatalogueSearch::Fold fold) {
     const CatalogueSearch search(query, std::move(fold));
     std::vector<Chosen> chosen;
@@ -96,6 +106,15 @@ std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query, 
         if (search.Matches(row.photo.discPath))
             chosen.push_back({DiscOf(row), FromCatalogue(row)});
     return chosen;
+}
+
+std::vector<Chosen> Picked(const CatalogueRows& rows, const std::vector<PickedPhoto>& picked) {
+    std::set<std::pair<std::string, std::string>> wanted;
+    for (const PickedPhoto& one : picked)
+        wanted.emplace(one.label, one.discPath);
+    return LatestOfEach(rows, [&wanted](const BackupCatalogue::Entry& row) {
+        return wanted.count({row.discOf.label, row.photo.discPath}) > 0;
+    });
 }
 
 std::string SetReport::Summary() const {
@@ -113,7 +132,10 @@ std::string SetReport::Summary() const {
     if (!notRestored.empty()) {
         text += "\n" + count(notRestored.size()) + " could not be restored:";
         for (const Missed& missed : notRestored)
-            text += "\n- on " + DiscInWords(missed.disc) + " (" + LabelInWords(missed.disc) + "): " + missed.what.text;
+            text += "\n- on " + (missed.disc.disc > 0 ? DiscInWords(missed.disc) + " (" + LabelInWords(missed.disc) + ")"
+                                  : missed.disc.label.empty() ? std::string("a disc without a label")
+                                                              : "the disc " + missed.disc.label) +
+                    ": " + missed.what.text;
     }
     return text;
 }

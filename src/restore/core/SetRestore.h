@@ -44,6 +44,14 @@ std::vector<Chosen> WholeBackup(const CatalogueRows& rows, std::int64_t backup);
 // The photographs whose disc path matches `query` as the "Find a photo" page matches it, in the catalogue's order.
 // `fold` as CatalogueSearch takes it.
 std::vector<Chosen> Matching(const CatalogueRows& rows, std::string_view query, CatalogueSearch::Fold fold = {});
+// A photograph picked from a search, by its disc's label and its disc path.
+struct PickedPhoto {
+    std::string label;
+    std::string discPath;
+};
+// The photographs of `picked` the catalogue holds, each once, in the catalogue's order (a photograph moved on the
+// computer since comes back at its latest path).
+std::vector<Chosen> Picked(const CatalogueRows& rows, const std::vector<PickedPhoto>& picked);
 
 // The question for the next disc.
 struct DiscRequest {

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -105,8 +106,10 @@ void CRestoreDiscs::Initialize() {
     start_->setEnabled(true);
     stop_->setEnabled(false);
     if (!OpenChosen()) {
-        context_.messages.Stop(openErrors_.empty() ? "None of the chosen discs could be read."
-                                                   : "The chosen discs could not be read:" + ListedLines(openErrors_, 5));
+        context_.messages.Stop(picked_ ? std::string("The chosen photographs are no longer in the catalogue.")
+                               : openErrors_.empty()
+                                   ? "None of the chosen discs could be read."
+                                   : "The chosen discs could not be read:" + ListedLines(openErrors_, 5));
         FinishWithoutShowing(StepResult::Cancel);
         return;
     }
@@ -117,12 +120,17 @@ void CRestoreDiscs::Initialize() {
                                     .arg(QPath(photoFolder)));
     photoFolder_->setEnabled(!photoFolder.empty());
     newFolder_->setChecked(true);
-    const std::string date = plan_.backup ? plan_.backup->date : IsoDate(context_.clock.Today());
+    const std::string date = plan_.backup             ? plan_.backup->date
+                             : picked_ && !plan_.chosen.empty() ? plan_.chosen.front().disc.date
+                                                                : IsoDate(context_.clock.Today());
     target_->setText(QPath(Restore::DefaultRestoreFolder(RawPath(QDir::homePath()), date)));
 
     std::string found = std::to_string(plan_.chosen.size()) +
                         (plan_.chosen.size() == 1 ? " photograph" : " photographs") + " to restore";
-    if (plan_.backup)
+    if (picked_)
+        found = std::to_string(plan_.chosen.size()) + (plan_.chosen.size() == 1 ? " photograph" : " photographs") +
+                " chosen to restore";
+    else if (plan_.backup)
         found += " from the backup of " + DateInWords(plan_.backup->date) + " (" + std::to_string(plan_.backup->discs) +
                  (plan_.backup->discs == 1 ? " disc)" : " discs)");
     found += ".";
@@ -134,7 +142,8 @@ void CRestoreDiscs::Initialize() {
     start_->setFocus();
 }
 
-// Opens the discs of the source step and reads their catalogue, behind the please-wait box.
+// Opens the discs of the source step and reads their catalogue, behind the please-wait box. For photographs found by
+// a search, the catalogue searched: the data folder's when there is one.
 bool CRestoreDiscs::OpenChosen() {
     opened_.clear();
     given_.clear();
@@ -143,6 +152,10 @@ bool CRestoreDiscs::OpenChosen() {
     plan_ = {};
     nextGiven_ = 0;
     const std::vector<std::string> sources = context_.run.restoreSources;
+    std::vector<Restore::PickedPhoto> picked;
+    for (const FoundPhoto& photo : context_.run.restoreOnly)
+        picked.push_back({photo.label, photo.discPath});
+    picked_ = !picked.empty();
     const std::string catalogueFile = context_.paths.CatalogueFile();
     Task::RunModal(this, QStringLiteral("Reading the discs..."), [&](std::stop_token, TaskProgress&) {
         for (const std::string& source : sources) {
@@ -155,11 +168,21 @@ bool CRestoreDiscs::OpenChosen() {
             given_.push_back({source, &disc->Source()});
             opened_.push_back(std::move(disc));
         }
+        if (picked_) {
+            std::string error;
+            struct stat info {};
+            if (::stat(catalogueFile.c_str(), &info) != 0 || !Restore::LoadCatalogue(catalogueFile, rows_, error))
+                Restore::FullestCatalogue(given_, {}, rows_);
+            plan_.chosen = Restore::Picked(rows_, picked);
+            for (std::size_t i = 0; i < given_.size(); ++i)
+                plan_.ofTheSet.push_back(i);
+            return;
+        }
         const bool catalogued = Restore::FullestCatalogue(given_, catalogueFile, rows_);
         if (!given_.empty())
             plan_ = Restore::PlanSet(rows_, catalogued, given_, true);
     });
-    return !given_.empty();
+    return picked_ ? !plan_.chosen.empty() : !given_.empty();
 }
 
 void CRestoreDiscs::StartRestore() {
@@ -171,6 +194,7 @@ void CRestoreDiscs::StartRestore() {
     context_.run.restoredInto = target;
     photos_.SetDone(0);
     bytes_.SetDone(0);
+    unknownReport_.reset();
     std::vector<Restore::Chosen> chosen = plan_.chosen;
     restore_ = std::make_unique<Restore::SetRestore>(std::move(chosen), target, rows_.backups, &photos_, &bytes_);
     start_->setEnabled(false);
@@ -182,7 +206,30 @@ void CRestoreDiscs::StartRestore() {
     stop_->setFocus();
     ticker_->start();
     ShowProgress();
-    NextDisc();
+    if (!picked_ && !plan_.backup)
+        RestoreUnknownDiscs(target);
+    else
+        NextDisc();
+}
+
+// Discs no catalogue knows (made before the catalogue existed, or by another program): what each holds below the
+// folder at its root, all in one job.
+void CRestoreDiscs::RestoreUnknownDiscs(const std::string& target) {
+    status_->setText(QStringLiteral("Restoring..."));
+    JobRunner::Job job;
+    job.work = [this, target](std::stop_token stop, TaskProgress&) {
+        unknownReport_ = Restore::RestoreUnknownDiscs(given_, target, stop, &photos_, &bytes_);
+    };
+    job.ended = [this](const JobEnd& end) {
+        if (end.outcome == JobEnd::Outcome::Failed)
+            context_.messages.Stop(end.error);
+        if (!unknownReport_)
+            unknownReport_.emplace();
+        if (end.outcome == JobEnd::Outcome::Stopped)
+            unknownReport_->stopped = true;
+        Finish();
+    };
+    jobs_.Start(std::move(job));
 }
 
 // Between jobs, on the GUI thread: the next disc the set needs, from those chosen or asked for.
@@ -277,7 +324,7 @@ void CRestoreDiscs::ShowProgress() {
 void CRestoreDiscs::Finish() {
     ticker_->stop();
     ShowProgress();
-    const Restore::SetReport report = restore_->Report();
+    const Restore::SetReport report = unknownReport_ ? *unknownReport_ : restore_->Report();
     std::string summary = report.Summary();
     for (const std::string& line : plan_.leftOut)
         summary += "\n" + line;

@@ -22,7 +22,9 @@ class QTimer;
 // photo folder, where only what is missing or differs is written), then "Restore now" runs it as jobs, a disc at a
 // time (SetRestore): the discs the user chose first, in their order, then each further disc of the set asked for
 // through the message service (a wrong disc named), with progress, the count of photographs done and left, and
-// Stop. When it has ended the step goes on by itself; the done step tells what was restored and what was not.
+// Stop; or, for discs no catalogue knows, what each holds, in one job; or only the photographs a search on the
+// source step found, their discs asked for. When it has ended the step goes on by itself; the done step tells what
+// was restored and what was not.
 class CRestoreDiscs : public StepFrame {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ private:
     void StartRestore();
     void NextDisc();
     void InsertDisc(Restore::RestoreSource* source, const std::string& toOpen);
+    void RestoreUnknownDiscs(const std::string& target);
     void ShowProgress();
     void Finish();
 
@@ -57,6 +60,10 @@ private:
     Restore::CatalogueRows rows_;
     Restore::SetPlan plan_;
     std::unique_ptr<Restore::SetRestore> restore_;
+    // Only the photographs a search found, not whole discs.
+    bool picked_ = false;
+    // What a restore of discs no catalogue knows did (set by its job).
+    std::optional<Restore::SetReport> unknownReport_;
     std::size_t nextGiven_ = 0;
     // Set by a job's work, read when it has ended.
     std::string jobError_;
