@@ -3,18 +3,55 @@
 #include "burn/libburn/check/DriveBlockSource.h"
 #include "burn/libburn/drive/LibburnDrive.h"
 #include "discread/ImageFileBlockSource.h"
+#include "recovery/RepairedDisc.h"
+#include "recovery/RepairingCheck.h"
 #include "restore/core/DiscReadSource.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
+
+// The size of an image file in sectors; nothing for a drive (its medium's size is what the recovery data's header
+// says).
+std::optional<std::uint64_t> ImageSectors(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size) / 2048;
+}
 
 struct Disc : Restore::OpenedDisc {
     std::unique_ptr<ImageFileBlockSource> image;
     std::unique_ptr<LibburnDrive> drive;
     std::unique_ptr<DriveBlockSource> driveBlocks;
+    DiscBlockSource* blocks = nullptr;
+    std::optional<std::uint64_t> sectors;
+    std::string scratch;
+    // The disc repaired from its recovery data, once it was asked for.
+    bool repairTried = false;
+    std::unique_ptr<RepairedDisc> repaired;
+    std::unique_ptr<Restore::DiscReadSource> repairedSource;
     std::unique_ptr<Restore::RestoreSource> source;
+
     Restore::RestoreSource& Source() override { return *source; }
+    Restore::RestoreSource* Repaired(std::stop_token stop) override {
+        if (repairTried || !blocks)
+            return repairedSource.get();
+        repairTried = true;
+        const std::string file = RepairImageName(scratch);
+        if (file.empty())
+            return nullptr;
+        RepairReport report;
+        repaired = RepairedDisc::Repair(*blocks, sectors, file, report, {}, [stop] { return stop.stop_requested(); });
+        if (!repaired)
+            return nullptr;
+        auto reader = std::make_unique<Restore::DiscReadSource>(*repaired);
+        std::string error;
+        if (reader->Open(error))
+            repairedSource = std::move(reader);
+        return repairedSource.get();
+    }
 };
 
 } // namespace
@@ -59,16 +96,26 @@ std::unique_ptr<Restore::OpenedDisc> LibburnDiscOpener::Open(const std::string& 
         disc->driveBlocks = std::make_unique<DriveBlockSource>(disc->drive->Handle(), given);
         blocks = disc->driveBlocks.get();
     }
+    disc->blocks = blocks;
+    disc->sectors = ImageSectors(given);
+    disc->scratch = scratch_;
     auto reader = std::make_unique<Restore::DiscReadSource>(*blocks);
-    if (!reader->Open(error))
-        return nullptr;
+    if (!reader->Open(error)) {
+        // Its file system cannot be read: from the disc repaired from its recovery data, when it carries some.
+        if (!disc->Repaired({}))
+            return nullptr;
+        error.clear();
+        auto whole = std::move(disc->repairedSource);
+        disc->source = std::move(whole);
+        return disc;
+    }
     disc->source = std::move(reader);
     return disc;
 }
 
 DiscFileReport LibburnDiscOpener::Check(const std::string& given, DiscFileCheck::Progress progress,
                                         std::function<bool()> stopped) {
-    const DiscFileCheck check(RetryPolicy{}, std::move(progress), std::move(stopped));
+    const DiscFileCheck check(RetryPolicy{}, progress, stopped);
     DiscFileReport report;
     struct stat info {};
     if (::stat(given.c_str(), &info) != 0) {
@@ -83,7 +130,7 @@ DiscFileReport LibburnDiscOpener::Check(const std::string& given, DiscFileCheck:
     }
     if (S_ISREG(info.st_mode)) {
         ImageFileBlockSource image(given);
-        return check.ReadDisc(image);
+        return CheckRepairing(image, ImageSectors(given), scratch_, RetryPolicy{}, progress, stopped);
     }
     LibburnDrive drive;
     std::string detail;
@@ -92,7 +139,7 @@ DiscFileReport LibburnDiscOpener::Check(const std::string& given, DiscFileCheck:
         return report;
     }
     DriveBlockSource disc(drive.Handle(), given);
-    report = check.ReadDisc(disc);
+    report = CheckRepairing(disc, std::nullopt, scratch_, RetryPolicy{}, progress, stopped);
     drive.Release(false);
     return report;
 }

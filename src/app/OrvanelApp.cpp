@@ -29,7 +29,7 @@
 OrvanelApp::OrvanelApp(const AppPaths& paths, MessageService& messages, DesktopLauncher& launcher,
                        FolderBrowser& folders, const Clock& clock, RecordingLibrary& recorder)
     : paths_(paths), messages_(messages), folders_(folders), recorder_(recorder),
-      events_(recorder), context_{paths_, messages_, launcher, folders_, clock, run_},
+      events_(recorder), discs_(paths_.DataFolder()), context_{paths_, messages_, launcher, folders_, clock, run_},
       services_{context_, recorder_, events_, discs_} {}
 
 OrvanelApp::~OrvanelApp() {

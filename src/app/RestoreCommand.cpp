@@ -36,7 +36,8 @@ public:
             Complain(discs_[next_ - 1].given + ": " + request.problem);
         if (next_ >= discs_.size())
             return {Answer::Skip, nullptr};
-        return {Answer::Inserted, discs_[next_++].source};
+        const Restore::GivenDisc& disc = discs_[next_++];
+        return {Answer::Inserted, disc.source, disc.repair};
     }
 
 private:
@@ -55,7 +56,7 @@ std::string Today() {
 } // namespace
 
 int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& paths, const std::string& home) {
-    LibburnDiscOpener opener;
+    LibburnDiscOpener opener(paths.DataFolder());
     if (!opener.Start()) {
         Complain("the disc libraries (libisofs, libburn) could not be started.");
         return 1;
@@ -71,7 +72,7 @@ int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& pat
             trouble = true;
             continue;
         }
-        discs.push_back({given, &disc->Source()});
+        discs.push_back({given, &disc->Source(), disc->Repairer()});
         opened.push_back(std::move(disc));
     }
     if (discs.empty())
@@ -103,6 +104,9 @@ int RestoreDiscs(const CommandLine::RestoreRequest& request, const AppPaths& pat
         Say("Restored into " + target + ".");
     }
 
+    for (const Restore::Restored& one : report.restored)
+        if (one.repaired)
+            Say(one.entry.relative + ": repaired from recovery data.");
     for (const Restore::SetReport::Missed& missed : report.notRestored) {
         const std::string where = missed.disc.disc > 0
                                       ? Restore::DiscInWords(missed.disc) + " (" + Restore::LabelInWords(missed.disc) + ")"

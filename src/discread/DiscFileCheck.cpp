@@ -429,13 +429,21 @@ std::size_t DiscFileReport::Count(FileState state) const {
 }
 
 bool DiscFileReport::AllGood() const {
-    return read && checksumList && session != Session::Differs && Count(FileState::Good) == files.size();
+    return read && checksumList && session != Session::Differs && Count(FileState::Good) == files.size() &&
+           Repaired() == 0;
+}
+
+std::size_t DiscFileReport::Repaired() const {
+    std::size_t count = 0;
+    for (const FileResult& file : files)
+        count += file.repaired ? 1 : 0;
+    return count;
 }
 
 std::string DiscFileReport::Problem(const FileResult& file) {
     switch (file.state) {
     case FileState::Good:
-        return "good";
+        return file.repaired ? "repaired from recovery data" : "good";
     case FileState::Unreadable: {
         if (file.unreadable.empty())
             return "damaged: it could not be read" + (file.error.empty() ? "" : " (" + file.error + ")");
@@ -464,14 +472,18 @@ std::vector<std::string> DiscFileReport::Lines() const {
         return {error};
     std::vector<std::string> lines;
     for (const FileResult& file : files)
-        if (file.state != FileState::Good)
+        if (file.state != FileState::Good || file.repaired)
             lines.push_back(file.path + ": " + Problem(file));
+    for (const std::string& line : recovery)
+        lines.push_back(line);
     if (!checksumList)
         lines.push_back("The files could not be checked: " + listProblem + " (" + DiscManifest::kFileName + ").");
     if (session == Session::Differs)
         lines.push_back("The disc's session checksum (MD5) does not match: a part of the disc is damaged.");
-    std::string summary = std::to_string(files.size()) + " files: " + std::to_string(Count(FileState::Good)) +
-                          " good, " +
+    const std::size_t repaired = Repaired();
+    std::string summary = std::to_string(files.size()) + " files: " +
+                          std::to_string(Count(FileState::Good) - repaired) + " good, " +
+                          (repaired ? std::to_string(repaired) + " repaired from recovery data, " : std::string()) +
                           std::to_string(Count(FileState::Unreadable) + Count(FileState::Differs)) + " damaged, " +
                           std::to_string(Count(FileState::Missing)) + " missing, " +
                           std::to_string(Count(FileState::NotChecked) + Count(FileState::NotListed)) +

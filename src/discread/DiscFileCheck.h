@@ -28,6 +28,8 @@ struct FileResult {
     // `error` knows (a file read through libisofs or the file system, not straight off the disc).
     std::vector<BlockRange> unreadable;
     std::string error;
+    // Good only on the disc repaired from its recovery data: on the disc as it is, it was damaged or missing.
+    bool repaired = false;
 };
 
 // A whole disc, read once from its start to its end.
@@ -52,10 +54,16 @@ struct DiscFileReport {
     Session session = Session::NotRecorded;
     // Reads made again, in all.
     unsigned retries = 0;
+    // When the disc was damaged and repaired from its recovery data, the files are those of the repaired disc,
+    // and these lines say what the repair found and did; empty otherwise.
+    std::vector<std::string> recovery;
 
     std::size_t Count(FileState state) const;
-    // Every file good, none missing, a checksum list, and the session (where recorded) matching.
+    // Every file good (none only by repair), none missing, a checksum list, and the session (where recorded)
+    // matching.
     bool AllGood() const;
+    // How many files are good only on the disc repaired from its recovery data.
+    std::size_t Repaired() const;
 
     // What is wrong with a file, in plain words: "damaged: bytes 4096 to 8191 of 300000 could not be read".
     static std::string Problem(const FileResult& file);

@@ -200,6 +200,70 @@ INSTANTIATE_TEST_SUITE_P(
                     Reason::NotOnDisc, "the disc does not hold it"}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
 
+// With recovery data, the same damage costs nothing: the photograph is read again from the disc repaired from it
+// and restored whole, marked as repaired. A photograph the disc does not hold is not looked for there.
+TEST_P(DamagedPhoto, IsReadAgainFromTheRepairedDisc) {
+    const DamagedCase& c = GetParam();
+    TempDir dir;
+    Disc disc, whole;
+    c.damage(disc.source, disc.entries[0]);
+    int repairs = 0;
+    DiscRestorer restorer(disc.source, dir.Path(), 2);
+    restorer.RepairWith([&](std::stop_token) {
+        ++repairs;
+        return &whole.source;
+    });
+    const DiscOutcome outcome = restorer.Run(disc.entries, {});
+
+    EXPECT_EQ(outcome.end, DiscOutcome::End::Finished);
+    if (c.reason == Reason::NotOnDisc) {
+        EXPECT_EQ(repairs, 0);
+        EXPECT_EQ(outcome.notRestored.size(), 1u);
+        return;
+    }
+    EXPECT_EQ(repairs, 1);
+    EXPECT_TRUE(outcome.notRestored.empty());
+    ASSERT_EQ(outcome.restored.size(), 3u);
+    EXPECT_TRUE(outcome.restored[0].repaired);
+    EXPECT_FALSE(outcome.restored[1].repaired);
+    EXPECT_EQ(TempDir::Read(dir / "2024/Beach/IMG_1.jpg"), whole.Bytes(0));
+}
+
+// When the disc carries no recovery data, or its recovery data cannot rebuild the photograph either, it is named as
+// not restored, and the name says that the recovery data was tried.
+TEST(DiscRestorer, APhotographTheRecoveryDataCannotRebuildIsNamed) {
+    struct Case {
+        const char* name;
+        bool repairable; // the disc carries recovery data
+        const char* says;
+    };
+    for (const Case& c : {Case{"no recovery data", false, "could not be read from the disc."},
+                          Case{"still damaged", true, "could not be read from the disc, and its recovery data could "
+                                                      "not rebuild it."}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        Disc disc, repaired;
+        // Two damaged photographs, the second rebuilt by the recovery data: the repair is made once.
+        disc.source.At(disc.entries[0].discPath).unreadable = {{0, 2048}};
+        disc.source.At(disc.entries[1].discPath).unreadable = {{0, 2048}};
+        repaired.source.At(repaired.entries[0].discPath).unreadable = {{0, 2048}};
+        int repairs = 0;
+        DiscRestorer restorer(disc.source, dir.Path(), 2);
+        restorer.RepairWith([&](std::stop_token) {
+            ++repairs;
+            return c.repairable ? &repaired.source : nullptr;
+        });
+        const DiscOutcome outcome = restorer.Run(disc.entries, {});
+        EXPECT_EQ(repairs, 1);
+        ASSERT_EQ(outcome.notRestored.size(), c.repairable ? 1u : 2u);
+        EXPECT_EQ(outcome.notRestored[0].text, std::string("2024/Beach/IMG_1.jpg: 2,048 bytes from byte 0 ") + c.says);
+        const std::vector<std::string> left = c.repairable
+                                                  ? std::vector<std::string>{"2024/Snow/IMG_2.jpg", "IMG:3.jpg"}
+                                                  : std::vector<std::string>{"IMG:3.jpg"};
+        EXPECT_EQ(FilesBelow(dir.Path()), left);
+    }
+}
+
 TEST(DiscRestorer, AFullDriveEndsTheRunNamingTheFileAndFolderAndLeavesNothingHalfWritten) {
     TempDir dir;
     Disc disc;

@@ -228,6 +228,39 @@ TEST(CCheckDiscs, ListsEveryPhotographAndSavesTheReport) {
     EXPECT_NE(s.folders.suggestions[0].find("Disc check 2027-02-01.txt"), std::string::npos);
 }
 
+// A disc repaired from its recovery data: the photograph only the repair made good says so, and so do the lines of
+// the repair.
+TEST(CCheckDiscs, ShowsWhatTheRecoveryDataRepaired) {
+    RestoreSteps s;
+    DiscFileReport report = DamagedDisc();
+    report.files[1] = {"Photos/b.jpg", 10000, FileState::Good, {}, "", true};
+    report.files[2] = {"Photos/c.jpg", 20, FileState::Good, {}, "", true};
+    report.recovery = {"Repaired from the recovery data: 2 sectors."};
+    s.opener.reports["/discs/1.iso"] = report;
+    s.run.restoreSources = {"/discs/1.iso"};
+    CCheckDiscs step(s.context, s.opener);
+    std::vector<std::string> found;
+    RunModal([&] { return step.RunStep("2"); }, [&](QWidget* d) {
+        Activate(d);
+        d->findChild<QPushButton*>("checkButton")->click();
+        auto* tree = d->findChild<QTreeWidget*>("resultsList");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->topLevelItemCount() == 1 && step.NextButton()->isEnabled(); }));
+        QTreeWidgetItem* disc = tree->topLevelItem(0);
+        found.push_back(disc->text(1).toStdString());
+        for (int j = 0; j < disc->childCount(); ++j)
+            found.push_back(disc->child(j)->text(0).toStdString() + " | " + disc->child(j)->text(1).toStdString());
+        static_cast<QDialog*>(d)->reject();
+    });
+    EXPECT_EQ(found, (std::vector<std::string>{
+                         "3 files: 1 good, 2 repaired from recovery data, 0 damaged, 0 missing, 0 not checked; 2048 "
+                         "bytes could not be read.",
+                         " | Repaired from the recovery data: 2 sectors.",
+                         "Photos/a.jpg | good",
+                         "Photos/b.jpg | repaired from recovery data",
+                         "Photos/c.jpg | repaired from recovery data",
+                     }));
+}
+
 // Stop while a disc is checked: the step stays, says so, and lets the user go on.
 TEST(CCheckDiscs, StopEndsTheCheckAndTheUserGoesOn) {
     RestoreSteps s;

@@ -241,56 +241,84 @@ DiscRestorer::Step DiscRestorer::RestoreOne(const Entry& entry, const DiscFile* 
     }
 
     const std::string part = folder + "/" + PartName(name);
-    const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return writeFailed(errno, "");
-    PartSink sink(fd, stop, bytes_);
-    const ReadResult read = source_.Read(entry.discPath, sink, stop);
+    // The disc as it is first; when the photograph cannot be read whole from it, the disc repaired from its recovery
+    // data, once.
+    RestoreSource* from = &source_;
+    int fd = -1;
+    std::string got;
+    for (;;) {
+        fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return writeFailed(errno, "");
+        PartSink sink(fd, stop, bytes_);
+        const ReadResult read = from->Read(entry.discPath, sink, stop);
+        const auto undo = [&] {
+            ::close(fd);
+            ::unlink(part.c_str());
+            if (bytes_)
+                bytes_->Advance(-static_cast<std::int64_t>(sink.written_));
+        };
+        if (sink.error_ != 0) {
+            const int error = sink.error_;
+            undo();
+            return writeFailed(error, "");
+        }
+        // Why the bytes read are not the photograph, or "".
+        std::string damage;
+        Reason reason = Reason::Unreadable;
+        switch (read.outcome) {
+        case ReadResult::Outcome::Whole:
+            break;
+        case ReadResult::Outcome::Stopped:
+            undo();
+            outcome.end = DiscOutcome::End::Stopped;
+            return Step::End;
+        case ReadResult::Outcome::DiscGone:
+            undo();
+            outcome.end = DiscOutcome::End::DiscGone;
+            outcome.message = "The disc" + (source_.Label().empty() ? std::string() : " " + source_.Label()) +
+                              " went away while " + name + " was being restored into " + folder +
+                              ". Put it back in and start the restore again: it goes on where it stopped.";
+            return Step::End;
+        case ReadResult::Outcome::Missing:
+            undo();
+            return notRestored(Reason::NotOnDisc, "the disc does not hold it (" + entry.discPath + ").");
+        case ReadResult::Outcome::Unreadable:
+            damage = RangesInWords(read.unreadable) + " could not be read from the disc" +
+                     (read.detail.empty() ? "" : " (" + read.detail + ")");
+            break;
+        }
+        got = sink.sha_.HexDigest();
+        if (damage.empty() && sink.written_ != entry.size) {
+            reason = Reason::ChecksumMismatch;
+            damage = "the disc holds " + Bytes(sink.written_) + " of it where " + Bytes(entry.size) + " were backed up";
+        } else if (damage.empty() && !expected.empty() && got != expected) {
+            reason = Reason::ChecksumMismatch;
+            damage = "its bytes on the disc are not the ones backed up (its SHA-256 differs)";
+        }
+        if (damage.empty())
+            break;
+        undo();
+        if (from == &source_) {
+            if (RestoreSource* whole = Repaired(stop)) {
+                from = whole;
+                continue;
+            }
+            if (stop.stop_requested()) {
+                outcome.end = DiscOutcome::End::Stopped;
+                return Step::End;
+            }
+            return notRestored(reason, damage + ".");
+        }
+        return notRestored(reason, damage + ", and its recovery data could not rebuild it.");
+    }
+    // The whole photograph is in the temporary file now.
     const auto undo = [&] {
         ::close(fd);
         ::unlink(part.c_str());
         if (bytes_)
-            bytes_->Advance(-static_cast<std::int64_t>(sink.written_));
+            bytes_->Advance(-static_cast<std::int64_t>(entry.size));
     };
-    if (sink.error_ != 0) {
-        const int error = sink.error_;
-        undo();
-        return writeFailed(error, "");
-    }
-    switch (read.outcome) {
-    case ReadResult::Outcome::Whole:
-        break;
-    case ReadResult::Outcome::Stopped:
-        undo();
-        outcome.end = DiscOutcome::End::Stopped;
-        return Step::End;
-    case ReadResult::Outcome::DiscGone:
-        undo();
-        outcome.end = DiscOutcome::End::DiscGone;
-        outcome.message = "The disc" + (source_.Label().empty() ? std::string() : " " + source_.Label()) +
-                          " went away while " + name + " was being restored into " + folder +
-                          ". Put it back in and start the restore again: it goes on where it stopped.";
-        return Step::End;
-    case ReadResult::Outcome::Missing:
-        undo();
-        return notRestored(Reason::NotOnDisc, "the disc does not hold it (" + entry.discPath + ").");
-    case ReadResult::Outcome::Unreadable:
-        undo();
-        return notRestored(Reason::Unreadable, RangesInWords(read.unreadable) + " could not be read from the disc" +
-                                                   (read.detail.empty() ? "" : " (" + read.detail + ")") + ".");
-    }
-
-    const std::string got = sink.sha_.HexDigest();
-    if (sink.written_ != entry.size) {
-        undo();
-        return notRestored(Reason::ChecksumMismatch, "the disc holds " + Bytes(sink.written_) + " of it where " +
-                                                         Bytes(entry.size) + " were backed up.");
-    }
-    if (!expected.empty() && got != expected) {
-        undo();
-        return notRestored(Reason::ChecksumMismatch,
-                           "its bytes on the disc are not the ones backed up (its SHA-256 differs).");
-    }
     if (::fsync(fd) != 0) {
         const int error = errno;
         undo();
@@ -335,8 +363,16 @@ DiscRestorer::Step DiscRestorer::RestoreOne(const Entry& entry, const DiscFile* 
         return writeFailed(error, part);
     }
     SyncFolder(folder);
-    outcome.restored.push_back({entry, destination});
+    outcome.restored.push_back({entry, destination, from != &source_});
     return Step::Next;
+}
+
+RestoreSource* DiscRestorer::Repaired(std::stop_token stop) {
+    if (!repairTried_ && repair_) {
+        repairTried_ = true;
+        repaired_ = repair_(stop);
+    }
+    return repaired_;
 }
 
 } // namespace Restore

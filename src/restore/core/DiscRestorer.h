@@ -20,7 +20,9 @@
 //    drive (fsync), read back and hashed again, its modification time set, and only then renamed to its name
 //    (never over a file that appeared meanwhile) and the folder flushed;
 //  - a photograph whose bytes are partly unreadable or whose SHA-256 (the catalogue's, else the disc's checksum
-//    list's) or size does not match is not restored, and its temporary file is removed;
+//    list's) or size does not match is read again from the disc repaired from its recovery data, when there is a
+//    way to repair it (RepairWith); otherwise, or when the repaired disc does not have it whole either, it is not
+//    restored, and its temporary file is removed;
 //  - a full drive, a folder that cannot be written, a disc that went away or a stop end the run: the message names
 //    the file and the folder, and the temporary file is removed. Temporary files that a crash left in a folder
 //    are removed when the run first reaches that folder.
@@ -46,6 +48,8 @@ struct Restored {
     Entry entry;
     // Its full path on the computer.
     std::string path;
+    // Read from the disc repaired from its recovery data: it could not be read whole from the disc as it is.
+    bool repaired = false;
 };
 
 struct DiscOutcome {
@@ -76,10 +80,14 @@ public:
     // Restores `entries` from the disc, in order, until all are done with or the run ends; what was left when it
     // ended is in none of the outcome's lists.
     DiscOutcome Run(const std::vector<Entry>& entries, std::stop_token stop);
+    // How the disc is repaired from its recovery data when a photograph cannot be read whole from it.
+    void RepairWith(RepairDisc repair) { repair_ = std::move(repair); }
 
 private:
     enum class Step { Next, End };
     Step RestoreOne(const Entry& entry, const DiscFile* file, std::stop_token stop, DiscOutcome& outcome);
+    // The repaired disc, made the first time it is asked for; null when there is none.
+    RestoreSource* Repaired(std::stop_token stop);
     void Sweep(const std::string& folder, DiscOutcome& outcome);
 
     RestoreSource& source_;
@@ -88,6 +96,9 @@ private:
     TaskProgress* photos_;
     TaskProgress* bytes_;
     std::vector<std::string> swept_;
+    RepairDisc repair_;
+    bool repairTried_ = false;
+    RestoreSource* repaired_ = nullptr;
 };
 
 } // namespace Restore

@@ -130,6 +130,7 @@ SetReport RestoreUnknownDiscs(const std::vector<GivenDisc>& discs, const std::st
         DiscId id = ParseLabel(label).value_or(DiscId{});
         id.label = label;
         DiscRestorer restorer(*discs[i].source, targetFolder, id.disc, photos, bytes);
+        restorer.RepairWith(discs[i].repair);
         DiscOutcome outcome = restorer.Run(held[i], stop);
         for (Restored& one : outcome.restored)
             report.restored.push_back(std::move(one));

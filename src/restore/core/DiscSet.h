@@ -21,6 +21,13 @@ class OpenedDisc {
 public:
     virtual ~OpenedDisc() = default;
     virtual RestoreSource& Source() = 0;
+    // The disc made whole from its recovery data, made the first time it is asked for (it reads the whole disc:
+    // off the GUI thread); null when the disc carries none or it could not be repaired.
+    virtual RestoreSource* Repaired(std::stop_token) { return nullptr; }
+    // A RepairDisc that asks this disc.
+    RepairDisc Repairer() {
+        return [this](std::stop_token stop) { return Repaired(stop); };
+    }
 };
 
 // Opens what the user named: a disc image file, a folder (a mounted disc) or a drive's address. The application
@@ -40,6 +47,8 @@ public:
 struct GivenDisc {
     std::string given;
     RestoreSource* source = nullptr;
+    // Makes it whole from its recovery data (OpenedDisc::Repaired); none when it cannot be.
+    RepairDisc repair = {};
 };
 
 // The catalogue that knows most of the given discs' backups: of the copies the discs carry (read by way of a scratch

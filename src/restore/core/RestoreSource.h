@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -64,5 +65,10 @@ public:
     // between blocks.
     virtual ReadResult Read(const std::string& path, FileSink& sink, std::stop_token stop) = 0;
 };
+
+// The disc made whole from its recovery data, for the files that cannot be read from it as it is: asked for at most
+// once per disc, when the first such file turns up. Making it reads the whole disc (a job's work); null when the disc
+// carries no recovery data or it could not be repaired.
+using RepairDisc = std::function<RestoreSource*(std::stop_token)>;
 
 } // namespace Restore

@@ -122,6 +122,9 @@ std::string SetReport::Summary() const {
         return std::to_string(n) + (n == 1 ? " photograph" : " photographs");
     };
     std::string text = count(restored.size()) + " restored";
+    const auto repaired = std::count_if(restored.begin(), restored.end(), [](const Restored& one) { return one.repaired; });
+    if (repaired > 0)
+        text += " (" + std::to_string(repaired) + " of them repaired from recovery data)";
     if (!alreadyThere.empty())
         text += "; " + count(alreadyThere.size()) + " were there already";
     text += ".";
@@ -211,7 +214,7 @@ void SetRestore::Account(const std::vector<Entry>& entries) {
         bytes_->Advance(size);
 }
 
-void SetRestore::Insert(RestoreSource& disc, std::stop_token stop) {
+void SetRestore::Insert(RestoreSource& disc, std::stop_token stop, RepairDisc repair) {
     const std::string label = disc.Label();
     Needed* needed = Find(label);
     if (!needed) {
@@ -226,6 +229,7 @@ void SetRestore::Insert(RestoreSource& disc, std::stop_token stop) {
     problem_.clear();
     needed->skipped = false;
     DiscRestorer restorer(disc, target_, needed->disc.disc, photos_, bytes_);
+    restorer.RepairWith(std::move(repair));
     DiscOutcome outcome = restorer.Run(needed->entries, stop);
     // The restorer goes through the entries in order: those it was done with are the first ones.
     const std::size_t done = outcome.restored.size() + outcome.alreadyThere.size() + outcome.notRestored.size();
@@ -297,7 +301,7 @@ SetReport SetRestore::Run(DiscRequests& requests, std::stop_token stop) {
         } else if (reply.answer == DiscRequests::Answer::Skip) {
             Skip();
         } else if (reply.source) {
-            Insert(*reply.source, stop);
+            Insert(*reply.source, stop, reply.repair);
         }
     }
     return Report();

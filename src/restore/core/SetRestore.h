@@ -75,6 +75,7 @@ public:
     struct Reply {
         Answer answer = Answer::Stop;
         RestoreSource* source = nullptr;
+        RepairDisc repair = {};
     };
     virtual ~DiscRequests() = default;
     virtual Reply Ask(const DiscRequest& request) = 0;
@@ -82,7 +83,7 @@ public:
 
 // What a restore did, in the end.
 struct SetReport {
-    std::vector<Restored> restored;
+    std::vector<Restored> restored; // Restored::repaired says which were rebuilt from the recovery data
     std::vector<Restored> alreadyThere;
     struct Missed {
         DiscId disc;
@@ -112,7 +113,9 @@ public:
     std::optional<DiscRequest> NextRequest() const;
     // A disc was put in: when it is one of those still needed (asked for or not), its photographs are restored;
     // otherwise the next request says which disc it is. Runs long: off the GUI thread.
-    void Insert(RestoreSource& disc, std::stop_token stop);
+    // `repair`, when given, makes the disc whole from its recovery data for photographs that cannot be read whole
+    // from it.
+    void Insert(RestoreSource& disc, std::stop_token stop, RepairDisc repair = {});
     // The disc asked for is not to be had.
     void Skip();
     // The user ends the restore: the photographs of the discs left are not restored.

@@ -145,9 +145,14 @@ void CCheckDiscs::ShowReport(const std::string& source, const DiscFileReport& re
     auto* disc = new QTreeWidgetItem(results_, {QPath(name), Qs(lines.back())});
     disc->setToolTip(0, QPath(source));
     disc->setToolTip(1, Qs(lines.back()));
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].rfind("The ", 0) == 0) // what is wrong with the disc itself
-            new QTreeWidgetItem(disc, {QString(), Qs(lines[i])});
+    // After the lines of the files that are not good come those of the disc itself, then the summary.
+    std::size_t fileLines = 0;
+    for (const FileResult& file : report.files)
+        fileLines += file.state != FileState::Good || file.repaired ? 1 : 0;
+    for (std::size_t i = report.read ? fileLines : 0; i + 1 < lines.size(); ++i) {
+        auto* line = new QTreeWidgetItem(disc, {QString(), Qs(lines[i])});
+        line->setToolTip(1, line->text(1));
+    }
     for (const FileResult& file : report.files) {
         auto* item = new QTreeWidgetItem(disc, {QPath(file.path), Qs(DiscFileReport::Problem(file))});
         item->setToolTip(1, item->text(1));

@@ -165,7 +165,7 @@ bool CRestoreDiscs::OpenChosen() {
                 openErrors_.push_back(error);
                 continue;
             }
-            given_.push_back({source, &disc->Source()});
+            given_.push_back({source, &disc->Source(), disc->Repairer()});
             opened_.push_back(std::move(disc));
         }
         if (picked_) {
@@ -240,7 +240,7 @@ void CRestoreDiscs::NextDisc() {
         return;
     }
     if (nextGiven_ < plan_.ofTheSet.size()) {
-        InsertDisc(given_[plan_.ofTheSet[nextGiven_++]].source, {});
+        InsertDisc(&given_[plan_.ofTheSet[nextGiven_++]], {});
         return;
     }
     std::string text = (request->problem.empty() ? std::string() : request->problem + "\n\n") + request->prompt;
@@ -272,17 +272,18 @@ void CRestoreDiscs::NextDisc() {
     InsertDisc(nullptr, toOpen);
 }
 
-// A job: the disc `source`, or the one at `toOpen` opened first (a drive let go of before), restored from.
-void CRestoreDiscs::InsertDisc(Restore::RestoreSource* source, const std::string& toOpen) {
+// A job: the disc `given`, or the one at `toOpen` opened first (a drive let go of before), restored from.
+void CRestoreDiscs::InsertDisc(const Restore::GivenDisc* given, const std::string& toOpen) {
     jobError_.clear();
     const bool reopen = !toOpen.empty() && context_.run.restoreMedium == RestoreMedium::Drive;
     if (!toOpen.empty())
         status_->setText(QStringLiteral("Reading %1...").arg(QPath(toOpen)));
     else
-        status_->setText(QStringLiteral("Restoring from %1...").arg(Qs(source->Label())));
+        status_->setText(QStringLiteral("Restoring from %1...").arg(Qs(given->source->Label())));
     JobRunner::Job job;
-    job.work = [this, source, toOpen, reopen](std::stop_token stop, TaskProgress&) {
-        Restore::RestoreSource* disc = source;
+    job.work = [this, given, toOpen, reopen](std::stop_token stop, TaskProgress&) {
+        Restore::RestoreSource* disc = given ? given->source : nullptr;
+        Restore::RepairDisc repair = given ? given->repair : Restore::RepairDisc{};
         if (!disc) {
             if (reopen)
                 opened_.clear(); // the drive is let go of, to be opened again with the disc now in it
@@ -290,9 +291,10 @@ void CRestoreDiscs::InsertDisc(Restore::RestoreSource* source, const std::string
             if (!opened)
                 return;
             disc = &opened->Source();
+            repair = opened->Repairer();
             opened_.push_back(std::move(opened));
         }
-        restore_->Insert(*disc, stop);
+        restore_->Insert(*disc, stop, repair);
     };
     job.ended = [this](const JobEnd& end) {
         if (end.outcome == JobEnd::Outcome::Stopped) {

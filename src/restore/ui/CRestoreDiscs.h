@@ -42,7 +42,7 @@ private:
     bool OpenChosen();
     void StartRestore();
     void NextDisc();
-    void InsertDisc(Restore::RestoreSource* source, const std::string& toOpen);
+    void InsertDisc(const Restore::GivenDisc* given, const std::string& toOpen);
     void RestoreUnknownDiscs(const std::string& target);
     void ShowProgress();
     void Finish();
