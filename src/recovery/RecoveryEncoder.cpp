@@ -12,6 +12,9 @@ constexpr std::uint64_t kSectorBytes = RecoveryLayout::kSectorBytes;
 // Sectors handed to the encoding thread at a time, and the pieces the write may run ahead of it by.
 constexpr std::size_t kChunkSectors = 1024;
 constexpr std::size_t kChunks = 6;
+// Sectors of a layer added to the parity at a time: the parity they touch then stays in the processor's cache
+// while ISA-L goes over it for each group of parity layers (twice as fast as a megabyte at a time here).
+constexpr std::uint64_t kUpdateSectors = 8;
 
 } // namespace
 
@@ -142,7 +145,7 @@ void RecoveryEncoder::Encode(std::uint64_t first, std::uint64_t count, const uns
     while (count > 0) {
         const auto layer = static_cast<unsigned>(first / length);
         const std::uint64_t codeword = first % length;
-        const std::uint64_t run = std::min(count, length - codeword);
+        const std::uint64_t run = std::min({count, length - codeword, kUpdateSectors});
         for (unsigned j = 0; j < layout_.parityLayers; ++j)
             parity[j] = parity_.Data() + (j * length + codeword) * kSectorBytes;
         code_.Update(layer, data, static_cast<std::size_t>(run * kSectorBytes), parity.data());
@@ -188,10 +191,11 @@ bool RecoveryEncoder::Finish() {
     }
     Encode(layout_.CrcFirst(), layout_.CrcSectors(), crcTable_.data());
 
-    // The parity's own CRC table, in the order the parity lies on the disc, and the last header copy.
+    // The parity's own CRC table (written before the parity and after it), in the order the parity lies on the
+    // disc, and the last header copy.
     std::vector<std::uint32_t> parityCrcs(static_cast<std::size_t>(layout_.ParitySectors()));
     for (std::uint64_t t = 0; t < layout_.ParitySectors(); ++t)
-        parityCrcs[static_cast<std::size_t>(t)] = RecoverySectors::SectorCrc(ParitySector(layout_.ParityFirst() + t));
+        parityCrcs[static_cast<std::size_t>(t)] = RecoverySectors::SectorCrc(ParitySector(layout_.ParitySector(t)));
     parityCrcTable_.resize(layout_.ParityCrcSectors() * kSectorBytes);
     for (std::uint64_t c = 0; c < layout_.ParityCrcSectors(); ++c) {
         const std::uint64_t from = c * RecoveryLayout::kCrcsPerSector;
@@ -215,14 +219,19 @@ void RecoveryEncoder::ReadTail(std::uint64_t first, std::uint64_t count, unsigne
         const unsigned char* from = nullptr;
         if (sector == layout_.HeaderSector())
             from = firstHeader_.data();
-        else if (sector < layout_.ParityFirst())
-            from = crcTable_.data() + (sector - layout_.CrcFirst()) * kSectorBytes;
-        else if (sector < layout_.ParityCrcFirst())
-            from = ParitySector(sector);
-        else if (sector < layout_.LastHeaderSector())
-            from = parityCrcTable_.data() + (sector - layout_.ParityCrcFirst()) * kSectorBytes;
-        else
+        else if (sector == layout_.LastHeaderSector())
             from = lastHeader_.data();
-        std::memcpy(out, from, kSectorBytes);
+        else if (sector < layout_.ParityCrcFirst())
+            from = crcTable_.data() + (sector - layout_.CrcFirst()) * kSectorBytes;
+        else if (sector < layout_.ParityFirst())
+            from = parityCrcTable_.data() + (sector - layout_.ParityCrcFirst()) * kSectorBytes;
+        else if (sector >= layout_.LastParityCrcFirst())
+            from = parityCrcTable_.data() + (sector - layout_.LastParityCrcFirst()) * kSectorBytes;
+        else if (!layout_.IsHeaderSector(sector))
+            from = ParitySector(sector);
+        if (from)
+            std::memcpy(out, from, kSectorBytes);
+        else // the header copy that starts a parity layer
+            RecoverySectors::WriteHeader(layout_, sector, out);
     }
 }
