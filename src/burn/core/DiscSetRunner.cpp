@@ -45,10 +45,9 @@ namespace {
 
 // A disc image needs about this much of its size for what is not photographs (the file system, the checksum
 // list), the planner keeps 5% of each disc free, and each keeps `reserved` bytes for its catalogue: an estimate
-// before the set is planned.
-int ImagesFor(std::uint64_t bytes, std::uint64_t capacity, std::uint64_t reserved) {
-    const double share =
-        DiscSetPlanner::kPlanningShare * static_cast<double>(capacity) - static_cast<double>(reserved);
+// before the set is planned, of images of `room` bytes for their file system.
+int ImagesFor(std::uint64_t bytes, double room, std::uint64_t reserved) {
+    const double share = DiscSetPlanner::kPlanningShare * room - static_cast<double>(reserved);
     return share <= 0 ? 1 : static_cast<int>(static_cast<double>(bytes) / share) + 1;
 }
 
@@ -61,7 +60,13 @@ std::string SizeText(std::uint64_t bytes) {
 } // namespace
 
 int DiscSetRunner::ImagesNeeded() const {
-    return planned_ ? DiscsInSet() : ImagesFor(planner_.TotalBytes(), imageSettings_.Capacity(), catalogueRoom_);
+    return planned_ ? DiscsInSet()
+                    : ImagesFor(planner_.TotalBytes(), DataRoom(static_cast<double>(imageSettings_.Capacity())),
+                                catalogueRoom_);
+}
+
+double DiscSetRunner::DataRoom(double bytes) const {
+    return DiscSetPlanner::DataRoom(bytes, recoveryPercent_);
 }
 
 std::string DiscSetRunner::ImagesNeededText() const {
@@ -153,6 +158,8 @@ void DiscSetRunner::Load() {
     imageSettingsRefused_.clear();
     imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
                                                          &imageSettingsRefused_);
+    recoveryRefused_.clear();
+    recoveryPercent_ = settings_.RecoveryPercent(&recoveryRefused_);
 
     std::error_code ec;
     fs::create_directories(paths_.PhotoIndexFolder(), ec);
@@ -200,7 +207,7 @@ void DiscSetRunner::Load() {
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
     // A backup being finished keeps the discs it planned.
     if (!finishing_)
-        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
+        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_, recoveryPercent_);
     run_.backupFiles = planner_.Files();
 }
 
@@ -214,6 +221,10 @@ void DiscSetRunner::Opened() {
             Warn(refused);
     } else {
         view_.ShowInstruction(BurnTexts::kInstruction);
+    }
+    if (!recoveryRefused_.empty()) {
+        Detail(recoveryRefused_);
+        Warn(recoveryRefused_);
     }
     view_.SetRequirement(RequirementText());
     view_.EnableBack(true);
@@ -316,7 +327,8 @@ void DiscSetRunner::OpenDrive() {
                      opened->reading = MediumReading::Of(recorder_);
                      double imageBytes = 0.0;
                      log(recorder_.GetImageSize(imageBytes));
-                     opened->usable = opened->reading.medium.freeBytes - imageBytes;
+                     // The empty project's file system, and what the recovery data leaves of the medium.
+                     opened->usable = DataRoom(opened->reading.medium.freeBytes) - imageBytes;
                  },
                  {},
                  [this, opened](const JobEnd& end) {
@@ -331,7 +343,8 @@ void DiscSetRunner::OpenDrive() {
 void DiscSetRunner::DriveOpened() {
     // A disc image is always the same blank medium: one too small for a photograph is said at once, without asking
     // for image after image first.
-    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_));
+    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(DataRoom(medium_.medium.freeBytes) -
+                                                                             static_cast<double>(catalogueRoom_));
     if (!SeveralDiscs() || tooSmallImage) {
         MediumKnown();
         return;
@@ -402,7 +415,7 @@ void DiscSetRunner::MediumKnown() {
         std::uint64_t bytes = 0;
         for (const PlannedPhoto& photo : planner_.DiscPhotos())
             bytes += photo.size;
-        const double room = medium_.medium.freeBytes - static_cast<double>(catalogueRoom_);
+        const double room = DataRoom(medium_.medium.freeBytes) - static_cast<double>(catalogueRoom_);
         if (static_cast<double>(bytes) > room) {
             view_.HideActivity();
             Ready("Disc " + std::to_string(disc_ + 1) + " of your " + BackupInWords(backup_) + " was planned for a "
@@ -413,7 +426,7 @@ void DiscSetRunner::MediumKnown() {
         }
     }
 
-    if (planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_))) {
+    if (planner_.LargestFileCheck(DataRoom(medium_.medium.freeBytes) - static_cast<double>(catalogueRoom_))) {
         view_.HideActivity();
         Ready(TooLargeText());
         return;
@@ -485,15 +498,20 @@ void DiscSetRunner::Assemble() {
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const BackupCatalogue::Disc disc{disc_ + 1, label, medium_.medium.type, 0, "", ""};
     const int discs = DiscsInSet();
+    const unsigned recoveryPercent = recoveryPercent_;
+    // On a disc, the recovery data also takes what the photographs leave free; an image keeps to the percent.
+    const double recoveryRoom = UsesDiscImages() ? 0.0 : medium_.medium.freeBytes;
     pagesBuilt_ = true;
     jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, label, title, imageName, backup, plan, disc,
-                  discs](std::stop_token, TaskProgress&) {
+                  discs, recoveryPercent, recoveryRoom](std::stop_token, TaskProgress&) {
                      CallLog& log = assembled->log;
                      log(recorder_.ClearAll());
                      ProjectOptions options;
                      log(recorder_.GetOptions(options));
                      options.label = label;
                      options.imageName = imageName;
+                     options.recoveryPercent = recoveryPercent;
+                     options.recoveryRoom = recoveryRoom;
                      log(recorder_.SetOptions(options));
                      DiscContentAssembly assembly(recorder_, paths_.LogFolder());
                      log(recorder_.SetBurnSpeed(0));
@@ -677,6 +695,7 @@ void DiscSetRunner::Check() {
     auto photos = std::make_shared<const std::set<std::string>>(discPhotoPaths_.begin(), discPhotoPaths_.end());
     VerifyRequest request;
     request.isPhotograph = [photos](const std::string& path) { return photos->count(path) > 0; };
+    request.expectRecovery = recoveryPercent_ > 0;
     Wait();
     view_.ShowActivity(CheckReport::CheckingText(0, static_cast<std::int64_t>(photos->size())), true);
     Detail("Check Disc");

@@ -3,7 +3,10 @@
 #include "discread/DiscManifest.h"
 #include "discread/IsoTreeFiles.h"
 #include "burn/libburn/image/ManifestStream.h"
+#include "burn/libburn/image/RecoverySource.h"
+#include "burn/libburn/image/RecoveryTextStream.h"
 #include "burn/libburn/image/SourceFileStream.h"
+#include "recovery/RecoveryText.h"
 
 // The ISO library's header wants the fixed-width integer types declared before it, and shows its copy of the
 // byte stream's layout only to a translation unit that does not include the drive library's header.
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <ctime>
 #include <filesystem>
 
@@ -396,6 +400,10 @@ int IsoProject::AddManifest(std::string& error) {
         IsoStream* stream = iso_file_get_stream(file);
         if (ManifestStream::IsManifest(stream))
             return true;
+        if (RecoveryTextStream::IsRecoveryText(stream)) {
+            files.push_back({path, RecoveryTextStream::KeyOf(stream), RecoveryTextStream::Bytes()});
+            return true;
+        }
         if (!SourceFileStream::IsWatched(stream)) {
             error = path + " cannot be given a checksum";
             return false;
@@ -430,8 +438,52 @@ int IsoProject::AddManifest(std::string& error) {
     return RecordingLibrary::kOk;
 }
 
-int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error) {
+int IsoProject::RemoveRecoveryText(std::string& error) {
+    IsoDir* root = iso_image_get_root(image_);
+    IsoNode* existing = nullptr;
+    if (iso_image_dir_get_node(image_, root, RecoveryText::kFileName, &existing, 0) != 1)
+        return RecordingLibrary::kOk;
+    const bool ours = ISO_NODE_IS_FILE(existing) &&
+                      RecoveryTextStream::IsRecoveryText(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
+    if (!ours) {
+        error = std::string("the disc would hold another file named ") + RecoveryText::kFileName + " at its root";
+        return RecordingLibrary::kNameInUse;
+    }
+    iso_node_remove(existing);
+    return RecordingLibrary::kOk;
+}
+
+int IsoProject::AddRecoveryText(iso_stream*& text, std::string& error) {
+    text = nullptr;
+    if (const int result = RemoveRecoveryText(error); result != RecordingLibrary::kOk)
+        return result;
+    IsoStream* stream = RecoveryTextStream::Make(digests_);
+    if (!stream) {
+        error = "out of memory";
+        return RecordingLibrary::kImageFailed;
+    }
+    IsoFile* made = nullptr;
+    if (const int result = iso_tree_add_new_file(iso_image_get_root(image_), RecoveryText::kFileName, stream, &made);
+        result < 0) {
+        iso_stream_unref(stream);
+        error = iso_error_to_msg(result);
+        return RecordingLibrary::kImageFailed;
+    }
+    auto* node = reinterpret_cast<IsoNode*>(made);
+    const time_t now = std::time(nullptr);
+    iso_node_set_permissions(node, 0444);
+    iso_node_set_mtime(node, now);
+    iso_node_set_atime(node, now);
+    iso_node_set_ctime(node, now);
+    // Written first, on the inner part of the disc, which fails last.
+    iso_node_set_sort_weight(node, 1);
+    text = stream;
+    return RecordingLibrary::kOk;
+}
+
+int IsoProject::CreateSource(burn_source*& source, burn_source*& producer, std::int64_t& bytes, std::string& error) {
     source = nullptr;
+    producer = nullptr;
     bytes = 0;
     if (!image_) {
         error = "no image";
@@ -440,6 +492,12 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     // A new image, new digests.
     digests_->Clear();
     digests_->SetEnabled(options_.checksumList);
+    // RECOVERY.TXT before the checksum list, which lists it.
+    const unsigned percent = std::min(options_.recoveryPercent, RecoveryLayout::kMaxPercent);
+    iso_stream* recoveryText = nullptr;
+    if (const int result = percent > 0 ? AddRecoveryText(recoveryText, error) : RemoveRecoveryText(error);
+        result != RecordingLibrary::kOk)
+        return result;
     if (const int result = options_.checksumList ? AddManifest(error) : RemoveManifest(error);
         result != RecordingLibrary::kOk)
         return result;
@@ -491,6 +549,28 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
         return RecordingLibrary::kImageFailed;
     }
     source = made;
+    producer = made;
     bytes = made->get_size(made);
+    if (!recoveryText)
+        return RecordingLibrary::kOk;
+
+    // The recovery data after the file system: its layout follows from the image's size, and RECOVERY.TXT, which
+    // the producer may already be waiting to read, gets its figures.
+    const double room = std::max(options_.recoveryRoom, 0.0) / RecoveryLayout::kSectorBytes;
+    const std::optional<RecoveryLayout> layout =
+        RecoveryLayout::For(static_cast<std::uint64_t>(bytes) / RecoveryLayout::kSectorBytes, percent,
+                            static_cast<std::uint64_t>(room));
+    burn_source* augmented = layout ? RecoverySource::Make(made, *layout, RecoveryEncoder::Options{}) : nullptr;
+    if (!augmented) {
+        RecoveryTextStream::Abandon(recoveryText);
+        RecoverySource::Release(made);
+        source = producer = nullptr;
+        bytes = 0;
+        error = "the recovery data could not be laid out";
+        return RecordingLibrary::kImageFailed;
+    }
+    RecoveryTextStream::SetLayout(recoveryText, *layout);
+    source = augmented;
+    bytes = static_cast<std::int64_t>(layout->TotalSectors() * RecoveryLayout::kSectorBytes);
     return RecordingLibrary::kOk;
 }
