@@ -11,6 +11,7 @@
 #include "catalogue/core/NewPhotos.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "disclayout/DiscLayout.h"
+#include "recovery/RecoveryText.h"
 
 #include <sys/stat.h>
 
@@ -67,6 +68,11 @@ int DiscSetRunner::ImagesNeeded() const {
 
 double DiscSetRunner::DataRoom(double bytes) const {
     return DiscSetPlanner::DataRoom(bytes, recoveryPercent_);
+}
+
+double DiscSetRunner::RecoveryTextRoom() {
+    constexpr std::size_t sector = RecoveryLayout::kSectorBytes;
+    return static_cast<double>((RecoveryText::Bytes() + sector - 1) / sector * sector + sector);
 }
 
 std::string DiscSetRunner::ImagesNeededText() const {
@@ -315,7 +321,8 @@ void DiscSetRunner::OpenDrive() {
     auto opened = std::make_shared<Opened>();
     const std::string label = clock_.DiscDate();
     const std::string address = settings_.LastUsedBurner();
-    jobs_.Start({[this, opened, label, address](std::stop_token, TaskProgress&) {
+    const unsigned recoveryPercent = recoveryPercent_;
+    jobs_.Start({[this, opened, label, address, recoveryPercent](std::stop_token, TaskProgress&) {
                      CallLog& log = opened->log;
                      log(recorder_.CreateProject(RecordingLibrary::kDataProject));
                      ProjectOptions options;
@@ -327,8 +334,10 @@ void DiscSetRunner::OpenDrive() {
                      opened->reading = MediumReading::Of(recorder_);
                      double imageBytes = 0.0;
                      log(recorder_.GetImageSize(imageBytes));
-                     // The empty project's file system, and what the recovery data leaves of the medium.
-                     opened->usable = DataRoom(opened->reading.medium.freeBytes) - imageBytes;
+                     // What the recovery data leaves of the medium, less the empty project's file system (measured
+                     // without RECOVERY.TXT, which takes its own sectors and a folder record's room).
+                     opened->usable = DataRoom(opened->reading.medium.freeBytes) - imageBytes -
+                                      (recoveryPercent > 0 ? RecoveryTextRoom() : 0.0);
                  },
                  {},
                  [this, opened](const JobEnd& end) {

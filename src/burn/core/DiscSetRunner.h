@@ -189,6 +189,8 @@ private:
     std::string recoveryRefused_;
     // What of a medium of `bytes` the file system may take, the recovery data having its share.
     double DataRoom(double bytes) const;
+    // The room RECOVERY.TXT takes in a file system.
+    static double RecoveryTextRoom();
     // The medium in the drive, as the last reading found it.
     MediumReading medium_;
 };

@@ -556,7 +556,10 @@ int IsoProject::CreateSource(burn_source*& source, burn_source*& producer, std::
 
     // The recovery data after the file system: its layout follows from the image's size, and RECOVERY.TXT, which
     // the producer may already be waiting to read, gets its figures.
-    const double room = std::max(options_.recoveryRoom, 0.0) / RecoveryLayout::kSectorBytes;
+    // A medium's room less a margin: what a drive can write may come out a little less than the free space it
+    // reported, once the write type is chosen.
+    constexpr double kRoomMargin = 512;
+    const double room = std::max(options_.recoveryRoom / RecoveryLayout::kSectorBytes - kRoomMargin, 0.0);
     const std::optional<RecoveryLayout> layout =
         RecoveryLayout::For(static_cast<std::uint64_t>(bytes) / RecoveryLayout::kSectorBytes, percent,
                             static_cast<std::uint64_t>(room));
