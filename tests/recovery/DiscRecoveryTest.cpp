@@ -167,6 +167,60 @@ TEST_F(DiscRecoveryTest, AnImageWithRecoveryDataReadsAsOneWithout) {
     EXPECT_TRUE(fs::exists(mount + "/" + RecoveryText::kFileName));
 }
 
+// On a real disc the recovery data also takes the room the photographs leave (ProjectOptions::recoveryRoom), up to
+// as much again as the data, and never less than the percent, however little room there is.
+TEST_F(DiscRecoveryTest, ARealDiscsRoomIsFilledUpToAsMuchAgainAsTheData) {
+    ASSERT_FALSE(Image(0, "warm.iso").empty()); // the photographs in place
+    DiscImageSettings settings;
+    settings.folder = temp_ / "Disc Images";
+    settings.capacity = 1'000'000'000;
+    LibburnRecordingLibrary library(settings);
+    ASSERT_EQ(library.Initialize(), RecordingLibrary::kInitialized);
+    ASSERT_EQ(library.SetDevice(RecordingLibrary::kDiscImageAddress), RecordingLibrary::kOk);
+    ASSERT_EQ(library.CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
+    AddDirParams tree;
+    tree.sourceFolder = temp_ / "tree";
+    tree.recurse = true;
+    ASSERT_EQ(library.AddDir(tree), RecordingLibrary::kOk);
+    const auto sizeWith = [&](double room) {
+        ProjectOptions options;
+        EXPECT_EQ(library.GetOptions(options), RecordingLibrary::kOk);
+        options.recoveryPercent = 10;
+        options.recoveryRoom = room;
+        EXPECT_EQ(library.SetOptions(options), RecordingLibrary::kOk);
+        double bytes = 0;
+        EXPECT_EQ(library.GetImageSize(bytes), RecordingLibrary::kOk);
+        return bytes;
+    };
+    const double least = sizeWith(0);
+    const double data = static_cast<double>(TempDir::Read(temp_ / "warm.iso").size());
+    EXPECT_GT(least, data * 1.1);
+    EXPECT_LT(least, data * 1.2);
+    EXPECT_EQ(sizeWith(least / 2), least);
+    const double some = sizeWith(least + 5'000'000);
+    EXPECT_GT(some, least);
+    EXPECT_LE(some, least + 5'000'000);
+    const double most = sizeWith(10 * least);
+    EXPECT_GT(most, data * 1.9);
+    EXPECT_LT(most, data * 2.1);
+
+    // Written, its header says the share it got, and the check passes.
+    ASSERT_EQ(sizeWith(least + 5'000'000), some);
+    BurnEvents events(library);
+    ASSERT_EQ(library.Burn(), RecordingLibrary::kOk);
+    ASSERT_EQ(events.WaitForEnd(), "");
+    const std::string bytes = TempDir::Read(library.LastImagePath());
+    EXPECT_EQ(static_cast<double>(bytes.size()), some);
+    const RecoveryLayout layout = LayoutOf(bytes).value();
+    EXPECT_GT(layout.parityLayers * 100, layout.dataLayers * 10);
+    VerifyRequest request;
+    request.expectRecovery = true;
+    DiscCheck check;
+    ASSERT_EQ(library.VerifyDisc(request, check), RecordingLibrary::kOk);
+    EXPECT_TRUE(check.Passed()) << check.recoveryProblem;
+    EXPECT_TRUE(check.recoveryChecked);
+}
+
 // The check after writing reads the recovery data too: a disc whose files are all good but whose recovery data is
 // not does not count.
 TEST_F(DiscRecoveryTest, TheCheckAfterWritingChecksTheRecoveryData) {
