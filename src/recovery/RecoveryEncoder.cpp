@@ -59,6 +59,10 @@ bool RecoveryEncoder::Start() {
         return false;
     }
     crcs_.assign(static_cast<std::size_t>(layout_.dataSectors), 0);
+    batchLayers_ =
+        std::clamp<std::uint64_t>(options_.batchBytes / (layout_.layerSectors * kSectorBytes), 1, layout_.dataLayers);
+    if (batchLayers_ > 1)
+        batch_.resize(static_cast<std::size_t>(batchLayers_ * layout_.layerSectors * kSectorBytes));
     for (std::size_t i = 0; i < kChunks; ++i) {
         auto chunk = std::make_unique<Chunk>();
         chunk->data.resize(kChunkSectors * kSectorBytes);
@@ -121,7 +125,7 @@ void RecoveryEncoder::Work() {
             full_.pop_front();
         }
         const auto start = std::chrono::steady_clock::now();
-        Encode(chunk->first, chunk->bytes / kSectorBytes, chunk->data.data());
+        Gather(chunk->first, chunk->bytes / kSectorBytes, chunk->data.data());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::lock_guard lock(mutex_);
         busySeconds_ += took.count();
@@ -134,6 +138,44 @@ unsigned char* RecoveryEncoder::ParitySector(std::uint64_t sector) const {
     const auto symbol = layout_.SymbolOf(sector);
     const std::uint64_t parityLayer = symbol->layer - layout_.dataLayers;
     return parity_.Data() + (parityLayer * layout_.layerSectors + symbol->codeword) * kSectorBytes;
+}
+
+void RecoveryEncoder::Gather(std::uint64_t first, std::uint64_t count, const unsigned char* data) {
+    if (batchLayers_ <= 1) {
+        Encode(first, count, data);
+        return;
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+        crcs_[static_cast<std::size_t>(first + i)] = RecoverySectors::SectorCrc(data + i * kSectorBytes);
+    const std::uint64_t batchSectors = batchLayers_ * layout_.layerSectors;
+    while (count > 0) {
+        const std::uint64_t take = std::min(count, batchSectors - batchSectors_);
+        std::memcpy(batch_.data() + batchSectors_ * kSectorBytes, data, static_cast<std::size_t>(take * kSectorBytes));
+        batchSectors_ += take;
+        count -= take;
+        data += take * kSectorBytes;
+        if (batchSectors_ == batchSectors)
+            EncodeBatch();
+    }
+}
+
+void RecoveryEncoder::EncodeBatch() {
+    const std::uint64_t length = layout_.layerSectors;
+    std::vector<unsigned char*> parity(layout_.parityLayers);
+    for (std::uint64_t codeword = 0; codeword < length; codeword += kUpdateSectors) {
+        for (unsigned j = 0; j < layout_.parityLayers; ++j)
+            parity[j] = parity_.Data() + (j * length + codeword) * kSectorBytes;
+        for (std::uint64_t b = 0; b < batchLayers_; ++b) {
+            const std::uint64_t at = b * length + codeword;
+            if (at >= batchSectors_)
+                break;
+            const std::uint64_t run = std::min({kUpdateSectors, length - codeword, batchSectors_ - at});
+            code_.Update(static_cast<unsigned>(batchFirstLayer_ + b), batch_.data() + at * kSectorBytes,
+                         static_cast<std::size_t>(run * kSectorBytes), parity.data());
+        }
+    }
+    batchFirstLayer_ += batchLayers_;
+    batchSectors_ = 0;
 }
 
 void RecoveryEncoder::Encode(std::uint64_t first, std::uint64_t count, const unsigned char* data) {
@@ -177,6 +219,10 @@ bool RecoveryEncoder::Finish() {
             return false;
     }
     const auto start = std::chrono::steady_clock::now();
+    // What is still gathered (the parity is a sum: the order its shares come in does not matter).
+    if (batchSectors_ > 0)
+        EncodeBatch();
+    std::vector<unsigned char>().swap(batch_);
 
     // The rest of the protected data: the first header copy and the CRC table.
     firstHeader_.resize(kSectorBytes);

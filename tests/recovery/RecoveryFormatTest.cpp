@@ -243,13 +243,22 @@ TEST(RecoveryCrc, IsZlibsCrc32) {
 
 // Every sector of the recovery data as the document defines it, computed here byte by byte, against the encoder's.
 TEST(RecoveryEncoder, WritesWhatTheDocumentDefines) {
-    for (const auto& [sectors, budget] : {std::pair<std::uint64_t, std::uint64_t>{600, 256ull << 20},
-                                          {1100, 0} /* parity in a temporary file */,
-                                          {40, 256ull << 20}}) {
-        SCOPED_TRACE(sectors);
+    const struct {
+        std::uint64_t sectors;
+        std::uint64_t budget;
+        std::uint64_t batch;
+    } cases[] = {
+        {600, 256ull << 20, 32ull << 20},
+        {1100, 0, 32ull << 20},             // the parity in a temporary file
+        {1100, 256ull << 20, 3 * 5 * 2048}, // three layers of 5 sectors gathered at a time, the last time fewer
+        {1100, 256ull << 20, 0},            // each layer's share added as it comes
+        {40, 256ull << 20, 32ull << 20},
+    };
+    for (const auto& [sectors, budget, batch] : cases) {
+        SCOPED_TRACE(std::to_string(sectors) + " sectors, batch " + std::to_string(batch));
         const RecoveryLayout layout = LayoutFor(sectors, 10);
         const std::vector<unsigned char> data = NoiseSectors(sectors, 11);
-        const std::vector<unsigned char> image = Augmented(data, layout, budget);
+        const std::vector<unsigned char> image = Augmented(data, layout, budget, batch);
         ASSERT_EQ(image.size(), layout.TotalSectors() * kSector);
         EXPECT_TRUE(std::equal(data.begin(), data.end(), image.begin()));
         const auto at = [&](std::uint64_t sector) { return image.data() + sector * kSector; };
