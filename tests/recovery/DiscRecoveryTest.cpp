@@ -352,6 +352,33 @@ TEST_F(DiscRecoveryTest, TheProgramRepairsAnImageDamagedUpToTheCapacity) {
     EXPECT_NE(output.find("is there already"), std::string::npos) << output;
 }
 
+// What the program cannot repair it says so, and leaves no image behind: a disc without recovery data, a mounted
+// disc's folder (the recovery data lies outside its files), a source that is not there.
+TEST_F(DiscRecoveryTest, TheProgramRefusesWhatItCannotRepair) {
+    const std::string plain = Image(0, "plain.iso");
+    ASSERT_FALSE(plain.empty());
+    const struct {
+        std::string source;
+        std::string said;
+    } cases[] = {
+        {plain, "No recovery data was found on the disc image " + plain},
+        {temp_ / "tree", "is a folder: the recovery data lies outside the files a mounted disc shows"},
+        {temp_ / "gone.iso", "There is no disc image or drive "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const std::string out = temp_ / "repaired.iso";
+        std::string output;
+        EXPECT_EQ(StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
+                                             StandardDiscTools::Quoted(c.source) + " " + StandardDiscTools::Quoted(out),
+                                         output),
+                  1);
+        EXPECT_NE(output.find(c.said), std::string::npos) << output;
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_FALSE(fs::exists(out + ".part"));
+    }
+}
+
 // Sectors that cannot be read at all (a drive's read fails), in bursts across the whole image: the repair through
 // the block source that a restore reads a disc with.
 TEST_F(DiscRecoveryTest, UnreadableBurstsAreRepairedThroughTheDiscsBlocks) {
