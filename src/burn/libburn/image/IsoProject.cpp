@@ -375,19 +375,42 @@ int IsoProject::Watch(IsoNode* node, const std::string& path) {
     return result;
 }
 
-int IsoProject::RemoveManifest(std::string& error) {
+int IsoProject::RemoveOwnFile(const char* name, bool (*ours)(iso_stream*), std::string& error) {
     IsoDir* root = iso_image_get_root(image_);
     IsoNode* existing = nullptr;
-    if (iso_image_dir_get_node(image_, root, DiscManifest::kFileName, &existing, 0) != 1)
+    if (iso_image_dir_get_node(image_, root, name, &existing, 0) != 1)
         return RecordingLibrary::kOk;
-    const bool ours = ISO_NODE_IS_FILE(existing) &&
-                      ManifestStream::IsManifest(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
-    if (!ours) {
-        error = std::string("the disc would hold another file named ") + DiscManifest::kFileName + " at its root";
+    if (!ISO_NODE_IS_FILE(existing) || !ours(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)))) {
+        error = std::string("the disc would hold another file named ") + name + " at its root";
         return RecordingLibrary::kNameInUse;
     }
     iso_node_remove(existing);
     return RecordingLibrary::kOk;
+}
+
+int IsoProject::AddOwnFile(const char* name, iso_stream* stream, int sortWeight, std::string& error) {
+    if (!stream) {
+        error = "out of memory";
+        return RecordingLibrary::kImageFailed;
+    }
+    IsoFile* made = nullptr;
+    if (const int result = iso_tree_add_new_file(iso_image_get_root(image_), name, stream, &made); result < 0) {
+        iso_stream_unref(stream);
+        error = iso_error_to_msg(result);
+        return RecordingLibrary::kImageFailed;
+    }
+    auto* node = reinterpret_cast<IsoNode*>(made);
+    const time_t now = std::time(nullptr);
+    iso_node_set_permissions(node, 0444);
+    iso_node_set_mtime(node, now);
+    iso_node_set_atime(node, now);
+    iso_node_set_ctime(node, now);
+    iso_node_set_sort_weight(node, sortWeight);
+    return RecordingLibrary::kOk;
+}
+
+int IsoProject::RemoveManifest(std::string& error) {
+    return RemoveOwnFile(DiscManifest::kFileName, ManifestStream::IsManifest, error);
 }
 
 int IsoProject::AddManifest(std::string& error) {
@@ -416,41 +439,12 @@ int IsoProject::AddManifest(std::string& error) {
             error = "out of memory";
         return RecordingLibrary::kImageFailed;
     }
-    IsoStream* list = ManifestStream::Make(std::move(files), digests_, report_);
-    if (!list) {
-        error = "out of memory";
-        return RecordingLibrary::kImageFailed;
-    }
-    IsoFile* made = nullptr;
-    if (const int result = iso_tree_add_new_file(root, DiscManifest::kFileName, list, &made); result < 0) {
-        iso_stream_unref(list);
-        error = iso_error_to_msg(result);
-        return RecordingLibrary::kImageFailed;
-    }
-    auto* node = reinterpret_cast<IsoNode*>(made);
-    const time_t now = std::time(nullptr);
-    iso_node_set_permissions(node, 0444);
-    iso_node_set_mtime(node, now);
-    iso_node_set_atime(node, now);
-    iso_node_set_ctime(node, now);
     // Written after every other file: its contents are their digests, taken as they were written.
-    iso_node_set_sort_weight(node, -1);
-    return RecordingLibrary::kOk;
+    return AddOwnFile(DiscManifest::kFileName, ManifestStream::Make(std::move(files), digests_, report_), -1, error);
 }
 
 int IsoProject::RemoveRecoveryText(std::string& error) {
-    IsoDir* root = iso_image_get_root(image_);
-    IsoNode* existing = nullptr;
-    if (iso_image_dir_get_node(image_, root, RecoveryText::kFileName, &existing, 0) != 1)
-        return RecordingLibrary::kOk;
-    const bool ours = ISO_NODE_IS_FILE(existing) &&
-                      RecoveryTextStream::IsRecoveryText(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
-    if (!ours) {
-        error = std::string("the disc would hold another file named ") + RecoveryText::kFileName + " at its root";
-        return RecordingLibrary::kNameInUse;
-    }
-    iso_node_remove(existing);
-    return RecordingLibrary::kOk;
+    return RemoveOwnFile(RecoveryText::kFileName, RecoveryTextStream::IsRecoveryText, error);
 }
 
 int IsoProject::AddRecoveryText(iso_stream*& text, std::string& error) {
@@ -458,25 +452,9 @@ int IsoProject::AddRecoveryText(iso_stream*& text, std::string& error) {
     if (const int result = RemoveRecoveryText(error); result != RecordingLibrary::kOk)
         return result;
     IsoStream* stream = RecoveryTextStream::Make(digests_);
-    if (!stream) {
-        error = "out of memory";
-        return RecordingLibrary::kImageFailed;
-    }
-    IsoFile* made = nullptr;
-    if (const int result = iso_tree_add_new_file(iso_image_get_root(image_), RecoveryText::kFileName, stream, &made);
-        result < 0) {
-        iso_stream_unref(stream);
-        error = iso_error_to_msg(result);
-        return RecordingLibrary::kImageFailed;
-    }
-    auto* node = reinterpret_cast<IsoNode*>(made);
-    const time_t now = std::time(nullptr);
-    iso_node_set_permissions(node, 0444);
-    iso_node_set_mtime(node, now);
-    iso_node_set_atime(node, now);
-    iso_node_set_ctime(node, now);
     // Written first, on the inner part of the disc, which fails last.
-    iso_node_set_sort_weight(node, 1);
+    if (const int result = AddOwnFile(RecoveryText::kFileName, stream, 1, error); result != RecordingLibrary::kOk)
+        return result;
     text = stream;
     return RecordingLibrary::kOk;
 }

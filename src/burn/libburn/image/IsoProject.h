@@ -72,6 +72,12 @@ private:
     int AddManifest(std::string& error);
     // Takes an earlier checksum list out; kNameInUse when the root holds a file of its name that is not one.
     int RemoveManifest(std::string& error);
+    // Takes an earlier file of Orvanel's own (whose stream `ours` knows) named `name` out of the root; kNameInUse
+    // when the root holds another file of that name.
+    int RemoveOwnFile(const char* name, bool (*ours)(iso_stream*), std::string& error);
+    // Puts a file of Orvanel's own at the root, read-only, of now, written in the order of `sortWeight`; the tree
+    // takes `stream` (null: out of memory).
+    int AddOwnFile(const char* name, iso_stream* stream, int sortWeight, std::string& error);
     // Puts RECOVERY.TXT at the root (in place of an earlier one), or takes it out; kNameInUse when the root holds
     // another file of its name.
     int AddRecoveryText(iso_stream*& text, std::string& error);

@@ -58,10 +58,7 @@ off_t Size(IsoStream*) {
 int Read(IsoStream* stream, void* buffer, size_t count) {
     Text& text = Data(stream);
     std::lock_guard lock(text.mutex);
-    const std::size_t take = std::min(text.text.size() - text.position, count);
-    std::memcpy(buffer, text.text.data() + text.position, take);
-    text.position += take;
-    return static_cast<int>(take);
+    return ReadText(text.text, text.position, buffer, count);
 }
 
 int IsRepeatable(IsoStream*) {
@@ -84,20 +81,12 @@ IsoStreamIface gInterface = {
 } // namespace
 
 iso_stream* RecoveryTextStream::Make(std::shared_ptr<DigestBook> digests) {
-    auto* stream = static_cast<IsoStream*>(std::malloc(sizeof(IsoStream)));
-    if (!stream)
-        return nullptr;
     auto* text = new (std::nothrow) Text;
-    if (!text) {
-        std::free(stream);
+    if (!text)
         return nullptr;
-    }
     text->digests = std::move(digests);
     text->serial = gNextText++;
-    stream->iface = &gInterface;
-    stream->refcount = 1;
-    stream->data = text;
-    return stream;
+    return NewIsoStream(&gInterface, text);
 }
 
 bool RecoveryTextStream::IsRecoveryText(iso_stream* stream) {
