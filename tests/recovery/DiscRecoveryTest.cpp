@@ -54,6 +54,13 @@ void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
+// `orvanel --repair SOURCE OUT` as a person runs it: its exit status, and what it printed in `output`.
+int RunRepair(const std::string& source, const std::string& out, std::string& output) {
+    return StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
+                                      StandardDiscTools::Quoted(source) + " " + StandardDiscTools::Quoted(out),
+                                  output);
+}
+
 // Photographs of a backup: folders, sizes from a few bytes to megabytes, about 50 MB in all.
 std::map<std::string, std::string> Photographs() {
     std::map<std::string, std::string> photos;
@@ -330,10 +337,7 @@ TEST_F(DiscRecoveryTest, TheProgramRepairsAnImageDamagedUpToTheCapacity) {
 
     const std::string repaired = temp_ / "repaired.iso";
     std::string output;
-    const int status =
-        StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
-                                   StandardDiscTools::Quoted(image) + " " + StandardDiscTools::Quoted(repaired),
-                               output);
+    const int status = RunRepair(image, repaired, output);
     EXPECT_EQ(status, 0) << output;
     EXPECT_NE(output.find("Repaired from the recovery data"), std::string::npos) << output;
     EXPECT_NE(output.find("The image is whole"), std::string::npos) << output;
@@ -345,10 +349,7 @@ TEST_F(DiscRecoveryTest, TheProgramRepairsAnImageDamagedUpToTheCapacity) {
     EXPECT_EQ(PhotographsAsTheyWere(repaired, temp_ / "repaired.photos", photos_), "");
 
     // The image is there now: the program writes no other file over it.
-    EXPECT_EQ(StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
-                                         StandardDiscTools::Quoted(image) + " " + StandardDiscTools::Quoted(repaired),
-                                     output),
-              1);
+    EXPECT_EQ(RunRepair(image, repaired, output), 1);
     EXPECT_NE(output.find("is there already"), std::string::npos) << output;
 }
 
@@ -369,10 +370,7 @@ TEST_F(DiscRecoveryTest, TheProgramRefusesWhatItCannotRepair) {
         SCOPED_TRACE(c.source);
         const std::string out = temp_ / "repaired.iso";
         std::string output;
-        EXPECT_EQ(StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
-                                             StandardDiscTools::Quoted(c.source) + " " + StandardDiscTools::Quoted(out),
-                                         output),
-                  1);
+        EXPECT_EQ(RunRepair(c.source, out, output), 1);
         EXPECT_NE(output.find(c.said), std::string::npos) << output;
         EXPECT_FALSE(fs::exists(out));
         EXPECT_FALSE(fs::exists(out + ".part"));
@@ -433,10 +431,7 @@ TEST_F(DiscRecoveryTest, MoreDamageThanItCanRepairKeepsEveryPhotographItCan) {
 
     const std::string repaired = temp_ / "repaired.iso";
     std::string output;
-    EXPECT_EQ(StandardDiscTools::Run(StandardDiscTools::Quoted(ORVANEL_EXECUTABLE) + " --repair " +
-                                         StandardDiscTools::Quoted(image) + " " + StandardDiscTools::Quoted(repaired),
-                                     output),
-              1);
+    EXPECT_EQ(RunRepair(image, repaired, output), 1);
     EXPECT_NE(output.find("more damage than the recovery data can repair"), std::string::npos) << output;
     for (const std::string& path : lost)
         EXPECT_NE(output.find(path + ": damaged"), std::string::npos) << path << " is not named in\n" << output;
