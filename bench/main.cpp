@@ -58,6 +58,7 @@ int BenchCount(const std::vector<std::string>& args);
 int BenchMoved(const std::vector<std::string>& args);
 int BenchCommit(const std::vector<std::string>& args);
 int BenchIso(const std::vector<std::string>& args);
+int BenchHeal(const std::vector<std::string>& args);
 int BenchPlan(const std::vector<std::string>& args);
 int BenchThumbs(const std::vector<std::string>& args);
 int BenchVerify(const std::vector<std::string>& args);
@@ -79,6 +80,7 @@ const std::map<std::string, Command>& Commands() {
         {"moved", {BenchMoved, "moved N MOVED           the folder step's count of N photographs, MOVED of them moved"}},
         {"commit", {BenchCommit, "commit HISTORY PENDING  commit copies of two record files"}},
         {"iso", {BenchIso, "iso DIR OUT.iso [--xorriso]  write DIR to an image through the disc-image drive"}},
+        {"heal", {BenchHeal, "heal IMAGE PERCENT  give IMAGE recovery data, damage it and repair it"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
         {"find", {BenchFind, "find N [QUERY...]  the find page of N made-up photos, searched in Chromium"}},

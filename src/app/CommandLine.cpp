@@ -45,6 +45,13 @@ constexpr Option kOptions[] = {
      "when every file is good, 1 otherwise (also for a disc without a checksum list). Needs no display.",
      nullptr},
     {"report", 0, "FILE", "Also writes what --check prints into the text file FILE.", "check"},
+    {"repair", 0, "SOURCE",
+     "Repairs a damaged disc from the recovery data on it, without the wizard: SOURCE is a disc image file or a "
+     "drive (/dev/sr0), and the name after it the repaired image to write (never over a file that is there). Reads "
+     "every sector it can, rebuilds the others, and prints how many were read, repaired and lost, and each file "
+     "still damaged; ends with 0 when the image is whole and every file matches its checksum, 1 otherwise. Needs "
+     "no display.",
+     nullptr},
     {"restore", 0, "SOURCE",
      "Restores every photograph of the discs SOURCE (more may follow: disc image files, folders of mounted discs "
      "or drives, the discs of a set in any order) without the wizard. Prints a line for each photograph that could "
@@ -85,6 +92,7 @@ constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
                                "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
                                "               (--pdf FILE | --printer NAME) [--data-dir DIR]\n"
                                "       orvanel --check SOURCE [--report FILE]\n"
+                               "       orvanel --repair SOURCE OUT.iso\n"
                                "       orvanel --restore SOURCE [SOURCE...]\n"
                                "               [--to DIR | --only-missing PHOTOFOLDER] [--data-dir DIR]\n"
                                "       orvanel --find TEXT [--data-dir DIR]\n"
@@ -243,8 +251,10 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
     }
     if (!problem.empty())
         return refuse(problem);
-    // Only --restore takes more than one value: the sources after the first.
-    if (!strays.empty() && !given.count("restore"))
+    // Only --restore takes more than one value (the sources after the first), and --repair two (the image).
+    if (given.count("repair") && strays.size() > 1)
+        return refuse("unexpected argument: " + strays[1]);
+    if (!strays.empty() && !given.count("restore") && !given.count("repair"))
         return refuse("unexpected argument: " + strays.front());
     if (const auto folder = given.find("data-dir"); folder != given.end()) {
         if (folder->second.find_first_not_of(" \t") == std::string::npos)
@@ -258,7 +268,7 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
         if (option.with && given.count(option.name) && !given.count(option.with))
             return refuse("--" + std::string(option.name) + " goes with --" + option.with);
     std::vector<std::string> actions;
-    for (const char* action : {"check", "print-cover", "restore", "find"})
+    for (const char* action : {"check", "print-cover", "restore", "find", "repair"})
         if (given.count(action))
             actions.push_back(action);
     if (actions.size() > 1)
@@ -277,6 +287,14 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
         line.action_ = Action::Restore;
         line.restore_.onlyMissing = given.count("only-missing") != 0;
         line.restore_.target = given.count("to") ? given["to"] : given.count("only-missing") ? given["only-missing"] : "";
+        return line;
+    }
+    if (const auto repair = given.find("repair"); repair != given.end()) {
+        if (repair->second.empty() || strays.empty() || strays.front().empty())
+            return refuse("--repair needs the disc to repair and the image to write (--repair SOURCE OUT.iso)");
+        line.action_ = Action::Repair;
+        line.repair_.source = repair->second;
+        line.repair_.image = strays.front();
         return line;
     }
     if (const auto find = given.find("find"); find != given.end()) {

@@ -14,6 +14,7 @@
 //   orvanel --print-cover KIND --title TEXT [--photos DIR] (--pdf FILE | --printer NAME) [--data-dir DIR]
 //                                                              prints a case insert again, without the wizard
 //   orvanel --check SOURCE [--report FILE]                     checks a disc (image, folder or drive)
+//   orvanel --repair SOURCE OUT.iso                            repairs a disc from its recovery data
 //   orvanel --restore SOURCE [SOURCE...] [--to DIR | --only-missing PHOTOFOLDER] [--data-dir DIR]
 //                                                              restores the photographs of discs
 //   orvanel --find TEXT [--data-dir DIR]                       searches the catalogue
@@ -29,6 +30,7 @@ public:
         Wizard,     // run the wizard
         PrintCover, // print a case insert again: Cover()
         Check,      // check a disc: Check()
+        Repair,     // repair a disc from its recovery data: RepairRequested()
         Restore,    // restore the photographs of discs: RestoreRequested()
         Find,       // search the catalogue: FindRequested()
         Show,       // print Output() on standard output and end with 0 (--help, --version)
@@ -48,6 +50,12 @@ public:
     struct CheckRequest {
         std::string source; // a disc image, a folder or a drive (raw bytes)
         std::string report; // the text file to write the report into too; empty: none
+    };
+
+    // What --repair asks for.
+    struct RepairRequest {
+        std::string source; // a disc image or a drive (raw bytes)
+        std::string image;  // the repaired image to write (raw bytes)
     };
 
     // What --restore asks for.
@@ -77,6 +85,7 @@ public:
     const std::string& DataFolder() const { return dataFolder_; }
     const CoverRequest& Cover() const { return cover_; }
     const CheckRequest& Check() const { return check_; }
+    const RepairRequest& RepairRequested() const { return repair_; }
     const RestoreRequest& RestoreRequested() const { return restore_; }
     const FindRequest& FindRequested() const { return find_; }
     // Whether a Qt platform was asked for (-platform).
@@ -100,6 +109,7 @@ private:
     std::string dataFolder_;
     CoverRequest cover_;
     CheckRequest check_;
+    RepairRequest repair_;
     RestoreRequest restore_;
     FindRequest find_;
     bool asksForPlatform_ = false;

@@ -2,6 +2,7 @@
 #include "app/CoverReprint.h"
 #include "app/DiscCheckCommand.h"
 #include "app/OrvanelApp.h"
+#include "app/RepairCommand.h"
 #include "app/RestoreCommand.h"
 #include "base/AppPaths.h"
 #include "base/SystemClock.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
         return line.ExitCode();
     case CommandLine::Action::Check:
         return CheckDisc(line.Check());
+    case CommandLine::Action::Repair:
+        return RepairDisc(line.RepairRequested());
     case CommandLine::Action::Restore:
         return RestoreDiscs(line.RestoreRequested(), line.Paths(ExecutablePath()), HomeFolder());
     case CommandLine::Action::Find:

@@ -24,6 +24,8 @@ std::optional<bool> SettingsFile::IndexTemplateRequired() const {
 
 #include "base/IniFile.h"
 
+#include <charconv>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,4 +68,19 @@ std::string SettingsFile::Get(const std::string& key) const {
 
 bool SettingsFile::Set(const std::string& key, const std::string& value) const {
     return IniFile::SetValue(key, value, kSection, path_);
+}
+
+unsigned SettingsFile::RecoveryPercent(std::string* refused) const {
+    const std::string value = Get(kRecoveryPercent);
+    if (value.empty())
+        return kDefaultRecoveryPercent;
+    unsigned percent = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
+    if (error == std::errc() && end == value.data() + value.size() && percent <= kMostRecoveryPercent)
+        return percent;
+    if (refused)
+        *refused = std::string(kRecoveryPercent) + "=" + value + " in " + path_ + " is not a whole number from 0 to " +
+                   std::to_string(kMostRecoveryPercent) + ", so each disc gets " +
+                   std::to_string(kDefaultRecoveryPercent) + "% recovery data.";
+    return kDefaultRecoveryPercent;
 }

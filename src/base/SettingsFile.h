@@ -27,6 +27,10 @@ public:
     static constexpr const char* kDiscImageCapacity = "DiscImageCapacity";
     // "0" turns off reading each disc back after it was written; anything else (or nothing) leaves it on.
     static constexpr const char* kVerifyDiscs = "VerifyDiscs";
+    // The recovery data each disc gets after its file system, in percent of it: 1 to 100, 0 for none.
+    static constexpr const char* kRecoveryPercent = "RecoveryPercent";
+    static constexpr unsigned kDefaultRecoveryPercent = 10;
+    static constexpr unsigned kMostRecoveryPercent = 100;
 
     explicit SettingsFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
@@ -78,6 +82,10 @@ public:
     std::string DiscImageType() const { return Get(kDiscImageType); }
     std::string DiscImageCapacity() const { return Get(kDiscImageCapacity); }
     bool VerifyDiscs() const { return Get(kVerifyDiscs) != "0"; }
+    // RecoveryPercent; kDefaultRecoveryPercent when unset. A value that is not a whole number from 0 to
+    // kMostRecoveryPercent counts as unset, and `refused` (when given) gets a sentence that names it and says what
+    // is used instead.
+    unsigned RecoveryPercent(std::string* refused = nullptr) const;
 
 private:
     std::string path_;

@@ -41,12 +41,15 @@ inline constexpr const char* kDiscIcon = "orvanel.ico";
 inline constexpr const char* kChecksumList = "SHA256SUMS";
 // The catalogue of everything backed up so far.
 inline constexpr const char* kCatalogueFolder = "Orvanel Catalogue";
+// What the recovery data after the file system is, and how to repair a disc with it (docs/recovery-format.md).
+inline constexpr const char* kRecoveryText = "RECOVERY.TXT";
 // The folder of photographs by their whole path: those outside the designated folder, and all of them when the
 // designated folder is the file system's root.
 inline constexpr const char* kFileSystemFolder = "File System";
 // No photo folder at the root takes one of these names, compared as Windows compares names.
-inline constexpr std::array<const char*, 7> kReservedRootNames = {
-    kSiteFolder, kStartPage, kAutorunFile, kDiscIcon, kChecksumList, kCatalogueFolder, kFileSystemFolder};
+inline constexpr std::array<const char*, 8> kReservedRootNames = {kSiteFolder,       kStartPage,    kAutorunFile,
+                                                                  kDiscIcon,         kChecksumList, kCatalogueFolder,
+                                                                  kFileSystemFolder, kRecoveryText};
 
 // Whether `name` is one of kReservedRootNames to Windows (without regard to case).
 bool IsReservedRootName(std::string_view name);

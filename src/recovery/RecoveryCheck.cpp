@@ -4,6 +4,7 @@
 #include "recovery/RecoverySectors.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -35,23 +36,37 @@ bool RecoveryCheck::Open(DiscBlockSource& source, std::uint64_t volumeSectors) {
     }
     layout_ = RecoverySectors::ReadHeader(header.data(), volumeSectors);
     if (!layout_) {
-        if (RecoverySectors::LooksLikeHeader(header.data()))
-            found_ = "the header of the recovery data (sector " + std::to_string(volumeSectors) + ") is damaged";
+        damaged_ = RecoverySectors::LooksLikeHeader(header.data());
+        found_ = damaged_ ? "the header of the recovery data (sector " + std::to_string(volumeSectors) + ") is damaged"
+                          : "there is no recovery data after the file system";
         return false;
     }
+    // The header copy as the layout makes it, its words included.
+    std::vector<unsigned char> made(kSectorBytes);
+    RecoverySectors::WriteHeader(*layout_, volumeSectors, made.data());
+    if (made != header)
+        Note(volumeSectors, true);
     crcTable_.resize(layout_->CrcSectors() * kSectorBytes);
     parityCrcTable_.resize(layout_->ParityCrcSectors() * kSectorBytes);
+    std::vector<unsigned char> lastParityCrcTable(parityCrcTable_.size());
     if (!ReadAll(source, layout_->CrcFirst(), layout_->CrcSectors(), crcTable_.data()) ||
-        !ReadAll(source, layout_->ParityCrcFirst(), layout_->ParityCrcSectors(), parityCrcTable_.data())) {
+        !ReadAll(source, layout_->ParityCrcFirst(), layout_->ParityCrcSectors(), parityCrcTable_.data()) ||
+        !ReadAll(source, layout_->LastParityCrcFirst(), layout_->ParityCrcSectors(), lastParityCrcTable.data())) {
         found_ = "the CRC tables of the recovery data could not be read";
         return true;
     }
     for (std::uint64_t c = 0; c < layout_->CrcSectors(); ++c)
         if (!RecoverySectors::CrcSectorValid(crcTable_.data() + c * kSectorBytes))
             Note(layout_->CrcFirst() + c, true);
-    for (std::uint64_t c = 0; c < layout_->ParityCrcSectors(); ++c)
-        if (!RecoverySectors::CrcSectorValid(parityCrcTable_.data() + c * kSectorBytes))
+    // The parity's table twice, each copy whole and the two alike.
+    for (std::uint64_t c = 0; c < layout_->ParityCrcSectors(); ++c) {
+        const unsigned char* first = parityCrcTable_.data() + c * kSectorBytes;
+        const unsigned char* last = lastParityCrcTable.data() + c * kSectorBytes;
+        if (!RecoverySectors::CrcSectorValid(first))
             Note(layout_->ParityCrcFirst() + c, true);
+        if (!RecoverySectors::CrcSectorValid(last) || std::memcmp(first, last, kSectorBytes) != 0)
+            Note(layout_->LastParityCrcFirst() + c, true);
+    }
     checked_.assign(static_cast<std::size_t>(layout_->dataSectors), false);
     return true;
 }
@@ -91,34 +106,35 @@ bool RecoveryCheck::Finish(DiscBlockSource& source, const std::function<bool()>&
         const bool read = source.Read(static_cast<std::uint32_t>(sector), 1, buffer.data(), error) == 1;
         Take(sector, 1, read ? buffer.data() : nullptr);
     }
-    // The last header copy.
-    std::vector<unsigned char> header(kSectorBytes);
-    if (source.Read(static_cast<std::uint32_t>(layout_->LastHeaderSector()), 1, header.data(), error) != 1 ||
-        !RecoverySectors::ReadHeader(header.data(), layout_->LastHeaderSector()))
-        Note(layout_->LastHeaderSector(), true);
-    // The parity, against its CRC table.
-    const std::uint64_t first = layout_->ParityFirst();
-    const std::uint64_t sectors = layout_->ParitySectors();
-    for (std::uint64_t done = 0; done < sectors;) {
+    // The parity layers (each with its header copy) against the parity's CRC table, then the last header copy.
+    std::vector<unsigned char> made(kSectorBytes);
+    const auto take = [&](std::uint64_t sector, const unsigned char* data) {
+        if (layout_->IsHeaderSector(sector)) {
+            RecoverySectors::WriteHeader(*layout_, sector, made.data());
+            if (!data || std::memcmp(data, made.data(), kSectorBytes) != 0)
+                Note(sector, true);
+            return;
+        }
+        const std::uint64_t index = *layout_->ParityIndex(sector);
+        const unsigned char* table = parityCrcTable_.data() + (index / RecoveryLayout::kCrcsPerSector) * kSectorBytes;
+        if (!data ||
+            RecoverySectors::SectorCrc(data) != RecoverySectors::CrcOf(table, index % RecoveryLayout::kCrcsPerSector))
+            Note(sector, true);
+    };
+    const std::uint64_t end = layout_->ParityEnd();
+    for (std::uint64_t sector = layout_->ParityFirst(); sector < end;) {
         if (stopped && stopped())
             return false;
-        const auto take = static_cast<std::uint32_t>(std::min<std::uint64_t>(kReadSectors, sectors - done));
-        const std::uint32_t good = source.Read(static_cast<std::uint32_t>(first + done), take, buffer.data(), error);
-        for (std::uint32_t i = 0; i < good; ++i) {
-            const std::uint64_t index = done + i;
-            const unsigned char* table =
-                parityCrcTable_.data() + (index / RecoveryLayout::kCrcsPerSector) * kSectorBytes;
-            if (RecoverySectors::SectorCrc(buffer.data() + i * kSectorBytes) !=
-                RecoverySectors::CrcOf(table, index % RecoveryLayout::kCrcsPerSector))
-                Note(first + index, true);
-        }
-        if (good < take) {
-            Note(first + done + good, true);
-            done += good + 1;
-        } else {
-            done += take;
-        }
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(kReadSectors, end - sector));
+        const std::uint32_t good = source.Read(static_cast<std::uint32_t>(sector), count, buffer.data(), error);
+        for (std::uint32_t i = 0; i < good; ++i)
+            take(sector + i, buffer.data() + i * kSectorBytes);
+        if (good < count)
+            take(sector + good, nullptr);
+        sector += good < count ? good + 1 : count;
     }
+    const std::uint64_t last = layout_->LastHeaderSector();
+    take(last, source.Read(static_cast<std::uint32_t>(last), 1, buffer.data(), error) == 1 ? buffer.data() : nullptr);
     return true;
 }
 

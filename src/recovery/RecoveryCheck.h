@@ -17,9 +17,10 @@ class DiscBlockSource;
 class RecoveryCheck {
 public:
     // Looks for the recovery data after the file system of `volumeSectors` (its primary volume descriptor's
-    // size) and reads its CRC tables. False when there is none there; Problem() then says whether what lies there
-    // is damaged recovery data.
+    // size) and reads its CRC tables. False when there is none there; Damaged() then says whether what lies there
+    // is a damaged header of recovery data, and Problem() what was found.
     bool Open(DiscBlockSource& source, std::uint64_t volumeSectors);
+    bool Damaged() const { return damaged_; }
     const RecoveryLayout& Layout() const { return *layout_; }
 
     // Sectors [first, first + count) of the file system as they were read; `data` null when they could not be.
@@ -36,6 +37,7 @@ private:
 
     std::optional<RecoveryLayout> layout_;
     std::string found_; // what is wrong with the header or the tables themselves
+    bool damaged_ = false;
     std::vector<unsigned char> crcTable_;
     std::vector<unsigned char> parityCrcTable_;
     std::vector<bool> checked_;

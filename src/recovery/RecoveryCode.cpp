@@ -35,23 +35,59 @@ const RecoveryCode::Decoder* RecoveryCode::DecoderFor(const std::vector<unsigned
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() || sorted.back() >= k_ + m_)
         return nullptr;
 
-    // The generator's rows of the sources, inverted, give the data from the sources; a target's row times that
-    // inverse gives the target from the sources.
-    std::vector<unsigned char> rows(static_cast<std::size_t>(k_) * k_);
-    for (unsigned r = 0; r < k_; ++r)
-        std::copy_n(matrix_.begin() + static_cast<std::ptrdiff_t>(sources[r] * k_), k_,
-                    rows.begin() + static_cast<std::ptrdiff_t>(r * k_));
-    std::vector<unsigned char> inverse(rows.size());
-    if (gf_invert_matrix(rows.data(), inverse.data(), static_cast<int>(k_)) != 0)
-        return nullptr;
-    std::vector<unsigned char> coefficients(targets.size() * k_);
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        const unsigned char* row = matrix_.data() + static_cast<std::size_t>(targets[t]) * k_;
-        for (unsigned c = 0; c < k_; ++c) {
+    // The data layers missing from the sources (E) are as many as the parity layers among them (Q): with the data
+    // that is there, Q's parity gives M * E = Q + C[Q, data there] * (data there), M = C[Q, E], so E follows from
+    // M's inverse, a matrix of at most m x m rather than the generator's k x k.
+    std::vector<unsigned> missing;
+    std::vector<std::size_t> paritySources;
+    for (unsigned d = 0; d < k_; ++d)
+        if (std::find(sources.begin(), sources.end(), d) == sources.end())
+            missing.push_back(d);
+    for (std::size_t s = 0; s < sources.size(); ++s)
+        if (sources[s] >= k_)
+            paritySources.push_back(s);
+    const std::size_t e = missing.size();
+    const auto generator = [&](unsigned row, unsigned column) { return matrix_[std::size_t(row) * k_ + column]; };
+    std::vector<unsigned char> inverse(e * e);
+    if (e > 0) {
+        std::vector<unsigned char> m(e * e);
+        for (std::size_t j = 0; j < e; ++j)
+            for (std::size_t i = 0; i < e; ++i)
+                m[j * e + i] = generator(sources[paritySources[j]], missing[i]);
+        if (gf_invert_matrix(m.data(), inverse.data(), static_cast<int>(e)) != 0)
+            return nullptr;
+    }
+    // Each missing data layer from the sources: over a parity source Q_j, inverse[i][j]; over a data source x,
+    // the sum over j of inverse[i][j] * C[Q_j][x].
+    std::vector<unsigned char> fromSources(e * k_, 0);
+    for (std::size_t i = 0; i < e; ++i)
+        for (std::size_t s = 0; s < k_; ++s) {
             unsigned char sum = 0;
-            for (unsigned j = 0; j < k_; ++j)
-                sum ^= gf_mul(row[j], inverse[static_cast<std::size_t>(j) * k_ + c]);
-            coefficients[t * k_ + c] = sum;
+            for (std::size_t j = 0; j < e; ++j) {
+                const unsigned char factor = inverse[i * e + j];
+                if (sources[s] >= k_)
+                    sum ^= paritySources[j] == s ? factor : 0;
+                else
+                    sum ^= gf_mul(factor, generator(sources[paritySources[j]], sources[s]));
+            }
+            fromSources[i * k_ + s] = sum;
+        }
+    // A target's generator row over the data, with the missing data in terms of the sources.
+    std::vector<unsigned char> coefficients(targets.size() * k_, 0);
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        unsigned char* row = coefficients.data() + t * k_;
+        const auto data = std::find(missing.begin(), missing.end(), targets[t]);
+        if (data != missing.end()) {
+            std::copy_n(fromSources.begin() + static_cast<std::ptrdiff_t>((data - missing.begin()) * k_), k_, row);
+            continue;
+        }
+        if (targets[t] < k_)
+            return nullptr; // a data layer that is among the sources
+        for (std::size_t s = 0; s < k_; ++s) {
+            unsigned char sum = sources[s] < k_ ? generator(targets[t], sources[s]) : 0;
+            for (std::size_t i = 0; i < e; ++i)
+                sum ^= gf_mul(generator(targets[t], missing[i]), fromSources[i * k_ + s]);
+            row[s] = sum;
         }
     }
     if (decoders_.size() >= kKeptDecoders)

@@ -12,6 +12,9 @@ constexpr std::uint64_t kSectorBytes = RecoveryLayout::kSectorBytes;
 // Sectors handed to the encoding thread at a time, and the pieces the write may run ahead of it by.
 constexpr std::size_t kChunkSectors = 1024;
 constexpr std::size_t kChunks = 6;
+// Sectors of a layer added to the parity at a time: the parity they touch then stays in the processor's cache
+// while ISA-L goes over it for each group of parity layers (twice as fast as a megabyte at a time here).
+constexpr std::uint64_t kUpdateSectors = 8;
 
 } // namespace
 
@@ -56,6 +59,10 @@ bool RecoveryEncoder::Start() {
         return false;
     }
     crcs_.assign(static_cast<std::size_t>(layout_.dataSectors), 0);
+    batchLayers_ =
+        std::clamp<std::uint64_t>(options_.batchBytes / (layout_.layerSectors * kSectorBytes), 1, layout_.dataLayers);
+    if (batchLayers_ > 1)
+        batch_.resize(static_cast<std::size_t>(batchLayers_ * layout_.layerSectors * kSectorBytes));
     for (std::size_t i = 0; i < kChunks; ++i) {
         auto chunk = std::make_unique<Chunk>();
         chunk->data.resize(kChunkSectors * kSectorBytes);
@@ -118,7 +125,7 @@ void RecoveryEncoder::Work() {
             full_.pop_front();
         }
         const auto start = std::chrono::steady_clock::now();
-        Encode(chunk->first, chunk->bytes / kSectorBytes, chunk->data.data());
+        Gather(chunk->first, chunk->bytes / kSectorBytes, chunk->data.data());
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         std::lock_guard lock(mutex_);
         busySeconds_ += took.count();
@@ -133,6 +140,44 @@ unsigned char* RecoveryEncoder::ParitySector(std::uint64_t sector) const {
     return parity_.Data() + (parityLayer * layout_.layerSectors + symbol->codeword) * kSectorBytes;
 }
 
+void RecoveryEncoder::Gather(std::uint64_t first, std::uint64_t count, const unsigned char* data) {
+    if (batchLayers_ <= 1) {
+        Encode(first, count, data);
+        return;
+    }
+    for (std::uint64_t i = 0; i < count; ++i)
+        crcs_[static_cast<std::size_t>(first + i)] = RecoverySectors::SectorCrc(data + i * kSectorBytes);
+    const std::uint64_t batchSectors = batchLayers_ * layout_.layerSectors;
+    while (count > 0) {
+        const std::uint64_t take = std::min(count, batchSectors - batchSectors_);
+        std::memcpy(batch_.data() + batchSectors_ * kSectorBytes, data, static_cast<std::size_t>(take * kSectorBytes));
+        batchSectors_ += take;
+        count -= take;
+        data += take * kSectorBytes;
+        if (batchSectors_ == batchSectors)
+            EncodeBatch();
+    }
+}
+
+void RecoveryEncoder::EncodeBatch() {
+    const std::uint64_t length = layout_.layerSectors;
+    std::vector<unsigned char*> parity(layout_.parityLayers);
+    for (std::uint64_t codeword = 0; codeword < length; codeword += kUpdateSectors) {
+        for (unsigned j = 0; j < layout_.parityLayers; ++j)
+            parity[j] = parity_.Data() + (j * length + codeword) * kSectorBytes;
+        for (std::uint64_t b = 0; b < batchLayers_; ++b) {
+            const std::uint64_t at = b * length + codeword;
+            if (at >= batchSectors_)
+                break;
+            const std::uint64_t run = std::min({kUpdateSectors, length - codeword, batchSectors_ - at});
+            code_.Update(static_cast<unsigned>(batchFirstLayer_ + b), batch_.data() + at * kSectorBytes,
+                         static_cast<std::size_t>(run * kSectorBytes), parity.data());
+        }
+    }
+    batchFirstLayer_ += batchLayers_;
+    batchSectors_ = 0;
+}
+
 void RecoveryEncoder::Encode(std::uint64_t first, std::uint64_t count, const unsigned char* data) {
     for (std::uint64_t i = 0; i < count; ++i)
         if (first + i < layout_.dataSectors)
@@ -142,7 +187,7 @@ void RecoveryEncoder::Encode(std::uint64_t first, std::uint64_t count, const uns
     while (count > 0) {
         const auto layer = static_cast<unsigned>(first / length);
         const std::uint64_t codeword = first % length;
-        const std::uint64_t run = std::min(count, length - codeword);
+        const std::uint64_t run = std::min({count, length - codeword, kUpdateSectors});
         for (unsigned j = 0; j < layout_.parityLayers; ++j)
             parity[j] = parity_.Data() + (j * length + codeword) * kSectorBytes;
         code_.Update(layer, data, static_cast<std::size_t>(run * kSectorBytes), parity.data());
@@ -174,6 +219,10 @@ bool RecoveryEncoder::Finish() {
             return false;
     }
     const auto start = std::chrono::steady_clock::now();
+    // What is still gathered (the parity is a sum: the order its shares come in does not matter).
+    if (batchSectors_ > 0)
+        EncodeBatch();
+    std::vector<unsigned char>().swap(batch_);
 
     // The rest of the protected data: the first header copy and the CRC table.
     firstHeader_.resize(kSectorBytes);
@@ -188,10 +237,11 @@ bool RecoveryEncoder::Finish() {
     }
     Encode(layout_.CrcFirst(), layout_.CrcSectors(), crcTable_.data());
 
-    // The parity's own CRC table, in the order the parity lies on the disc, and the last header copy.
+    // The parity's own CRC table (written before the parity and after it), in the order the parity lies on the
+    // disc, and the last header copy.
     std::vector<std::uint32_t> parityCrcs(static_cast<std::size_t>(layout_.ParitySectors()));
     for (std::uint64_t t = 0; t < layout_.ParitySectors(); ++t)
-        parityCrcs[static_cast<std::size_t>(t)] = RecoverySectors::SectorCrc(ParitySector(layout_.ParityFirst() + t));
+        parityCrcs[static_cast<std::size_t>(t)] = RecoverySectors::SectorCrc(ParitySector(layout_.ParitySector(t)));
     parityCrcTable_.resize(layout_.ParityCrcSectors() * kSectorBytes);
     for (std::uint64_t c = 0; c < layout_.ParityCrcSectors(); ++c) {
         const std::uint64_t from = c * RecoveryLayout::kCrcsPerSector;
@@ -215,14 +265,19 @@ void RecoveryEncoder::ReadTail(std::uint64_t first, std::uint64_t count, unsigne
         const unsigned char* from = nullptr;
         if (sector == layout_.HeaderSector())
             from = firstHeader_.data();
-        else if (sector < layout_.ParityFirst())
-            from = crcTable_.data() + (sector - layout_.CrcFirst()) * kSectorBytes;
-        else if (sector < layout_.ParityCrcFirst())
-            from = ParitySector(sector);
-        else if (sector < layout_.LastHeaderSector())
-            from = parityCrcTable_.data() + (sector - layout_.ParityCrcFirst()) * kSectorBytes;
-        else
+        else if (sector == layout_.LastHeaderSector())
             from = lastHeader_.data();
-        std::memcpy(out, from, kSectorBytes);
+        else if (sector < layout_.ParityCrcFirst())
+            from = crcTable_.data() + (sector - layout_.CrcFirst()) * kSectorBytes;
+        else if (sector < layout_.ParityFirst())
+            from = parityCrcTable_.data() + (sector - layout_.ParityCrcFirst()) * kSectorBytes;
+        else if (sector >= layout_.LastParityCrcFirst())
+            from = parityCrcTable_.data() + (sector - layout_.LastParityCrcFirst()) * kSectorBytes;
+        else if (!layout_.IsHeaderSector(sector))
+            from = ParitySector(sector);
+        if (from)
+            std::memcpy(out, from, kSectorBytes);
+        else // the header copy that starts a parity layer
+            RecoverySectors::WriteHeader(layout_, sector, out);
     }
 }

@@ -27,6 +27,10 @@ public:
         std::uint64_t memoryBudget = 256ull << 20;
         // Where that file goes; "" for the system's temporary folder.
         std::string tempFolder;
+        // Data layers gathered before their share is added, in bytes at most: the parity of a few codewords then
+        // gets the share of each of them while it is in the processor's cache, instead of going to and from memory
+        // once per layer (every byte of data touches m bytes of parity, read and written): twice as fast here.
+        std::uint64_t batchBytes = 32ull << 20;
     };
 
     RecoveryEncoder(const RecoveryLayout& layout, Options options);
@@ -69,6 +73,9 @@ private:
     // Adds data sectors [first, first + count) of the protected data: their CRCs (file system sectors only) and
     // their share of the parity.
     void Encode(std::uint64_t first, std::uint64_t count, const unsigned char* data);
+    // The same for the file system's sectors as they come, gathered by whole data layers first (the batch).
+    void Gather(std::uint64_t first, std::uint64_t count, const unsigned char* data);
+    void EncodeBatch();
     unsigned char* ParitySector(std::uint64_t sector) const;
     void Fail(const std::string& error);
 
@@ -81,6 +88,11 @@ private:
     std::vector<unsigned char> crcTable_;
     std::vector<unsigned char> parityCrcTable_;
     std::vector<unsigned char> lastHeader_;
+    // The data layers gathered, from batchFirstLayer_ on: batchSectors_ of batchLayers_ * L sectors.
+    std::uint64_t batchLayers_ = 1;
+    std::uint64_t batchFirstLayer_ = 0;
+    std::uint64_t batchSectors_ = 0;
+    std::vector<unsigned char> batch_;
 
     bool started_ = false;
     bool finished_ = false;

@@ -12,8 +12,22 @@ std::optional<std::uint64_t> RecoveryLayout::SectorOf(Symbol symbol) const {
         return sector;
     }
     const std::uint64_t parityLayer = symbol.layer - dataLayers;
-    return ParityFirst() + parityLayer * layerSectors +
-           (symbol.codeword + layerSectors - WrapCodeword()) % layerSectors;
+    return ParitySector(parityLayer * layerSectors + (symbol.codeword + layerSectors - WrapCodeword()) % layerSectors);
+}
+
+std::optional<std::uint64_t> RecoveryLayout::ParityIndex(std::uint64_t sector) const {
+    if (sector < ParityFirst() || sector >= ParityEnd())
+        return std::nullopt;
+    const std::uint64_t along = sector - ParityFirst();
+    const std::uint64_t inLayer = along % (layerSectors + 1);
+    if (inLayer == 0)
+        return std::nullopt; // the layer's header copy
+    return along / (layerSectors + 1) * layerSectors + inLayer - 1;
+}
+
+bool RecoveryLayout::IsHeaderSector(std::uint64_t sector) const {
+    return sector == HeaderSector() || sector == LastHeaderSector() ||
+           (sector >= ParityFirst() && sector < ParityEnd() && (sector - ParityFirst()) % (layerSectors + 1) == 0);
 }
 
 std::optional<RecoveryLayout::Symbol> RecoveryLayout::SymbolOf(std::uint64_t sector) const {
@@ -21,9 +35,9 @@ std::optional<RecoveryLayout::Symbol> RecoveryLayout::SymbolOf(std::uint64_t sec
         return std::nullopt;
     if (sector < ProtectedSectors())
         return Symbol{static_cast<unsigned>(sector / layerSectors), sector % layerSectors};
-    if (sector < ParityCrcFirst())
-        return Symbol{dataLayers + static_cast<unsigned>((sector - ParityFirst()) / layerSectors),
-                      sector % layerSectors};
+    if (const std::optional<std::uint64_t> index = ParityIndex(sector))
+        return Symbol{dataLayers + static_cast<unsigned>(*index / layerSectors),
+                      (WrapCodeword() + *index) % layerSectors};
     return std::nullopt;
 }
 

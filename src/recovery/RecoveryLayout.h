@@ -10,15 +10,19 @@
 //   [0, N)                 the file system (the ISO 9660 image, as libisofs makes it)
 //   N                      the header (its first copy)
 //   [N + 1, N + 1 + C)     the CRC table: the CRC-32 of every sector of the file system, 511 to a sector
-//   [P, P + m * L)         the parity: m parity layers of L sectors            (P = N + 1 + C)
-//   [P + m * L, ... + Q)   the parity's CRC table, 511 to a sector
+//   [P, P + Q)             the parity's CRC table, 511 to a sector             (P = N + 1 + C)
+//   [R, R + m * (L + 1))   the parity: m parity layers, each a header copy and L sectors of parity (R = P + Q)
+//   [R + m * (L + 1), + Q) the parity's CRC table again
 //   T - 1                  the header again, the track's last sector
 //
-// The P sectors before the parity are the protected data, cut into k data layers of L sectors each (L = P / k
-// rounded up; the last layer may be shorter, the missing sectors counting as zeros). Codeword i (0 <= i < L) is
-// sector i of every data layer and of every parity layer: a run of up to L consecutive sectors anywhere in
-// [0, P + m * L) takes at most one sector of each codeword, and m * L consecutive sectors exactly m. Parity layer
-// j's sectors start at codeword P mod L and wrap around, so that this holds across the end of the data too.
+// The P sectors before the parity's CRC table are the protected data, cut into k data layers of L sectors each
+// (L = P / k rounded up; the last layer may be shorter, the missing sectors counting as zeros). Codeword i
+// (0 <= i < L) is sector i of every data layer and of every parity layer: a run of up to L consecutive sectors
+// anywhere from the first sector to the parity's last takes at most one sector of each codeword, and m * L
+// consecutive sectors at most m. Parity layer j's sectors start at codeword P mod L and wrap around, so that this
+// holds across the end of the data too. The parity's CRC table lies twice, before the parity and after it: damage
+// at the disc's outer edge, where it starts, leaves the first copy. And a header copy starts every parity layer:
+// damage that the parity can repair never takes all of them.
 struct RecoveryLayout {
     static constexpr std::uint32_t kSectorBytes = 2048;
     // Data and parity layers together: the code's symbols are bytes, GF(2^8).
@@ -43,11 +47,24 @@ struct RecoveryLayout {
     std::uint64_t CrcSectors() const { return (dataSectors + kCrcsPerSector - 1) / kCrcsPerSector; }
     // P: the file system, the first header copy and the CRC table.
     std::uint64_t ProtectedSectors() const { return CrcFirst() + CrcSectors(); }
-    std::uint64_t ParityFirst() const { return ProtectedSectors(); }
+    // The parity's own sectors, m * L (the header copies between its layers aside).
     std::uint64_t ParitySectors() const { return static_cast<std::uint64_t>(parityLayers) * layerSectors; }
-    std::uint64_t ParityCrcFirst() const { return ParityFirst() + ParitySectors(); }
     std::uint64_t ParityCrcSectors() const { return (ParitySectors() + kCrcsPerSector - 1) / kCrcsPerSector; }
-    std::uint64_t LastHeaderSector() const { return ParityCrcFirst() + ParityCrcSectors(); }
+    // The parity's CRC table before the parity, and again after it.
+    std::uint64_t ParityCrcFirst() const { return ProtectedSectors(); }
+    // R, where the parity layers start, each with its header copy; and where they end.
+    std::uint64_t ParityFirst() const { return ParityCrcFirst() + ParityCrcSectors(); }
+    std::uint64_t ParityEnd() const { return ParityFirst() + parityLayers * (layerSectors + 1); }
+    // The sector of the parity's sector `index` (0 to m * L - 1) in disc order, and the other way: the parity's
+    // CRC tables hold their CRCs in that order. None for a sector that is not the parity's.
+    std::uint64_t ParitySector(std::uint64_t index) const {
+        return ParityFirst() + index / layerSectors * (layerSectors + 1) + 1 + index % layerSectors;
+    }
+    std::optional<std::uint64_t> ParityIndex(std::uint64_t sector) const;
+    // Whether a header copy lies at `sector`: after the file system, at the start of each parity layer, last.
+    bool IsHeaderSector(std::uint64_t sector) const;
+    std::uint64_t LastParityCrcFirst() const { return ParityEnd(); }
+    std::uint64_t LastHeaderSector() const { return LastParityCrcFirst() + ParityCrcSectors(); }
     // T: every sector of the image, recovery data included.
     std::uint64_t TotalSectors() const { return LastHeaderSector() + 1; }
     // Sectors the recovery data adds to the file system's.
@@ -61,9 +78,14 @@ struct RecoveryLayout {
     };
     // The sector that holds `symbol`; none for the sectors a short last data layer lacks (zeros).
     std::optional<std::uint64_t> SectorOf(Symbol symbol) const;
-    // The symbol a sector holds; none for the sectors outside the code (the CRC table of the parity, the last
+    // The symbol a sector holds; none for the sectors outside the code (the CRC tables of the parity, the last
     // header copy).
     std::optional<Symbol> SymbolOf(std::uint64_t sector) const;
+    // Whether a sector is one of the parity's CRC table's, in either copy.
+    bool InParityCrcTable(std::uint64_t sector) const {
+        return (sector >= ParityCrcFirst() && sector < ParityFirst()) ||
+               (sector >= LastParityCrcFirst() && sector < LastHeaderSector());
+    }
     // The codeword where the protected data ends inside a layer and parity layers wrap around: P mod L. Runs of
     // codewords that do not cross it lie on consecutive sectors in every layer.
     std::uint64_t WrapCodeword() const { return layerSectors ? ProtectedSectors() % layerSectors : 0; }

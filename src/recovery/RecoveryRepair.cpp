@@ -100,15 +100,15 @@ public:
 
     unsigned char* Sector(std::uint64_t sector) const { return data_ + sector * kSectorBytes; }
 
+    // Lets go of the image; the system writes it to the disk as it does any file's.
     bool Close(std::string& error) {
-        const bool synced = data_ && ::msync(data_, static_cast<std::size_t>(sectors_ * kSectorBytes), MS_SYNC) == 0;
         Unmap();
-        if (!synced || ::fsync(fd_) != 0) {
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
             error = "the image " + path_ + " could not be written whole (" + std::strerror(errno) + ")";
             return false;
         }
-        ::close(fd_);
-        fd_ = -1;
         return true;
     }
 
@@ -154,11 +154,15 @@ private:
     void RebuildCodewords(const std::vector<std::uint64_t>& codewords);
     void RebuildRun(std::uint64_t first, std::uint64_t count, const std::vector<unsigned>& bad,
                     const std::vector<unsigned>& unknown);
+    // Rebuilds `targets` of codewords [first, first + count) from `sources`, in the image.
+    bool Decode(std::uint64_t first, std::uint64_t count, const std::vector<unsigned>& sources,
+                const std::vector<unsigned>& targets);
     // The states of a codeword's sectors: which are lost and which unknown (the sectors a short last layer lacks
     // are zeros, and good).
     void Pattern(std::uint64_t codeword, std::vector<unsigned>& bad, std::vector<unsigned>& unknown) const;
-    // A CRC table sector made anew from the sectors it vouches for.
-    void RemakeCrcSector(std::uint64_t tableSector, std::uint64_t firstCovered, std::uint64_t covered);
+    // A CRC table sector made anew from the sectors it vouches for: `covered` of them from `firstCovered` on, of
+    // the file system (`parity` false) or of the parity, in disc order.
+    void RemakeCrcSector(std::uint64_t tableSector, std::uint64_t firstCovered, std::uint64_t covered, bool parity);
 
     DiscBlockSource& source_;
     const RecoveryRepair::Progress& progress_;
@@ -254,34 +258,33 @@ bool Repairer::ReadAll(std::optional<std::uint64_t> blocks, const std::string& i
 
 std::optional<std::uint32_t> Repairer::ExpectedCrc(std::uint64_t sector) const {
     const RecoveryLayout& layout = *layout_;
-    std::uint64_t index = 0;
-    std::uint64_t table = 0;
-    if (sector < layout.dataSectors) {
-        index = sector;
-        table = layout.CrcFirst();
-    } else if (sector >= layout.ParityFirst() && sector < layout.ParityCrcFirst()) {
-        index = sector - layout.ParityFirst();
-        table = layout.ParityCrcFirst();
-    } else {
+    const auto crcOf = [&](std::uint64_t table, std::uint64_t index) -> std::optional<std::uint32_t> {
+        const std::uint64_t tableSector = table + index / RecoveryLayout::kCrcsPerSector;
+        if (state_[static_cast<std::size_t>(tableSector)] != kGood)
+            return std::nullopt;
+        return RecoverySectors::CrcOf(Sector(tableSector), index % RecoveryLayout::kCrcsPerSector);
+    };
+    if (sector < layout.dataSectors)
+        return crcOf(layout.CrcFirst(), sector);
+    const std::optional<std::uint64_t> index = layout.ParityIndex(sector);
+    if (!index)
         return std::nullopt;
-    }
-    const std::uint64_t tableSector = table + index / RecoveryLayout::kCrcsPerSector;
-    if (state_[static_cast<std::size_t>(tableSector)] != kGood)
-        return std::nullopt;
-    return RecoverySectors::CrcOf(Sector(tableSector), index % RecoveryLayout::kCrcsPerSector);
+    // The parity's table where either copy of it is whole.
+    if (const auto crc = crcOf(layout.ParityCrcFirst(), *index))
+        return crc;
+    return crcOf(layout.LastParityCrcFirst(), *index);
 }
 
 State Repairer::Verdict(std::uint64_t sector) const {
     const RecoveryLayout& layout = *layout_;
     const unsigned char* data = Sector(sector);
-    if (sector == layout.HeaderSector() || sector == layout.LastHeaderSector()) {
+    if (layout.IsHeaderSector(sector)) {
         // What a header copy holds follows from the layout, its words included.
         unsigned char header[kSectorBytes];
         RecoverySectors::WriteHeader(layout, sector, header);
         return std::memcmp(data, header, kSectorBytes) == 0 ? kGood : kBad;
     }
-    if ((sector >= layout.CrcFirst() && sector < layout.ParityFirst()) ||
-        (sector >= layout.ParityCrcFirst() && sector < layout.LastHeaderSector()))
+    if ((sector >= layout.CrcFirst() && sector < layout.ParityCrcFirst()) || layout.InParityCrcTable(sector))
         return RecoverySectors::CrcSectorValid(data) ? kGood : kBad;
     const std::optional<std::uint32_t> expected = ExpectedCrc(sector);
     if (!expected)
@@ -301,10 +304,10 @@ void Repairer::Judge() {
         }
     };
     judgeFirst(layout.HeaderSector(), layout.ParityFirst());
-    judgeFirst(layout.ParityCrcFirst(), sectors);
+    judgeFirst(layout.ParityEnd(), sectors);
     for (std::uint64_t sector = 0; sector < sectors; ++sector) {
         const bool table =
-            (sector >= layout.HeaderSector() && sector < layout.ParityFirst()) || sector >= layout.ParityCrcFirst();
+            (sector >= layout.HeaderSector() && sector < layout.ParityFirst()) || sector >= layout.ParityEnd();
         auto& state = state_[static_cast<std::size_t>(sector)];
         if (!table)
             state = flags_[static_cast<std::size_t>(sector)] & kUnreadable ? kBad : Verdict(sector);
@@ -340,13 +343,17 @@ void Repairer::Pattern(std::uint64_t codeword, std::vector<unsigned>& bad, std::
 std::vector<std::uint64_t> Repairer::CodewordsToRebuild(bool crcTableOnly) const {
     const RecoveryLayout& layout = *layout_;
     const std::uint64_t from = crcTableOnly ? layout.CrcFirst() : 0;
-    const std::uint64_t to = crcTableOnly ? layout.ParityFirst() : layout.ParityCrcFirst();
+    const std::uint64_t to = crcTableOnly ? layout.ParityCrcFirst() : layout.ParityEnd();
     std::vector<bool> wanted(static_cast<std::size_t>(layout.layerSectors), false);
     for (std::uint64_t sector = from; sector < to; ++sector) {
+        // The parity's table and the header copies between the parity layers are no part of the code.
+        const std::optional<RecoveryLayout::Symbol> symbol = layout.SymbolOf(sector);
+        if (!symbol)
+            continue;
         const unsigned char state = state_[static_cast<std::size_t>(sector)];
         // Lost sectors, and parity no CRC vouches for: parity follows from the data, so it is made again.
         if (state == kBad || (state == kUnknown && sector >= layout.ParityFirst()))
-            wanted[static_cast<std::size_t>(layout.SymbolOf(sector)->codeword)] = true;
+            wanted[static_cast<std::size_t>(symbol->codeword)] = true;
     }
     std::vector<std::uint64_t> codewords;
     for (std::uint64_t codeword = 0; codeword < layout.layerSectors; ++codeword)
@@ -376,6 +383,24 @@ void Repairer::RebuildCodewords(const std::vector<std::uint64_t>& codewords) {
     }
 }
 
+bool Repairer::Decode(std::uint64_t first, std::uint64_t count, const std::vector<unsigned>& sources,
+                      const std::vector<unsigned>& targets) {
+    const RecoveryLayout& layout = *layout_;
+    const RecoveryCode::Decoder* decoder = code_->DecoderFor(sources, targets);
+    if (!decoder)
+        return false;
+    std::vector<unsigned char*> in(sources.size());
+    for (std::size_t s = 0; s < sources.size(); ++s) {
+        const std::optional<std::uint64_t> sector = layout.SectorOf({sources[s], first});
+        in[s] = sector ? Sector(*sector) : zeros_.data();
+    }
+    std::vector<unsigned char*> out(targets.size());
+    for (std::size_t t = 0; t < targets.size(); ++t)
+        out[t] = Sector(*layout.SectorOf({targets[t], first}));
+    RecoveryCode::Decode(*decoder, static_cast<std::size_t>(count * kSectorBytes), in.data(), out.data());
+    return true;
+}
+
 void Repairer::RebuildRun(std::uint64_t first, std::uint64_t count, const std::vector<unsigned>& bad,
                           const std::vector<unsigned>& unknown) {
     const RecoveryLayout& layout = *layout_;
@@ -393,40 +418,51 @@ void Repairer::RebuildRun(std::uint64_t first, std::uint64_t count, const std::v
     else
         remade.clear();
     std::sort(targets.begin(), targets.end());
-    // The sources: the good sectors first, then those no CRC vouches for.
-    std::vector<unsigned> sources;
-    for (unsigned layer = 0; layer < k + layout.parityLayers && sources.size() < k; ++layer)
+    // The sources: the good sectors first, then as many as are still needed of those no CRC vouches for.
+    std::vector<unsigned> good;
+    for (unsigned layer = 0; layer < k + layout.parityLayers && good.size() < k; ++layer)
         if (!std::binary_search(targets.begin(), targets.end(), layer) &&
             !std::binary_search(unknown.begin(), unknown.end(), layer))
-            sources.push_back(layer);
-    for (std::size_t u = 0; u < unknown.size() && sources.size() < k; ++u)
-        if (!std::binary_search(targets.begin(), targets.end(), unknown[u]))
-            sources.push_back(unknown[u]);
-    const RecoveryCode::Decoder* decoder = code_->DecoderFor(sources, targets);
-    if (!decoder)
-        return;
-    std::vector<unsigned char*> in(k);
-    for (unsigned s = 0; s < k; ++s) {
-        const std::optional<std::uint64_t> sector = layout.SectorOf({sources[s], first});
-        in[s] = sector ? Sector(*sector) : zeros_.data();
-    }
-    std::vector<unsigned char*> out(targets.size());
-    for (std::size_t t = 0; t < targets.size(); ++t)
-        out[t] = Sector(*layout.SectorOf({targets[t], first}));
+            good.push_back(layer);
+    std::vector<unsigned> doubtful;
+    for (const unsigned layer : unknown)
+        if (!std::binary_search(targets.begin(), targets.end(), layer))
+            doubtful.push_back(layer);
+    const std::size_t needed = k - good.size();
+    const auto sourcesFrom = [&](std::size_t offset) {
+        std::vector<unsigned> sources = good;
+        sources.insert(sources.end(), doubtful.begin() + static_cast<std::ptrdiff_t>(offset),
+                       doubtful.begin() + static_cast<std::ptrdiff_t>(offset + needed));
+        return sources;
+    };
     // The parity as it was read, to tell whether it was right.
     const std::size_t bytes = static_cast<std::size_t>(count * kSectorBytes);
     std::vector<unsigned char> read(remade.size() * bytes);
     for (std::size_t r = 0; r < remade.size(); ++r)
         std::memcpy(read.data() + r * bytes, Sector(*layout.SectorOf({remade[r], first})), bytes);
-    RecoveryCode::Decode(*decoder, bytes, in.data(), out.data());
-    for (std::uint64_t codeword = first; codeword < first + count; ++codeword) {
+    if (!Decode(first, count, sourcesFrom(0), targets))
+        return;
+    // Whether a codeword's rebuilt sectors match their CRCs: one that does not came from a source that was wrong
+    // without a sign.
+    const auto judged = [&](std::uint64_t codeword) {
+        bool right = true;
         for (const unsigned layer : bad) {
             const std::uint64_t sector = *layout.SectorOf({layer, codeword});
             const State verdict = Verdict(sector);
-            // A rebuilt sector that differs from its CRC came from a source that was wrong without a sign: lost.
-            if (verdict == kBad)
-                std::memset(Sector(sector), 0, kSectorBytes);
             state_[static_cast<std::size_t>(sector)] = verdict;
+            right = right && verdict != kBad;
+        }
+        return right;
+    };
+    for (std::uint64_t codeword = first; codeword < first + count; ++codeword) {
+        // Wrong: the doubtful sources in turn, as long as there are others to take.
+        bool right = judged(codeword);
+        for (std::size_t offset = 1; !right && needed > 0 && offset + needed <= doubtful.size(); ++offset)
+            right = Decode(codeword, 1, sourcesFrom(offset), targets) && judged(codeword);
+        for (const unsigned layer : bad) {
+            const std::uint64_t sector = *layout.SectorOf({layer, codeword});
+            if (state_[static_cast<std::size_t>(sector)] == kBad)
+                std::memset(Sector(sector), 0, kSectorBytes);
         }
         for (std::size_t r = 0; r < remade.size(); ++r) {
             const std::uint64_t sector = *layout.SectorOf({remade[r], codeword});
@@ -453,12 +489,15 @@ void Repairer::Rebuild() {
     // Now that every sector the tables vouch for is judged, parity they do not vouch for is made again too.
     remakeParity_ = true;
     RebuildCodewords(CodewordsToRebuild(false));
+    // Parity no CRC vouches for in a codeword that had lost data to rebuild first: made again from that data now.
+    RebuildCodewords(CodewordsToRebuild(false));
 }
 
-void Repairer::RemakeCrcSector(std::uint64_t tableSector, std::uint64_t firstCovered, std::uint64_t covered) {
+void Repairer::RemakeCrcSector(std::uint64_t tableSector, std::uint64_t firstCovered, std::uint64_t covered,
+                               bool parity) {
     std::uint32_t crcs[RecoveryLayout::kCrcsPerSector] = {};
     for (std::uint64_t i = 0; i < covered; ++i) {
-        const std::uint64_t sector = firstCovered + i;
+        const std::uint64_t sector = parity ? layout_->ParitySector(firstCovered + i) : firstCovered + i;
         const std::uint32_t crc = RecoverySectors::SectorCrc(Sector(sector));
         // A lost sector keeps a CRC its zeros do not match, so that it is never taken for whole.
         crcs[i] = state_[static_cast<std::size_t>(sector)] == kBad ? ~crc : crc;
@@ -475,20 +514,33 @@ bool Repairer::Finish() {
             continue;
         const std::uint64_t first = c * RecoveryLayout::kCrcsPerSector;
         RemakeCrcSector(table, first,
-                        std::min<std::uint64_t>(RecoveryLayout::kCrcsPerSector, layout.dataSectors - first));
+                        std::min<std::uint64_t>(RecoveryLayout::kCrcsPerSector, layout.dataSectors - first), false);
         state_[static_cast<std::size_t>(table)] = kGood;
     }
+    // The parity's table: a copy lost takes the other's sector where that is whole, else both are made anew.
     for (std::uint64_t c = 0; c < layout.ParityCrcSectors(); ++c) {
-        const std::uint64_t table = layout.ParityCrcFirst() + c;
-        if (state_[static_cast<std::size_t>(table)] != kBad)
+        const std::uint64_t copies[2] = {layout.ParityCrcFirst() + c, layout.LastParityCrcFirst() + c};
+        const bool whole[2] = {state_[static_cast<std::size_t>(copies[0])] == kGood,
+                               state_[static_cast<std::size_t>(copies[1])] == kGood};
+        if (whole[0] && whole[1])
             continue;
-        const std::uint64_t first = c * RecoveryLayout::kCrcsPerSector;
-        RemakeCrcSector(table, layout.ParityFirst() + first,
-                        std::min<std::uint64_t>(RecoveryLayout::kCrcsPerSector, layout.ParitySectors() - first));
-        state_[static_cast<std::size_t>(table)] = kGood;
+        if (whole[0] || whole[1]) {
+            std::memcpy(Sector(copies[whole[0] ? 1 : 0]), Sector(copies[whole[0] ? 0 : 1]), kSectorBytes);
+        } else {
+            const std::uint64_t first = c * RecoveryLayout::kCrcsPerSector;
+            RemakeCrcSector(copies[0], first,
+                            std::min<std::uint64_t>(RecoveryLayout::kCrcsPerSector, layout.ParitySectors() - first),
+                            true);
+            std::memcpy(Sector(copies[1]), Sector(copies[0]), kSectorBytes);
+        }
+        state_[static_cast<std::size_t>(copies[0])] = state_[static_cast<std::size_t>(copies[1])] = kGood;
     }
-    RecoverySectors::WriteHeader(layout, layout.LastHeaderSector(), Sector(layout.LastHeaderSector()));
-    state_[static_cast<std::size_t>(layout.LastHeaderSector())] = kGood;
+    // Every header copy, as the layout makes it.
+    for (std::uint64_t sector = layout.HeaderSector(); sector < layout.TotalSectors(); ++sector)
+        if (layout.IsHeaderSector(sector)) {
+            RecoverySectors::WriteHeader(layout, sector, Sector(sector));
+            state_[static_cast<std::size_t>(sector)] = kGood;
+        }
 
     for (std::uint64_t sector = 0; sector < layout.TotalSectors(); ++sector) {
         const unsigned char flags = flags_[static_cast<std::size_t>(sector)];

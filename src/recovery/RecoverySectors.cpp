@@ -10,23 +10,24 @@ namespace {
 
 // The fields of a header, at their byte offsets; numbers little-endian.
 enum Field : std::size_t {
-    kMagicAt = 0,         // 16 bytes
-    kVersionAt = 16,      // u32
-    kSectorBytesAt = 20,  // u32, 2048
-    kThisCopyAt = 24,     // u64: the sector this copy lies at
-    kDataSectorsAt = 32,  // u64: N
-    kDataLayersAt = 40,   // u32: k
-    kParityLayersAt = 44, // u32: m
-    kLayerSectorsAt = 48, // u64: L
-    kCrcFirstAt = 56,     // u64
-    kCrcSectorsAt = 64,   // u64: C
-    kParityFirstAt = 72,  // u64: P
-    kParityCrcFirstAt = 80,
-    kParityCrcSectorsAt = 88, // u64: Q
-    kTotalSectorsAt = 96,     // u64: T
-    kPercentAt = 104,         // u32
-    kPolynomialAt = 108,      // u32, 0x11D
-    kChecksumAt = 252,        // u32: CRC-32 of bytes 0 to 251
+    kMagicAt = 0,                // 16 bytes
+    kVersionAt = 16,             // u32
+    kSectorBytesAt = 20,         // u32, 2048
+    kThisCopyAt = 24,            // u64: the sector this copy lies at
+    kDataSectorsAt = 32,         // u64: N
+    kDataLayersAt = 40,          // u32: k
+    kParityLayersAt = 44,        // u32: m
+    kLayerSectorsAt = 48,        // u64: L
+    kCrcFirstAt = 56,            // u64
+    kCrcSectorsAt = 64,          // u64: C
+    kParityFirstAt = 72,         // u64: R = P + Q, where the parity layers start
+    kParityCrcFirstAt = 80,      // u64: P, the parity's CRC table before the parity
+    kParityCrcSectorsAt = 88,    // u64: Q
+    kTotalSectorsAt = 96,        // u64: T
+    kPercentAt = 104,            // u32
+    kPolynomialAt = 108,         // u32, 0x11D
+    kLastParityCrcFirstAt = 112, // u64: R + m * (L + 1), the parity's CRC table after the parity
+    kChecksumAt = 252,           // u32: CRC-32 of bytes 0 to 251
 };
 
 constexpr const char* kWords =
@@ -79,6 +80,7 @@ void WriteHeader(const RecoveryLayout& layout, std::uint64_t at, unsigned char* 
     Put64(sector + kParityFirstAt, layout.ParityFirst());
     Put64(sector + kParityCrcFirstAt, layout.ParityCrcFirst());
     Put64(sector + kParityCrcSectorsAt, layout.ParityCrcSectors());
+    Put64(sector + kLastParityCrcFirstAt, layout.LastParityCrcFirst());
     Put64(sector + kTotalSectorsAt, layout.TotalSectors());
     Put32(sector + kPercentAt, layout.percent);
     Put32(sector + kPolynomialAt, kFieldPolynomial);
@@ -108,8 +110,8 @@ std::optional<RecoveryLayout> ReadHeader(const unsigned char* sector, std::uint6
         Get64(sector + kParityFirstAt) != layout.ParityFirst() ||
         Get64(sector + kParityCrcFirstAt) != layout.ParityCrcFirst() ||
         Get64(sector + kParityCrcSectorsAt) != layout.ParityCrcSectors() ||
-        Get64(sector + kTotalSectorsAt) != layout.TotalSectors() ||
-        (at != layout.HeaderSector() && at != layout.LastHeaderSector()))
+        Get64(sector + kLastParityCrcFirstAt) != layout.LastParityCrcFirst() ||
+        Get64(sector + kTotalSectorsAt) != layout.TotalSectors() || !layout.IsHeaderSector(at))
         return std::nullopt;
     return layout;
 }

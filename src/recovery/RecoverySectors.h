@@ -25,7 +25,7 @@ inline std::uint32_t SectorCrc(const void* sector) {
     return Crc32(sector, RecoveryLayout::kSectorBytes);
 }
 
-// Writes the header copy that lies at `at` (the layout's HeaderSector or LastHeaderSector) into `sector`.
+// Writes the header copy that lies at `at` (one of the layout's IsHeaderSector) into `sector`.
 void WriteHeader(const RecoveryLayout& layout, std::uint64_t at, unsigned char* sector);
 // What a header copy read from sector `at` says: none when it is no header, is damaged, describes no valid layout
 // or says it lies elsewhere (a header inside a file of the disc, or a sector a drive misplaced).

@@ -56,10 +56,11 @@ std::string For(const RecoveryLayout& layout) {
     text += "  Header, first copy:                  " + N(l.HeaderSector()) + "\r\n";
     text += "  CRC table of the file system, C:     " + N(l.CrcFirst()) + " to " + Last(l.CrcFirst(), l.CrcSectors()) +
             "\r\n";
-    text += "  Parity, m layers of L sectors:       " + N(l.ParityFirst()) + " to " +
-            Last(l.ParityFirst(), l.ParitySectors()) + "\r\n";
     text += "  CRC table of the parity, Q:          " + N(l.ParityCrcFirst()) + " to " +
             Last(l.ParityCrcFirst(), l.ParityCrcSectors()) + "\r\n";
+    text += "  Parity, m layers of 1 + L sectors:   " + N(l.ParityFirst()) + " to " + N(l.ParityEnd() - 1) + "\r\n";
+    text += "  CRC table of the parity again:       " + N(l.LastParityCrcFirst()) + " to " +
+            Last(l.LastParityCrcFirst(), l.ParityCrcSectors()) + "\r\n";
     text += "  Header, last copy:                   " + N(l.LastHeaderSector()) + "\r\n";
     text += "  Sectors in all, T:                   " + N(l.TotalSectors()) + "\r\n";
     text += "  Data layers k, parity layers m:      " + N(l.dataLayers) + "  and " + N(l.parityLayers) + "\r\n";
@@ -71,11 +72,12 @@ std::string For(const RecoveryLayout& layout) {
             "parity layer, byte by byte: a Reed-Solomon code over GF(2^8) with the polynomial\r\n"
             "x^8 + x^4 + x^3 + x^2 + 1 (0x11D), where parity layer j (0 <= j < m) holds the sum\r\n"
             "over the data layers d of (1 / ((k + j) XOR d)) times data layer d. Parity layer j's\r\n"
-            "sector of codeword i lies at sector P + j*L + ((i - P) mod L). Any k sectors of a\r\n"
-            "codeword give back the others.\r\n"
+            "sector of codeword i lies at sector R + j*(L+1) + 1 + ((i - P) mod L), R being where\r\n"
+            "the parity starts; a header copy starts each parity layer, at R + j*(L+1). Any k\r\n"
+            "sectors of a codeword give back the others.\r\n"
             "\r\n"
             "Each CRC table sector holds 511 CRC-32 values (zlib's crc32, little-endian), one for\r\n"
-            "each sector in order (the file system's, or the parity's from its first sector on),\r\n"
+            "each sector in order (the file system's, or the parity's, its header copies left out),\r\n"
             "and in its last 4 bytes the CRC-32 of its first 2044. A header copy starts with\r\n"
             "ORVANEL-RECOVERY and holds these figures too; its bytes 252 to 255 are the CRC-32 of\r\n"
             "bytes 0 to 251.\r\n";

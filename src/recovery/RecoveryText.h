@@ -1,5 +1,6 @@
 #pragma once
 
+#include "disclayout/DiscLayout.h"
 #include "recovery/RecoveryLayout.h"
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 // has kBytes.
 namespace RecoveryText {
 
-inline constexpr const char* kFileName = "RECOVERY.TXT";
+inline constexpr const char* kFileName = DiscLayout::kRecoveryText;
 
 // The text for `layout`.
 std::string For(const RecoveryLayout& layout);

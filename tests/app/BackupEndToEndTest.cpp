@@ -152,13 +152,16 @@ struct Backup {
         for (const auto& image : images) {
             const auto contents = IsoImageReader::Read(image, IsoImageReader::Tree::RockRidge);
             EXPECT_TRUE(contents.read) << image << ": " << contents.error;
-            // Each image can be checked with standard tools, on its own.
+            // Each image can be checked with standard tools, on its own, and carries recovery data (RECOVERY.TXT
+            // says so), as every disc does unless the settings turn it off.
             EXPECT_TRUE(contents.files.count("/SHA256SUMS")) << image;
+            EXPECT_TRUE(contents.files.count("/RECOVERY.TXT")) << image;
             EXPECT_EQ(StandardDiscTools::Sha256sumVerdict(image, dir / ("extracted " + std::to_string(++extracted))),
                       "");
             EXPECT_EQ(StandardDiscTools::XorrisoMd5Verdict(image), "");
             for (const auto& [discPath, data] : contents.files) {
-                if (discPath != "/SHA256SUMS" && discPath.rfind("/Orvanel Catalogue/", 0) != 0) {
+                if (discPath != "/SHA256SUMS" && discPath != "/RECOVERY.TXT" &&
+                    discPath.rfind("/Orvanel Catalogue/", 0) != 0) {
                     EXPECT_TRUE(all.emplace(discPath, data).second) << discPath << " is on two images";
                 }
             }
@@ -410,7 +413,7 @@ TEST(BackupEndToEnd, PhotoIndexLinksLeadToEveryPhotographInTheJolietTree) {
     for (const auto& [path, contents] : rockRidge)
         rockRidgePaths.insert(path);
     for (const auto& [path, contents] : joliet.files)
-        if (path != "/SHA256SUMS" && path.rfind("/Orvanel Catalogue/", 0) != 0)
+        if (path != "/SHA256SUMS" && path != "/RECOVERY.TXT" && path.rfind("/Orvanel Catalogue/", 0) != 0)
             jolietPaths.insert(path);
     EXPECT_EQ(jolietPaths, rockRidgePaths);
 }
@@ -515,7 +518,8 @@ TEST(BackupEndToEnd, RestoreBringsBackWhatIsMissingFromASetWithADamagedDisc) {
     for (int i = 0; i < 12; ++i)
         b.AddPhoto(std::to_string(2020 + i % 3) + "/photo " + std::to_string(i) + ".jpg");
     b.folders.Answer(b.dir / "Pictures");
-    const auto set = b.Run(false, 1'500'000);
+    // Images of 1.8 MB, recovery data included: three of them.
+    const auto set = b.Run(false, 1'800'000);
     ASSERT_EQ(set.size(), 3u);
     const std::string& disc2 = set[1];
     ASSERT_NE(disc2.find("disc 2 of 3.iso"), std::string::npos) << disc2;

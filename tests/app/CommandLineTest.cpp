@@ -54,10 +54,10 @@ TEST(CommandLine, HelpListsTheOptionsAndEndsWell) {
         EXPECT_FALSE(line.RunWizard());
         EXPECT_EQ(line.What(), CommandLine::Action::Show);
         EXPECT_EQ(line.ExitCode(), 0);
-        for (const char* listed :
-             {"-h, --help", "--version", "--data-dir DIR", "--print-cover KIND", "cd, slim-cd, dvd or slim-dvd",
-              "--title TEXT", "--photos DIR", "--pdf FILE", "--printer NAME", "--check SOURCE", "--report FILE",
-              "--restore SOURCE", "--to DIR", "--only-missing PHOTOFOLDER", "--find TEXT", "-platform"})
+        for (const char* listed : {"-h, --help", "--version", "--data-dir DIR", "--print-cover KIND",
+                                   "cd, slim-cd, dvd or slim-dvd", "--title TEXT", "--photos DIR", "--pdf FILE",
+                                   "--printer NAME", "--check SOURCE", "--report FILE", "--restore SOURCE", "--to DIR",
+                                   "--only-missing PHOTOFOLDER", "--find TEXT", "--repair SOURCE", "-platform"})
             EXPECT_TRUE(Contains(line.Output(), listed)) << listed << " is not in\n" << line.Output();
     }
     // It reads well on an 80-column terminal (and in the man page made from it).
@@ -73,7 +73,7 @@ TEST(CommandLine, EveryOptionTheHelpNamesIsTaken) {
     std::set<std::string> options;
     for (auto it = std::sregex_iterator(help.begin(), help.end(), named); it != std::sregex_iterator(); ++it)
         options.insert((*it)[3].str());
-    EXPECT_EQ(options.size(), 14u);
+    EXPECT_EQ(options.size(), 15u);
     for (const std::string& option : options) {
         SCOPED_TRACE(option);
         const CommandLine line = Parse({"--" + option, "value"});
@@ -123,6 +123,11 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"--find", " "}, "--find needs a text to look for"},
         {{"--find", "beach", "stray"}, "unexpected argument: stray"},
         {{"--check", "a.iso", "b.iso"}, "unexpected argument: b.iso"},
+        {{"--repair", "/dev/sr0"}, "--repair needs the disc to repair and the image to write"},
+        {{"--repair=", "out.iso"}, "--repair needs the disc to repair and the image to write"},
+        {{"--repair", "a.iso", "out.iso", "more.iso"}, "unexpected argument: more.iso"},
+        {{"--repair", "a.iso", "out.iso", "--check", "a.iso"}, "give either --check or --repair"},
+        {{"--repair", "a.iso", "out.iso", "--report", "r.txt"}, "--report goes with --check"},
     };
     for (const auto& c : cases) {
         std::string joined;
@@ -141,7 +146,8 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
     }
 }
 
-// --restore takes its sources in the order given, wherever they stand on the line, and a folder to restore into.
+// --restore takes its sources in the order given, wherever they stand on the line, and a folder to restore into;
+// --repair its disc and the image to write, in that order.
 TEST(CommandLine, ReadsARestore) {
     const struct {
         std::vector<std::string> args;
@@ -162,6 +168,14 @@ TEST(CommandLine, ReadsARestore) {
         EXPECT_EQ(line.RestoreRequested().target, c.target);
         EXPECT_EQ(line.RestoreRequested().onlyMissing, c.onlyMissing);
         EXPECT_EQ(line.QtArguments(), std::vector<std::string>{"orvanel"});
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--repair", "/dev/sr0", "Repaired.iso"},
+                                                 std::vector<std::string>{"Repaired.iso", "--repair=/dev/sr0"}}) {
+        const CommandLine repair = Parse(args);
+        ASSERT_EQ(repair.What(), CommandLine::Action::Repair) << repair.Output();
+        EXPECT_EQ(repair.RepairRequested().source, "/dev/sr0");
+        EXPECT_EQ(repair.RepairRequested().image, "Repaired.iso");
+        EXPECT_EQ(repair.QtArguments(), std::vector<std::string>{"orvanel"});
     }
     const CommandLine find = Parse({"--find", "Strand Café", "--data-dir", "/tmp/d"});
     ASSERT_EQ(find.What(), CommandLine::Action::Find);

@@ -36,9 +36,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Nine photographs of about 450 KB each onto disc images of 2.2 MB with a photo index: a set of three images.
+// Nine photographs of about 450 KB each onto disc images of 2.7 MB (their recovery data included) with a photo
+// index: a set of three images.
 constexpr int kPhotos = 9;
-constexpr const char* kCapacity = "2200000";
+constexpr const char* kCapacity = "2700000";
 constexpr const char* kImagePrefix = "Orvanel 2026-12-07 backup 1 disc ";
 
 // A person's photo folder and Orvanel's data folder, as the killed run and the next start share them.

@@ -86,4 +86,33 @@ TEST(SettingsFile, TypedAccessUsesTheFilesKeys) {
     EXPECT_EQ(settings.DiscImageCapacity(), "1000");
 }
 
+// RecoveryPercent, as the user writes it into ORV.INI (CR LF lines, a blank before each): 10 when unset, 0 for none;
+// anything else that is no whole number from 0 to 100 is refused in words that name it, and 10 is used.
+TEST(SettingsFile, RecoveryPercentIsAWholeNumberUpToAHundred) {
+    TempDir dir;
+    const SettingsFile settings(dir / "ORV.INI");
+    const struct {
+        const char* line; // nullptr: no such line
+        unsigned percent;
+        bool refused;
+    } cases[] = {
+        {nullptr, 10, false}, {"RecoveryPercent=", 10, false}, {"RecoveryPercent=0", 0, false},
+        {"RecoveryPercent=25", 25, false}, {"RecoveryPercent=100", 100, false}, {"RecoveryPercent=101", 10, true},
+        {"RecoveryPercent=-5", 10, true}, {"RecoveryPercent=ten", 10, true}, {"RecoveryPercent=7.5", 10, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line ? c.line : "(none)");
+        dir.Write("ORV.INI", std::string(" [Settings]\r\n LastUsedBurner=\r\n") + (c.line ? std::string(" ") + c.line + "\r\n" : ""));
+        std::string refused;
+        EXPECT_EQ(settings.RecoveryPercent(&refused), c.percent);
+        EXPECT_EQ(settings.RecoveryPercent(), c.percent);
+        if (c.refused) {
+            EXPECT_NE(refused.find(std::string(c.line) + " in " + settings.Path()), std::string::npos) << refused;
+            EXPECT_NE(refused.find("10%"), std::string::npos) << refused;
+        } else {
+            EXPECT_EQ(refused, "");
+        }
+    }
+}
+
 } // namespace

@@ -208,6 +208,33 @@ INSTANTIATE_TEST_SUITE_P(
                         "You will need 1 CD or 1 DVD."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each disc keeps the room its recovery data takes: a photograph that fills a CD without it needs two with it.
+TEST(DiscSetPlannerRequirements, TheRecoveryDataTakesItsShareOfEachDisc) {
+    const struct {
+        std::uint64_t bytes;
+        unsigned percent;
+        int cds;
+        int dvds;
+    } cases[] = {
+        {640'000'000, 0, 1, 1},     {640'000'000, 10, 2, 1},  {600'000'000, 10, 1, 1},
+        {4'300'000'000, 10, 7, 2},  {4'200'000'000, 10, 7, 1}, {4'200'000'000, 100, 13, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.percent) + "%");
+        DiscSetPlanner planner;
+        planner.LoadSized({{"/P/a.jpg", c.bytes}}, "/P");
+        planner.ComputeRequirements(false, 0, c.percent);
+        EXPECT_EQ(planner.CdCount(), c.cds);
+        EXPECT_EQ(planner.DvdCount(), c.dvds);
+    }
+    // What a medium leaves for the file system: a little less than its share, all of it without recovery data.
+    const double dvd = 4'700'372'992;
+    EXPECT_EQ(DiscSetPlanner::DataRoom(dvd, 0), dvd);
+    EXPECT_LT(DiscSetPlanner::DataRoom(dvd, 10), dvd / 1.1);
+    EXPECT_GT(DiscSetPlanner::DataRoom(dvd, 10), dvd / 1.1 * 0.995); // its CRCs and headers take the rest
+    EXPECT_LT(DiscSetPlanner::DataRoom(dvd, 100), dvd / 2);
+}
+
 TEST(DiscSetPlannerRequirements, ReplacesEveryPlaceholderInAPrompt) {
     DiscSetPlanner planner;
     planner.LoadSized({{"/P/a.jpg", 1'400'000'000}}, "/P");

@@ -151,7 +151,9 @@ TEST(DiscSetRunner, SingleDiscNeedsNoPromptAndCompletesTheSet) {
     EXPECT_EQ(b.run.writtenPhotos, (std::set<std::string>{a, c}));
     EXPECT_EQ(b.session.DiscNumber(), 1);
     const std::vector<std::string> tail(b.view.details.end() - 3, b.view.details.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Check Disc", "Check Done: 4 files match their checksums",
+    EXPECT_EQ(tail, (std::vector<std::string>{"Check Disc",
+                                              "Check Done: 4 files match their checksums, and every sector matches "
+                                              "the CRCs of its recovery data",
                                               "Recorded: 07122026_1_1OF1"}));
 }
 
@@ -607,6 +609,80 @@ TEST(DiscSetRunner, TheCheckCountsThePhotographsByTheirPlaceOnTheDisc) {
 TEST(DiscSetRunner, CheckingTextGroupsThousands) {
     EXPECT_EQ(CheckReport::CheckingText(1234, 2000), "Checking the disc: 1,234 of 2,000 photographs");
     EXPECT_EQ(CheckReport::CheckingText(999, 1234567), "Checking the disc: 999 of 1,234,567 photographs");
+}
+
+// RecoveryPercent in the settings reaches every disc the runner writes and the check after it; a real disc also
+// lets the recovery data fill its room, a disc image keeps to the percent. A value that cannot be used is named.
+TEST(DiscSetRunner, TheRecoveryDataOfTheSettingsReachesEachDiscAndItsCheck) {
+    const struct {
+        const char* value; // nullptr: unset
+        bool images;
+        unsigned percent;
+        bool refused;
+    } cases[] = {
+        {nullptr, false, 10, false}, {"0", false, 0, false},   {"25", false, 25, false},
+        {"ten", false, 10, true},    {nullptr, true, 10, false}, {"0", true, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value ? c.value : "unset") + (c.images ? ", disc images" : ", a CD"));
+        Burn b;
+        if (c.images)
+            b.UseDiscImagesOf(100'000'000);
+        else
+            b.recorder.SetMedium(Sim::Blank("CD-R"));
+        if (c.value) {
+            ASSERT_TRUE(SettingsFile(b.paths.SettingsFile()).Set(SettingsFile::kRecoveryPercent, c.value));
+        }
+        b.Photo("2005/a.jpg", 5'000'000);
+        b.Open();
+        b.CreateDisc();
+        const auto discs = b.recorder.WrittenDiscs();
+        ASSERT_EQ(discs.size(), 1u);
+        EXPECT_EQ(discs[0].options.recoveryPercent, c.percent);
+        EXPECT_EQ(discs[0].options.recoveryRoom, c.images ? 0.0 : Sim::kCdCapacity);
+        EXPECT_EQ(b.recorder.LastVerifyRequest().expectRecovery, c.percent > 0);
+        EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
+        const bool named = std::any_of(b.messages.shown.begin(), b.messages.shown.end(), [](const auto& shown) {
+            return shown.text.find("RecoveryPercent=ten in ") != std::string::npos &&
+                   shown.text.find("10% recovery data") != std::string::npos;
+        });
+        EXPECT_EQ(named, c.refused);
+    }
+}
+
+// A disc whose files are all good but whose recovery data is not does not count: it is made again, and says why.
+TEST(DiscSetRunner, ADiscWhoseRecoveryDataFailsItsCheckIsMadeAgain) {
+    Burn b;
+    b.Photo("2005/a.jpg");
+    b.Open();
+    b.recorder.DamagedRecoveryNextVerify(
+        "2 sectors of the recovery data could not be read or are damaged (sectors 4100 to 4107)");
+    b.CreateDisc();
+
+    EXPECT_EQ(b.Setting("LastBackupDate"), "");
+    EXPECT_TRUE(b.run.writtenPhotos.empty());
+    EXPECT_EQ(b.recorder.EjectCount(), 1);
+    ASSERT_FALSE(b.messages.shown.empty());
+    const std::string failed = b.Texts().back();
+    EXPECT_EQ(failed.rfind("Disc 1 did not pass its check after writing: its recovery data, which would repair it "
+                           "should it be damaged later, is not right: 2 sectors of the recovery data",
+                           0),
+              0u)
+        << failed;
+    EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(),
+                        "recovery data: 2 sectors of the recovery data could not be read or are damaged (sectors "
+                        "4100 to 4107)"),
+              b.view.details.end());
+    EXPECT_TRUE(b.view.create);
+
+    // Made again, it passes, and the check says so.
+    b.CreateDisc();
+    EXPECT_EQ(b.Setting("LastBackupDate"), "07/12/2026");
+    EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(),
+                        "Check Done: 3 files match their checksums, and every sector matches the CRCs of its "
+                        "recovery data"),
+              b.view.details.end())
+        << testing::PrintToString(b.view.details);
 }
 
 TEST(DiscSetRunner, SecondDiscFailingItsCheckIsMadeAgainAndCountsOnce) {

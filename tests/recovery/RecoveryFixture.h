@@ -19,11 +19,13 @@ inline std::vector<unsigned char> NoiseSectors(std::uint64_t sectors, unsigned s
 }
 
 // `data` with its recovery data, made by the encoder from pieces of odd sizes as a writer hands them over; `budget`
-// sends the parity into a temporary file when it is smaller than the parity.
+// sends the parity into a temporary file when it is smaller than the parity, and `batch` gathers that many bytes of
+// data layers at most before adding them.
 inline std::vector<unsigned char> Augmented(const std::vector<unsigned char>& data, const RecoveryLayout& layout,
-                                            std::uint64_t budget = 256ull << 20) {
+                                            std::uint64_t budget = 256ull << 20, std::uint64_t batch = 32ull << 20) {
     RecoveryEncoder::Options options;
     options.memoryBudget = budget;
+    options.batchBytes = batch;
     RecoveryEncoder encoder(layout, options);
     std::mt19937 random(7);
     for (std::size_t at = 0; at < data.size();) {

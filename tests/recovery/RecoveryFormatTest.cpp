@@ -83,8 +83,9 @@ TEST(RecoveryLayout, TheShareIsNeverBelowThePercentAndTheCodeWithinItsLimits) {
         EXPECT_LE(layout.dataLayers + layout.parityLayers, 255u);
         EXPECT_GE(layout.layerSectors * layout.dataLayers, layout.ProtectedSectors());
         EXPECT_LT((layout.layerSectors - 1) * layout.dataLayers, layout.ProtectedSectors());
+        // The parity, a header copy for each of its layers, its CRC table twice, the last header.
         EXPECT_EQ(layout.TotalSectors(), c.sectors + 1 + (c.sectors + 510) / 511 + layout.ParitySectors() +
-                                             (layout.ParitySectors() + 510) / 511 + 1);
+                                             layout.parityLayers + 2 * ((layout.ParitySectors() + 510) / 511) + 1);
     }
     EXPECT_FALSE(RecoveryLayout::For(1000, 0));
     EXPECT_FALSE(RecoveryLayout::For(1000, 101));
@@ -122,7 +123,7 @@ TEST(RecoveryLayout, DataRoomIsTheMostDataThatFits) {
             const std::uint64_t room = RecoveryLayout::DataRoom(capacity, percent);
             EXPECT_LE(LayoutFor(room, percent).TotalSectors(), capacity);
             EXPECT_GT(LayoutFor(room + 1, percent).TotalSectors(), capacity);
-            EXPECT_GT(room, capacity * 100 / (100 + percent) * 97 / 100);
+            EXPECT_GT(room, capacity * 100 / (100 + percent) * 95 / 100);
         }
     }
     EXPECT_EQ(RecoveryLayout::DataRoom(1234, 0), 1234u);
@@ -135,20 +136,33 @@ TEST(RecoveryLayout, EverySectorOfTheCodeIsOneSymbolAndARunOfLSectorsTakesOneOfE
         const RecoveryLayout layout = LayoutFor(sectors, percent);
         SCOPED_TRACE("N " + std::to_string(sectors) + " L " + std::to_string(layout.layerSectors) + " P mod L " +
                      std::to_string(layout.WrapCodeword()));
-        const std::uint64_t coded = layout.ParityCrcFirst();
+        // The code's sectors: the protected data, then (after the parity's CRC table) the parity, whose layers
+        // each start with a header copy.
+        const auto coded = [&](std::uint64_t sector) {
+            return sector < layout.ProtectedSectors() ||
+                   (sector >= layout.ParityFirst() && sector < layout.ParityEnd() &&
+                    (sector - layout.ParityFirst()) % (layout.layerSectors + 1) != 0);
+        };
         std::set<std::pair<unsigned, std::uint64_t>> seen;
-        for (std::uint64_t sector = 0; sector < coded; ++sector) {
+        for (std::uint64_t sector = 0; sector < layout.TotalSectors(); ++sector) {
             const auto symbol = layout.SymbolOf(sector);
-            ASSERT_TRUE(symbol);
+            ASSERT_EQ(symbol.has_value(), coded(sector)) << "sector " << sector;
+            if (!symbol)
+                continue;
             EXPECT_EQ(layout.SectorOf(*symbol), sector);
             EXPECT_TRUE(seen.insert({symbol->layer, symbol->codeword}).second);
         }
-        EXPECT_FALSE(layout.SymbolOf(coded));
-        EXPECT_FALSE(layout.SymbolOf(layout.LastHeaderSector()));
-        // Every run of L consecutive sectors, across layers and into the parity: each codeword once.
-        for (std::uint64_t start = 0; start + layout.layerSectors <= coded; ++start) {
+        EXPECT_EQ(seen.size(), layout.ProtectedSectors() + layout.ParitySectors());
+        std::uint64_t headers = 0;
+        for (std::uint64_t sector = 0; sector < layout.TotalSectors(); ++sector)
+            headers += layout.IsHeaderSector(sector) ? 1 : 0;
+        EXPECT_EQ(headers, layout.parityLayers + 2u);
+        // Every run of L consecutive sectors, across layers and into the parity: each codeword once at most.
+        for (std::uint64_t start = 0; start + layout.layerSectors <= layout.ParityEnd(); ++start) {
             std::vector<bool> taken(layout.layerSectors, false);
             for (std::uint64_t sector = start; sector < start + layout.layerSectors; ++sector) {
+                if (!coded(sector))
+                    continue;
                 const std::uint64_t codeword = layout.SymbolOf(sector)->codeword;
                 ASSERT_FALSE(taken[codeword])
                     << "run from sector " << start << " takes codeword " << codeword << " twice";
@@ -178,7 +192,14 @@ TEST(RecoveryHeader, ReadsBackWhatWasWrittenAndNothingElse) {
     EXPECT_EQ(Le32(sector.data() + 44), layout.parityLayers);
     EXPECT_EQ(Le64(sector.data() + 48), layout.layerSectors);
     EXPECT_EQ(Le64(sector.data() + 72), layout.ParityFirst());
+    EXPECT_EQ(Le64(sector.data() + 80), layout.ProtectedSectors());
     EXPECT_EQ(Le64(sector.data() + 96), layout.TotalSectors());
+    EXPECT_EQ(Le64(sector.data() + 112), layout.ParityEnd());
+    // A copy at the start of a parity layer says so too.
+    const std::uint64_t third = layout.ParityFirst() + 2 * (layout.layerSectors + 1);
+    RecoverySectors::WriteHeader(layout, third, sector.data());
+    EXPECT_TRUE(RecoverySectors::ReadHeader(sector.data(), third));
+    EXPECT_FALSE(RecoverySectors::ReadHeader(sector.data(), third + 1));
     EXPECT_EQ(Le32(sector.data() + 252), BitwiseCrc32(sector.data(), 252));
 
     // Elsewhere than it says, or damaged anywhere in its fields: no header.
@@ -222,27 +243,37 @@ TEST(RecoveryCrc, IsZlibsCrc32) {
 
 // Every sector of the recovery data as the document defines it, computed here byte by byte, against the encoder's.
 TEST(RecoveryEncoder, WritesWhatTheDocumentDefines) {
-    for (const auto& [sectors, budget] : {std::pair<std::uint64_t, std::uint64_t>{600, 256ull << 20},
-                                          {1100, 0} /* parity in a temporary file */,
-                                          {40, 256ull << 20}}) {
-        SCOPED_TRACE(sectors);
+    const struct {
+        std::uint64_t sectors;
+        std::uint64_t budget;
+        std::uint64_t batch;
+    } cases[] = {
+        {600, 256ull << 20, 32ull << 20},
+        {1100, 0, 32ull << 20},             // the parity in a temporary file
+        {1100, 256ull << 20, 3 * 5 * 2048}, // three layers of 5 sectors gathered at a time, the last time fewer
+        {1100, 256ull << 20, 0},            // each layer's share added as it comes
+        {40, 256ull << 20, 32ull << 20},
+    };
+    for (const auto& [sectors, budget, batch] : cases) {
+        SCOPED_TRACE(std::to_string(sectors) + " sectors, batch " + std::to_string(batch));
         const RecoveryLayout layout = LayoutFor(sectors, 10);
         const std::vector<unsigned char> data = NoiseSectors(sectors, 11);
-        const std::vector<unsigned char> image = Augmented(data, layout, budget);
+        const std::vector<unsigned char> image = Augmented(data, layout, budget, batch);
         ASSERT_EQ(image.size(), layout.TotalSectors() * kSector);
         EXPECT_TRUE(std::equal(data.begin(), data.end(), image.begin()));
         const auto at = [&](std::uint64_t sector) { return image.data() + sector * kSector; };
 
         const std::uint64_t N = sectors;
         const std::uint64_t k = layout.dataLayers, m = layout.parityLayers, L = layout.layerSectors;
-        const std::uint64_t C = (N + 510) / 511, P = N + 1 + C;
+        const std::uint64_t C = (N + 510) / 511, P = N + 1 + C, Q = (m * L + 510) / 511, R = P + Q;
         EXPECT_TRUE(RecoverySectors::ReadHeader(at(N), N));
         EXPECT_TRUE(RecoverySectors::ReadHeader(at(layout.TotalSectors() - 1), layout.TotalSectors() - 1));
         // The CRC table: CRC i of table sector i / 511, at entry i mod 511.
         for (std::uint64_t s = 0; s < N; ++s)
             ASSERT_EQ(Le32(at(N + 1 + s / 511) + 4 * (s % 511)), BitwiseCrc32(at(s), kSector)) << "sector " << s;
-        // Parity layer j at codeword i lies at P + j L + ((i - P) mod L), and is the sum over the data layers d of
-        // 1 / ((k + j) xor d) times data sector d L + i (zeros past P).
+        // Parity layer j at codeword i lies at R + j (L + 1) + 1 + ((i - P) mod L), after the layer's header copy
+        // at R + j (L + 1), and is the sum over the data layers d of 1 / ((k + j) xor d) times data sector d L + i
+        // (zeros past P).
         const Field field;
         std::vector<unsigned char> expected(kSector);
         for (std::uint64_t j = 0; j < m; ++j)
@@ -256,12 +287,15 @@ TEST(RecoveryEncoder, WritesWhatTheDocumentDefines) {
                     for (std::size_t b = 0; b < kSector; ++b)
                         expected[b] ^= field.Mul(c, source[b]);
                 }
-                const std::uint64_t sector = P + j * L + (i + L - P % L) % L;
+                EXPECT_TRUE(RecoverySectors::ReadHeader(at(R + j * (L + 1)), R + j * (L + 1)));
+                const std::uint64_t sector = R + j * (L + 1) + 1 + (i + L - P % L) % L;
                 ASSERT_EQ(std::memcmp(at(sector), expected.data(), kSector), 0) << "layer " << j << ", codeword " << i;
             }
-        // The parity's CRC table, in disc order.
-        const std::uint64_t parityCrcs = P + m * L;
-        for (std::uint64_t t = 0; t < m * L; ++t)
-            ASSERT_EQ(Le32(at(parityCrcs + t / 511) + 4 * (t % 511)), BitwiseCrc32(at(P + t), kSector));
+        // The parity's CRC table, in disc order without the header copies, before the parity and after it.
+        for (const std::uint64_t table : {P, R + m * (L + 1)})
+            for (std::uint64_t t = 0; t < m * L; ++t)
+                ASSERT_EQ(Le32(at(table + t / 511) + 4 * (t % 511)),
+                          BitwiseCrc32(at(R + t / L * (L + 1) + 1 + t % L), kSector));
+        EXPECT_EQ(layout.TotalSectors(), R + m * (L + 1) + Q + 1);
     }
 }

@@ -59,7 +59,7 @@ const Damage kDamage[] = {
      20'000,
      10,
      [](const RecoveryLayout& l, MemoryBlockSource& d) {
-         Burst(d, l.ParityCrcFirst() - l.layerSectors - 3, l.layerSectors + 5);
+         Burst(d, l.ParityEnd() - l.layerSectors - 3, l.layerSectors + 5);
          return Whole(l);
      },
      {}},
@@ -117,7 +117,20 @@ const Damage kDamage[] = {
          d.Corrupt(l.CrcFirst() + 1);
          d.Corrupt(l.ParityFirst() + 7);
          d.Corrupt(l.ParityCrcFirst());
+         d.Corrupt(l.LastParityCrcFirst() + 1);
          d.Corrupt(l.LastHeaderSector(), 1000); // its words: its fields still say where everything lies
+         return Whole(l);
+     },
+     {}},
+    {"BothCopiesOfTheParitysCrcTableLostAndAWrongParitySector",
+     20'000,
+     10,
+     [](const RecoveryLayout& l, MemoryBlockSource& d) {
+         // No CRC vouches for the parity: the parity sector that is wrong is found out by the data it rebuilds.
+         Burst(d, l.ParityCrcFirst(), l.ParityCrcSectors());
+         Burst(d, l.LastParityCrcFirst(), l.ParityCrcSectors());
+         d.Corrupt(*l.SectorOf({l.dataLayers, 500 % l.layerSectors}));
+         Burst(d, 500, 30);
          return Whole(l);
      },
      {}},
@@ -144,12 +157,23 @@ const Damage kDamage[] = {
      [](const RecoveryLayout&, MemoryBlockSource&) { return std::optional<std::uint64_t>(); },
      {},
      false},
-    {"BothHeadersLost",
+    {"HeadersAtBothEndsLostFoundAtAParityLayer",
      20'000,
      10,
      [](const RecoveryLayout& l, MemoryBlockSource& d) {
          Burst(d, l.HeaderSector(), 1);
          Burst(d, l.LastHeaderSector(), 1);
+         return Whole(l);
+     },
+     {}},
+    // Every copy of the header, and only they: nothing says where anything lies any more.
+    {"EveryHeaderCopyLost",
+     20'000,
+     10,
+     [](const RecoveryLayout& l, MemoryBlockSource& d) {
+         for (std::uint64_t sector = 0; sector < l.TotalSectors(); ++sector)
+             if (l.IsHeaderSector(sector))
+                 Burst(d, sector, 1);
          return Whole(l);
      },
      {},

@@ -13,10 +13,10 @@
 #include <string>
 
 // Writes everything in `tree` (recursively) onto an image through the recording layer's disc-image drive, dated
-// 1 February 2025, with the volume label `label` ("" for the drive's own); the image's path in `imageFolder`, or ""
-// when it could not be written (the test then has failed).
+// 1 February 2025, with the volume label `label` ("" for the drive's own) and `recoveryPercent` of recovery data;
+// the image's path in `imageFolder`, or "" when it could not be written (the test then has failed).
 inline std::string WriteDiscImage(const std::string& tree, const std::string& imageFolder,
-                                  const std::string& label = "") {
+                                  const std::string& label = "", unsigned recoveryPercent = 0) {
     const FixedClock clock{{1, 2, 2025}};
     DiscImageSettings settings;
     settings.folder = imageFolder;
@@ -29,10 +29,12 @@ inline std::string WriteDiscImage(const std::string& tree, const std::string& im
     }
     BurnEvents events(*library);
     EXPECT_EQ(library->CreateProject(RecordingLibrary::kDataProject), RecordingLibrary::kOk);
-    if (!label.empty()) {
+    if (!label.empty() || recoveryPercent > 0) {
         ProjectOptions options;
         EXPECT_EQ(library->GetOptions(options), RecordingLibrary::kOk);
-        options.label = label;
+        if (!label.empty())
+            options.label = label;
+        options.recoveryPercent = recoveryPercent;
         EXPECT_EQ(library->SetOptions(options), RecordingLibrary::kOk);
     }
     AddDirParams params;
@@ -47,12 +49,13 @@ inline std::string WriteDiscImage(const std::string& tree, const std::string& im
 }
 
 // Writes `files` (path from the disc root -> contents) into `temp`'s folder "tree" and onto an image as
-// WriteDiscImage does, and keeps the image as `temp`'s "good.iso", whose path it answers ("" when it failed).
+// WriteDiscImage does (with `recoveryPercent` of recovery data), and keeps the image as `temp`'s "good.iso", whose path
+// it answers ("" when it failed).
 inline std::string WriteGoodImage(const TempDir& temp, const std::map<std::string, std::string>& files,
-                                  const std::string& label = "") {
+                                  const std::string& label = "", unsigned recoveryPercent = 0) {
     for (const auto& [path, contents] : files)
         temp.Write("tree/" + path, contents);
-    const std::string written = WriteDiscImage(temp / "tree", temp / "Disc Images", label);
+    const std::string written = WriteDiscImage(temp / "tree", temp / "Disc Images", label, recoveryPercent);
     if (written.empty())
         return "";
     const std::string image = temp / "good.iso";

@@ -35,8 +35,10 @@
 //   QueueResult("Burn", 21): the next call of that operation answers 21 and does nothing else;
 //   HoldWrites(true): a write stops at 50% until ReleaseWrite(), so a test can look at the state mid-write;
 //   FailNextVerify({paths}): the next read-back check finds those files (disc paths without the leading "/") not
-//   matching; UnreadableNextVerify(text): the next check cannot read the disc at all; HoldVerify(true): a check
-//   waits until ReleaseVerify() or its stop.
+//   matching; UnreadableNextVerify(text): the next check cannot read the disc at all; DamagedRecoveryNextVerify(text):
+//   the next check finds the disc's recovery data damaged (DiscCheck::recoveryProblem), its files all good;
+//   HoldVerify(true): a check waits until ReleaseVerify() or its stop. A check reports the recovery data checked
+//   when the request expects it.
 // A check reads the disc written last: every file on it counts, and matches unless scripted otherwise. An image file
 // (VerifyImageFile) reads as the disc whose write it was the last image path of, while the file exists.
 //
@@ -133,6 +135,9 @@ public:
     }
     void UnreadableNextVerify(std::string text) {
         Locked([&] { verifyUnreadable_ = std::move(text); });
+    }
+    void DamagedRecoveryNextVerify(std::string text) {
+        Locked([&] { verifyRecovery_ = std::move(text); });
     }
     void HoldVerify(bool hold) {
         Locked([&] { holdVerify_ = hold; });
@@ -642,6 +647,8 @@ private:
                 verifyMismatches_.pop_front();
             }
             unreadable = std::exchange(verifyUnreadable_, std::string());
+            check.recoveryProblem = std::exchange(verifyRecovery_, std::string());
+            check.recoveryChecked = request.expectRecovery;
             verifyHeld_ = holdVerify_;
             changed_.notify_all();
             std::stop_callback wake(request.stop, [this] { changed_.notify_all(); });
@@ -776,6 +783,7 @@ private:
     bool verifyHeld_ = false;
     int verifies_ = 0;
     VerifyRequest lastVerify_;
+    std::string verifyRecovery_;
 
     bool hasProject_ = false;
     Disc project_;

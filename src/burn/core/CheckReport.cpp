@@ -40,6 +40,9 @@ std::string CheckReport::CheckingText(std::int64_t done, std::int64_t total) {
 std::vector<std::string> CheckReport::Details() const {
     switch (verdict_) {
     case Verdict::Passed:
+        if (check_.recoveryChecked)
+            return {"Check Done: " + std::to_string(check_.files) +
+                    " files match their checksums, and every sector matches the CRCs of its recovery data"};
         return {"Check Done: " + std::to_string(check_.files) + " files match their checksums"};
     case Verdict::Stopped:
         return {"Check Stopped"};
@@ -52,6 +55,8 @@ std::vector<std::string> CheckReport::Details() const {
     std::vector<std::string> lines;
     for (const auto& mismatch : check_.mismatches)
         lines.push_back("does not match: " + mismatch.path + " (" + mismatch.reason + ")");
+    if (!check_.recoveryProblem.empty())
+        lines.push_back("recovery data: " + check_.recoveryProblem);
     lines.push_back("Check Done With Errors");
     return lines;
 }
@@ -67,7 +72,10 @@ std::string CheckReport::Problem() const {
     if (!check_.mismatches.empty())
         return std::to_string(check_.mismatches.size()) + " of its files " +
                (check_.mismatches.size() == 1 ? "does" : "do") + " not match the checksum list";
-    return "the disc's own checksum does not match what was read";
+    if (!check_.sessionMatches)
+        return "the disc's own checksum does not match what was read";
+    return "its recovery data, which would repair it should it be damaged later, is not right: " +
+           check_.recoveryProblem;
 }
 
 std::string CheckReport::Message() const {

@@ -1,6 +1,7 @@
 #include "burn/core/DiscSetPlanner.h"
 
 #include "base/TextReplace.h"
+#include "recovery/RecoveryLayout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -138,12 +139,21 @@ std::uint64_t DiscSetPlanner::SizeOf(const std::string& file) const {
     return sizes_[static_cast<std::size_t>(it - files_.begin())];
 }
 
-void DiscSetPlanner::ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc) {
+double DiscSetPlanner::DataRoom(double mediumBytes, unsigned recoveryPercent) {
+    if (recoveryPercent == 0 || mediumBytes <= 0)
+        return mediumBytes;
+    constexpr double sector = RecoveryLayout::kSectorBytes;
+    const auto sectors = static_cast<std::uint64_t>(mediumBytes / sector);
+    return static_cast<double>(RecoveryLayout::DataRoom(sectors, recoveryPercent)) * sector;
+}
+
+void DiscSetPlanner::ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc, unsigned recoveryPercent) {
     std::uint64_t total = totalBytes_;
     if (withIndex)
         total += files_.size() + folders_.size() + kIndexAllowance;
     // A total that is an exact multiple still gets the extra disc, as does an empty backup.
-    const auto count = [&](std::uint64_t discBytes) {
+    const auto count = [&](std::uint64_t mediumBytes) {
+        const auto discBytes = static_cast<std::uint64_t>(DataRoom(static_cast<double>(mediumBytes), recoveryPercent));
         const std::uint64_t room = discBytes > reservedPerDisc ? discBytes - reservedPerDisc : 1;
         return static_cast<int>(total / room + 1);
     };

@@ -15,7 +15,8 @@
 // them. ComputeRequirements tells how many CDs or DVDs the backup needs. PlanDiscs divides the backup among the
 // discs: first whole folders, disc after disc, each folder onto the first disc that still has room for all of it;
 // then the files no disc could take as a folder, one by one in sorted order, filling each disc before the next.
-// Planning keeps 5% of each disc's usable space free.
+// Planning keeps 5% of each disc's usable space free. The recovery data each disc carries after its file system
+// takes its share of the disc first (DataRoom): the usable space is what is left of the disc for the file system.
 //
 // Every photograph gets a disc. When the discs the counts promised are full, more discs are added and planned the
 // same way (whole folders first). A photograph that no disc with 5% kept free can take goes onto an empty disc of
@@ -52,8 +53,12 @@ public:
     std::uint64_t SizeOf(const std::string& file) const;
 
     // The CD and DVD counts of the total, with the photo index's allowance when `withIndex` and `reservedPerDisc`
-    // bytes of each disc kept for what goes on every disc beside the photographs, and the requirement text.
-    void ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc = 0);
+    // bytes of each disc kept for what goes on every disc beside the photographs, and the requirement text. With
+    // `recoveryPercent`, each disc also keeps the room its recovery data takes (DataRoom).
+    void ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc = 0, unsigned recoveryPercent = 0);
+    // Of a medium of `mediumBytes`, what the file system may take when `recoveryPercent` of recovery data follows
+    // it (all of it for 0).
+    static double DataRoom(double mediumBytes, unsigned recoveryPercent);
     int CdCount() const { return cdCount_; }
     int DvdCount() const { return dvdCount_; }
     // "You will need 1 CD or 1 DVD." and the like.

@@ -11,6 +11,7 @@
 #include "catalogue/core/NewPhotos.h"
 #include "catalogue/core/DiscCatalogue.h"
 #include "disclayout/DiscLayout.h"
+#include "recovery/RecoveryText.h"
 
 #include <sys/stat.h>
 
@@ -45,10 +46,9 @@ namespace {
 
 // A disc image needs about this much of its size for what is not photographs (the file system, the checksum
 // list), the planner keeps 5% of each disc free, and each keeps `reserved` bytes for its catalogue: an estimate
-// before the set is planned.
-int ImagesFor(std::uint64_t bytes, std::uint64_t capacity, std::uint64_t reserved) {
-    const double share =
-        DiscSetPlanner::kPlanningShare * static_cast<double>(capacity) - static_cast<double>(reserved);
+// before the set is planned, of images of `room` bytes for their file system.
+int ImagesFor(std::uint64_t bytes, double room, std::uint64_t reserved) {
+    const double share = DiscSetPlanner::kPlanningShare * room - static_cast<double>(reserved);
     return share <= 0 ? 1 : static_cast<int>(static_cast<double>(bytes) / share) + 1;
 }
 
@@ -61,7 +61,18 @@ std::string SizeText(std::uint64_t bytes) {
 } // namespace
 
 int DiscSetRunner::ImagesNeeded() const {
-    return planned_ ? DiscsInSet() : ImagesFor(planner_.TotalBytes(), imageSettings_.Capacity(), catalogueRoom_);
+    return planned_ ? DiscsInSet()
+                    : ImagesFor(planner_.TotalBytes(), DataRoom(static_cast<double>(imageSettings_.Capacity())),
+                                catalogueRoom_);
+}
+
+double DiscSetRunner::DataRoom(double bytes) const {
+    return DiscSetPlanner::DataRoom(bytes, recoveryPercent_);
+}
+
+double DiscSetRunner::RecoveryTextRoom() {
+    constexpr std::size_t sector = RecoveryLayout::kSectorBytes;
+    return static_cast<double>((RecoveryText::Bytes() + sector - 1) / sector * sector + sector);
 }
 
 std::string DiscSetRunner::ImagesNeededText() const {
@@ -153,6 +164,8 @@ void DiscSetRunner::Load() {
     imageSettingsRefused_.clear();
     imageSettings_ = DiscImageSettings::FromSettingsFile(paths_.SettingsFile(), paths_.DiscImageFolder(),
                                                          &imageSettingsRefused_);
+    recoveryRefused_.clear();
+    recoveryPercent_ = settings_.RecoveryPercent(&recoveryRefused_);
 
     std::error_code ec;
     fs::create_directories(paths_.PhotoIndexFolder(), ec);
@@ -200,7 +213,7 @@ void DiscSetRunner::Load() {
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());
     // A backup being finished keeps the discs it planned.
     if (!finishing_)
-        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_);
+        planner_.ComputeRequirements(IndexWanted(), catalogueRoom_, recoveryPercent_);
     run_.backupFiles = planner_.Files();
 }
 
@@ -214,6 +227,10 @@ void DiscSetRunner::Opened() {
             Warn(refused);
     } else {
         view_.ShowInstruction(BurnTexts::kInstruction);
+    }
+    if (!recoveryRefused_.empty()) {
+        Detail(recoveryRefused_);
+        Warn(recoveryRefused_);
     }
     view_.SetRequirement(RequirementText());
     view_.EnableBack(true);
@@ -304,7 +321,8 @@ void DiscSetRunner::OpenDrive() {
     auto opened = std::make_shared<Opened>();
     const std::string label = clock_.DiscDate();
     const std::string address = settings_.LastUsedBurner();
-    jobs_.Start({[this, opened, label, address](std::stop_token, TaskProgress&) {
+    const unsigned recoveryPercent = recoveryPercent_;
+    jobs_.Start({[this, opened, label, address, recoveryPercent](std::stop_token, TaskProgress&) {
                      CallLog& log = opened->log;
                      log(recorder_.CreateProject(RecordingLibrary::kDataProject));
                      ProjectOptions options;
@@ -316,7 +334,10 @@ void DiscSetRunner::OpenDrive() {
                      opened->reading = MediumReading::Of(recorder_);
                      double imageBytes = 0.0;
                      log(recorder_.GetImageSize(imageBytes));
-                     opened->usable = opened->reading.medium.freeBytes - imageBytes;
+                     // What the recovery data leaves of the medium, less the empty project's file system (measured
+                     // without RECOVERY.TXT, which takes its own sectors and a folder record's room).
+                     opened->usable = DataRoom(opened->reading.medium.freeBytes) - imageBytes -
+                                      (recoveryPercent > 0 ? RecoveryTextRoom() : 0.0);
                  },
                  {},
                  [this, opened](const JobEnd& end) {
@@ -331,7 +352,8 @@ void DiscSetRunner::OpenDrive() {
 void DiscSetRunner::DriveOpened() {
     // A disc image is always the same blank medium: one too small for a photograph is said at once, without asking
     // for image after image first.
-    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_));
+    const bool tooSmallImage = UsesDiscImages() && planner_.LargestFileCheck(DataRoom(medium_.medium.freeBytes) -
+                                                                             static_cast<double>(catalogueRoom_));
     if (!SeveralDiscs() || tooSmallImage) {
         MediumKnown();
         return;
@@ -402,7 +424,7 @@ void DiscSetRunner::MediumKnown() {
         std::uint64_t bytes = 0;
         for (const PlannedPhoto& photo : planner_.DiscPhotos())
             bytes += photo.size;
-        const double room = medium_.medium.freeBytes - static_cast<double>(catalogueRoom_);
+        const double room = DataRoom(medium_.medium.freeBytes) - static_cast<double>(catalogueRoom_);
         if (static_cast<double>(bytes) > room) {
             view_.HideActivity();
             Ready("Disc " + std::to_string(disc_ + 1) + " of your " + BackupInWords(backup_) + " was planned for a "
@@ -413,7 +435,7 @@ void DiscSetRunner::MediumKnown() {
         }
     }
 
-    if (planner_.LargestFileCheck(medium_.medium.freeBytes - static_cast<double>(catalogueRoom_))) {
+    if (planner_.LargestFileCheck(DataRoom(medium_.medium.freeBytes) - static_cast<double>(catalogueRoom_))) {
         view_.HideActivity();
         Ready(TooLargeText());
         return;
@@ -485,15 +507,20 @@ void DiscSetRunner::Assemble() {
     const std::vector<BackupCatalogue::Planned> plan = backupPlan_;
     const BackupCatalogue::Disc disc{disc_ + 1, label, medium_.medium.type, 0, "", ""};
     const int discs = DiscsInSet();
+    const unsigned recoveryPercent = recoveryPercent_;
+    // On a disc, the recovery data also takes what the photographs leave free; an image keeps to the percent.
+    const double recoveryRoom = UsesDiscImages() ? 0.0 : medium_.medium.freeBytes;
     pagesBuilt_ = true;
     jobs_.Start({[this, assembled, photos, thumbnails, index, buildPages, label, title, imageName, backup, plan, disc,
-                  discs](std::stop_token, TaskProgress&) {
+                  discs, recoveryPercent, recoveryRoom](std::stop_token, TaskProgress&) {
                      CallLog& log = assembled->log;
                      log(recorder_.ClearAll());
                      ProjectOptions options;
                      log(recorder_.GetOptions(options));
                      options.label = label;
                      options.imageName = imageName;
+                     options.recoveryPercent = recoveryPercent;
+                     options.recoveryRoom = recoveryRoom;
                      log(recorder_.SetOptions(options));
                      DiscContentAssembly assembly(recorder_, paths_.LogFolder());
                      log(recorder_.SetBurnSpeed(0));
@@ -677,6 +704,7 @@ void DiscSetRunner::Check() {
     auto photos = std::make_shared<const std::set<std::string>>(discPhotoPaths_.begin(), discPhotoPaths_.end());
     VerifyRequest request;
     request.isPhotograph = [photos](const std::string& path) { return photos->count(path) > 0; };
+    request.expectRecovery = recoveryPercent_ > 0;
     Wait();
     view_.ShowActivity(CheckReport::CheckingText(0, static_cast<std::int64_t>(photos->size())), true);
     Detail("Check Disc");

@@ -183,6 +183,14 @@ private:
     bool writing_ = false;
     // The room each disc keeps for its copy of the catalogue.
     std::uint64_t catalogueRoom_ = 0;
+    // The recovery data each disc gets (RecoveryPercent), and the sentence about a value of it that could not be
+    // used.
+    unsigned recoveryPercent_ = 0;
+    std::string recoveryRefused_;
+    // What of a medium of `bytes` the file system may take, the recovery data having its share.
+    double DataRoom(double bytes) const;
+    // The room RECOVERY.TXT takes in a file system.
+    static double RecoveryTextRoom();
     // The medium in the drive, as the last reading found it.
     MediumReading medium_;
 };

@@ -34,6 +34,13 @@ struct ProjectOptions {
     // Every disc Orvanel writes has both; off only to measure what they cost.
     bool checksumList = true;
     bool md5Records = true;
+    // Recovery data after the file system, in percent of it (RecoveryPercent; 0: none): Reed-Solomon parity that
+    // rebuilds sectors that can no longer be read (docs/recovery-format.md), with RECOVERY.TXT at the root. The
+    // wizard takes it from the settings; the layer's own default is none.
+    unsigned recoveryPercent = 0;
+    // The bytes the medium holds: the recovery data grows into what the image leaves of them, up to as much as the
+    // file system (0: only the percent).
+    double recoveryRoom = 0.0;
     // The disc-image drive's file name for this disc, without ".iso" ("Orvanel 2026-12-13 backup 2 disc 1 of 3"):
     // the file is never one that exists already ("... (2).iso" then). Empty: the drive numbers its images by day.
     std::string imageName;
@@ -108,6 +115,9 @@ struct VerifyRequest {
     // Small files of the disc (paths as the checksum list names them) whose contents the check hands back in
     // DiscCheck::kept, when they match their checksum: what the disc says of itself (its catalogue).
     std::vector<std::string> keep;
+    // The disc was written with recovery data: a disc without it does not pass. Recovery data a disc has is
+    // checked whether or not it was expected.
+    bool expectRecovery = false;
 };
 
 // What the read-back check found: every file the disc's checksum list names was read from the disc and its
@@ -133,10 +143,15 @@ struct DiscCheck {
     // The image records an MD5 checksum of its session, and it was compared.
     bool sessionChecked = false;
     bool sessionMatches = true;
+    // The disc carries recovery data, and it was checked: every sector of the file system against the CRC it
+    // keeps, and its own sectors (docs/recovery-format.md). What is wrong with it, in plain words ("" when
+    // nothing is, or the disc carries none and none was expected).
+    bool recoveryChecked = false;
+    std::string recoveryProblem;
     // The disc could not be read, or holds no checksum list: nothing could be compared. Empty when it could.
     std::string error;
 
-    bool Passed() const { return error.empty() && mismatches.empty() && sessionMatches; }
+    bool Passed() const { return error.empty() && mismatches.empty() && sessionMatches && recoveryProblem.empty(); }
 };
 
 // What one call of the recording layer answered: its result code, and what the layer knows of this very failure

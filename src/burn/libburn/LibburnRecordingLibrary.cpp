@@ -203,11 +203,12 @@ RecordingResult LibburnRecordingLibrary::PrepareImage() {
     prepared_.reset();
     LibraryMessages::DiscardImage();
     burn_source* source = nullptr;
+    burn_source* producer = nullptr;
     std::int64_t bytes = 0;
     std::string error;
-    if (const int result = project_->CreateSource(source, bytes, error); result != kOk)
+    if (const int result = project_->CreateSource(source, producer, bytes, error); result != kOk)
         return Fail(result, error);
-    prepared_ = std::make_unique<ImageSource>(source, bytes, project_->Report());
+    prepared_ = std::make_unique<ImageSource>(source, producer, bytes, project_->Report());
     preparedGeneration_ = project_->Generation();
     return kOk;
 }

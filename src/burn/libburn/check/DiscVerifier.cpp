@@ -5,6 +5,7 @@
 #include "discread/DiscFileTable.h"
 #include "discread/DiscManifest.h"
 #include "discread/SessionDigest.h"
+#include "recovery/RecoveryCheck.h"
 
 #include <stdint.h>
 
@@ -296,6 +297,11 @@ bool Checker::PassOverDisc() {
     std::vector<BlockRange> ranges = pass.Ranges();
     if (check_.sessionChecked)
         ranges.push_back({sessionStart, sessionEnd});
+    // The recovery data vouches for every sector of the file system: all of them are read.
+    RecoveryCheck recovery;
+    const bool withRecovery = recovery.Open(source_, table_.Blocks());
+    if (withRecovery)
+        ranges.push_back({0, recovery.Layout().dataSectors});
     SessionDigest session(DiscVerifier::kReadBlocks * kBlockBytes, check_.sessionChecked);
     std::string error;
     for (const BlockRange& range : Merged(std::move(ranges))) {
@@ -308,10 +314,14 @@ bool Checker::PassOverDisc() {
             const std::uint32_t good = source_.Read(static_cast<std::uint32_t>(block), blocks, buffer, error);
             bytesRead_ += good * kBlockBytes;
             pass.Take(block, good, buffer, "");
+            if (withRecovery)
+                recovery.Take(block, good, reinterpret_cast<const unsigned char*>(buffer));
             // A block that cannot be read loses what lies on it alone: the reading goes on after it.
             const std::uint32_t taken = good < blocks ? good + 1 : blocks;
             if (good < blocks) {
                 pass.Take(block + good, 1, nullptr, error);
+                if (withRecovery)
+                    recovery.Take(block + good, 1, nullptr);
                 if (block + good >= sessionStart && block + good < sessionEnd)
                     session.Fail();
             }
@@ -326,6 +336,11 @@ bool Checker::PassOverDisc() {
             ReportProgress(false);
         }
     }
+    if (withRecovery && !recovery.Finish(source_, [this] { return Stopped(); }))
+        return false;
+    check_.recoveryChecked = withRecovery;
+    if (withRecovery || recovery.Damaged() || request_.expectRecovery)
+        check_.recoveryProblem = recovery.Problem();
     if (table_.ChecksumsLost()) {
         check_.sessionChecked = true;
         check_.sessionMatches = false;

@@ -120,6 +120,13 @@ LibburnDrive::Medium LibburnDrive::ReadMedium() const {
     return medium;
 }
 
+std::uint64_t LibburnDrive::ReadableBlocks() const {
+    int capacity = 0;
+    return burn::burn_get_read_capacity(Handle(), &capacity, 0) > 0 && capacity > 0
+               ? static_cast<std::uint64_t>(capacity)
+               : 0;
+}
+
 std::uint32_t LibburnDrive::EraseCapabilities() const {
     std::uint32_t flags = 0;
     int count = 0;

@@ -47,6 +47,8 @@ public:
     burn::burn_drive* Handle() const;
 
     Medium ReadMedium() const;
+    // How many blocks of the medium can be read, as the drive says; 0 when it does not say.
+    std::uint64_t ReadableBlocks() const;
     // DeviceCaps flags for the media this drive can erase.
     std::uint32_t EraseCapabilities() const;
     void Release(bool eject);

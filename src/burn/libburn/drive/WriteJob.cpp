@@ -204,8 +204,14 @@ std::string WriteJob::Run(const std::atomic<bool>& cancel, const Progress& progr
              SteadyClock::now() < deadline;
              messages.Read())
             std::this_thread::sleep_for(kWriterEndPoll);
-        error = WriteFailure{messages.Reason(), messages.NoSpace(), started, imageFolder_, source_->Report().First()}
-                    .Text();
+        // The recovery data could not be made (no room for its temporary file, say): that is what failed.
+        const std::string recovery = source_->RecoveryError();
+        error =
+            recovery.empty()
+                ? WriteFailure{messages.Reason(), messages.NoSpace(), started, imageFolder_, source_->Report().First()}
+                      .Text()
+                : WriteFailure::WithDetails("The recovery data of the disc could not be made: " + recovery + ".",
+                                            messages.Reason());
     }
     drive_.Release(false);
     if (ok && !image_.Empty() && !testWrite_) {

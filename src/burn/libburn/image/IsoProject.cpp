@@ -3,7 +3,10 @@
 #include "discread/DiscManifest.h"
 #include "discread/IsoTreeFiles.h"
 #include "burn/libburn/image/ManifestStream.h"
+#include "burn/libburn/image/RecoverySource.h"
+#include "burn/libburn/image/RecoveryTextStream.h"
 #include "burn/libburn/image/SourceFileStream.h"
+#include "recovery/RecoveryText.h"
 
 // The ISO library's header wants the fixed-width integer types declared before it, and shows its copy of the
 // byte stream's layout only to a translation unit that does not include the drive library's header.
@@ -19,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <ctime>
 #include <filesystem>
 
@@ -371,19 +375,42 @@ int IsoProject::Watch(IsoNode* node, const std::string& path) {
     return result;
 }
 
-int IsoProject::RemoveManifest(std::string& error) {
+int IsoProject::RemoveOwnFile(const char* name, bool (*ours)(iso_stream*), std::string& error) {
     IsoDir* root = iso_image_get_root(image_);
     IsoNode* existing = nullptr;
-    if (iso_image_dir_get_node(image_, root, DiscManifest::kFileName, &existing, 0) != 1)
+    if (iso_image_dir_get_node(image_, root, name, &existing, 0) != 1)
         return RecordingLibrary::kOk;
-    const bool ours = ISO_NODE_IS_FILE(existing) &&
-                      ManifestStream::IsManifest(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)));
-    if (!ours) {
-        error = std::string("the disc would hold another file named ") + DiscManifest::kFileName + " at its root";
+    if (!ISO_NODE_IS_FILE(existing) || !ours(iso_file_get_stream(reinterpret_cast<IsoFile*>(existing)))) {
+        error = std::string("the disc would hold another file named ") + name + " at its root";
         return RecordingLibrary::kNameInUse;
     }
     iso_node_remove(existing);
     return RecordingLibrary::kOk;
+}
+
+int IsoProject::AddOwnFile(const char* name, iso_stream* stream, int sortWeight, std::string& error) {
+    if (!stream) {
+        error = "out of memory";
+        return RecordingLibrary::kImageFailed;
+    }
+    IsoFile* made = nullptr;
+    if (const int result = iso_tree_add_new_file(iso_image_get_root(image_), name, stream, &made); result < 0) {
+        iso_stream_unref(stream);
+        error = iso_error_to_msg(result);
+        return RecordingLibrary::kImageFailed;
+    }
+    auto* node = reinterpret_cast<IsoNode*>(made);
+    const time_t now = std::time(nullptr);
+    iso_node_set_permissions(node, 0444);
+    iso_node_set_mtime(node, now);
+    iso_node_set_atime(node, now);
+    iso_node_set_ctime(node, now);
+    iso_node_set_sort_weight(node, sortWeight);
+    return RecordingLibrary::kOk;
+}
+
+int IsoProject::RemoveManifest(std::string& error) {
+    return RemoveOwnFile(DiscManifest::kFileName, ManifestStream::IsManifest, error);
 }
 
 int IsoProject::AddManifest(std::string& error) {
@@ -396,6 +423,10 @@ int IsoProject::AddManifest(std::string& error) {
         IsoStream* stream = iso_file_get_stream(file);
         if (ManifestStream::IsManifest(stream))
             return true;
+        if (RecoveryTextStream::IsRecoveryText(stream)) {
+            files.push_back({path, RecoveryTextStream::KeyOf(stream), RecoveryTextStream::Bytes()});
+            return true;
+        }
         if (!SourceFileStream::IsWatched(stream)) {
             error = path + " cannot be given a checksum";
             return false;
@@ -408,30 +439,29 @@ int IsoProject::AddManifest(std::string& error) {
             error = "out of memory";
         return RecordingLibrary::kImageFailed;
     }
-    IsoStream* list = ManifestStream::Make(std::move(files), digests_, report_);
-    if (!list) {
-        error = "out of memory";
-        return RecordingLibrary::kImageFailed;
-    }
-    IsoFile* made = nullptr;
-    if (const int result = iso_tree_add_new_file(root, DiscManifest::kFileName, list, &made); result < 0) {
-        iso_stream_unref(list);
-        error = iso_error_to_msg(result);
-        return RecordingLibrary::kImageFailed;
-    }
-    auto* node = reinterpret_cast<IsoNode*>(made);
-    const time_t now = std::time(nullptr);
-    iso_node_set_permissions(node, 0444);
-    iso_node_set_mtime(node, now);
-    iso_node_set_atime(node, now);
-    iso_node_set_ctime(node, now);
     // Written after every other file: its contents are their digests, taken as they were written.
-    iso_node_set_sort_weight(node, -1);
+    return AddOwnFile(DiscManifest::kFileName, ManifestStream::Make(std::move(files), digests_, report_), -1, error);
+}
+
+int IsoProject::RemoveRecoveryText(std::string& error) {
+    return RemoveOwnFile(RecoveryText::kFileName, RecoveryTextStream::IsRecoveryText, error);
+}
+
+int IsoProject::AddRecoveryText(iso_stream*& text, std::string& error) {
+    text = nullptr;
+    if (const int result = RemoveRecoveryText(error); result != RecordingLibrary::kOk)
+        return result;
+    IsoStream* stream = RecoveryTextStream::Make(digests_);
+    // Written first, on the inner part of the disc, which fails last.
+    if (const int result = AddOwnFile(RecoveryText::kFileName, stream, 1, error); result != RecordingLibrary::kOk)
+        return result;
+    text = stream;
     return RecordingLibrary::kOk;
 }
 
-int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error) {
+int IsoProject::CreateSource(burn_source*& source, burn_source*& producer, std::int64_t& bytes, std::string& error) {
     source = nullptr;
+    producer = nullptr;
     bytes = 0;
     if (!image_) {
         error = "no image";
@@ -440,6 +470,12 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
     // A new image, new digests.
     digests_->Clear();
     digests_->SetEnabled(options_.checksumList);
+    // RECOVERY.TXT before the checksum list, which lists it.
+    const unsigned percent = std::min(options_.recoveryPercent, RecoveryLayout::kMaxPercent);
+    iso_stream* recoveryText = nullptr;
+    if (const int result = percent > 0 ? AddRecoveryText(recoveryText, error) : RemoveRecoveryText(error);
+        result != RecordingLibrary::kOk)
+        return result;
     if (const int result = options_.checksumList ? AddManifest(error) : RemoveManifest(error);
         result != RecordingLibrary::kOk)
         return result;
@@ -491,6 +527,31 @@ int IsoProject::CreateSource(burn_source*& source, std::int64_t& bytes, std::str
         return RecordingLibrary::kImageFailed;
     }
     source = made;
+    producer = made;
     bytes = made->get_size(made);
+    if (!recoveryText)
+        return RecordingLibrary::kOk;
+
+    // The recovery data after the file system: its layout follows from the image's size, and RECOVERY.TXT, which
+    // the producer may already be waiting to read, gets its figures.
+    // A medium's room less a margin: what a drive can write may come out a little less than the free space it
+    // reported, once the write type is chosen.
+    constexpr double kRoomMargin = 512;
+    const double room = std::max(options_.recoveryRoom / RecoveryLayout::kSectorBytes - kRoomMargin, 0.0);
+    const std::optional<RecoveryLayout> layout =
+        RecoveryLayout::For(static_cast<std::uint64_t>(bytes) / RecoveryLayout::kSectorBytes, percent,
+                            static_cast<std::uint64_t>(room));
+    burn_source* augmented = layout ? RecoverySource::Make(made, *layout, RecoveryEncoder::Options{}) : nullptr;
+    if (!augmented) {
+        RecoveryTextStream::Abandon(recoveryText);
+        RecoverySource::Release(made);
+        source = producer = nullptr;
+        bytes = 0;
+        error = "the recovery data could not be laid out";
+        return RecordingLibrary::kImageFailed;
+    }
+    RecoveryTextStream::SetLayout(recoveryText, *layout);
+    source = augmented;
+    bytes = static_cast<std::int64_t>(layout->TotalSectors() * RecoveryLayout::kSectorBytes);
     return RecordingLibrary::kOk;
 }

@@ -16,6 +16,7 @@ struct burn_source;
 struct Iso_Image;
 struct Iso_Dir;
 struct Iso_Node;
+struct iso_stream;
 
 // A data disc project: the tree of folders and files of an ISO 9660 image, whose files stay where they are on the
 // computer and are read only while the image is written. Needs the ISO library started (the recording layer
@@ -27,7 +28,8 @@ struct Iso_Node;
 //
 // Every image closes with a checksum list at its root ("SHA256SUMS", DiscManifest's format) of every other file on
 // it, its digests taken from the bytes written; and it records libisofs's MD5 checksums of the session and of
-// each file, which standard tools check.
+// each file, which standard tools check. With recovery data (ProjectOptions::recoveryPercent), the image's stream
+// carries it after the file system (RecoverySource), and RECOVERY.TXT at the root says what it is.
 class IsoProject {
 public:
     IsoProject();
@@ -50,8 +52,9 @@ public:
     std::string LeftOutText() const;
 
     // Lays the image out and starts producing it: `source` streams the image (one reference, the caller's),
-    // `bytes` is its exact size. On failure `error` holds the ISO library's reason.
-    int CreateSource(burn_source*& source, std::int64_t& bytes, std::string& error);
+    // recovery data included, `producer` is libisofs's producer inside it (the same without recovery data),
+    // `bytes` is the exact size of it all. On failure `error` holds the ISO library's reason.
+    int CreateSource(burn_source*& source, burn_source*& producer, std::int64_t& bytes, std::string& error);
     // Changes with every change of the tree or the options, so that a laid-out image can be known to be current.
     std::uint64_t Generation() const { return generation_; }
     // What went wrong with the files on the computer while the image of the last CreateSource was produced.
@@ -69,6 +72,16 @@ private:
     int AddManifest(std::string& error);
     // Takes an earlier checksum list out; kNameInUse when the root holds a file of its name that is not one.
     int RemoveManifest(std::string& error);
+    // Takes an earlier file of Orvanel's own (whose stream `ours` knows) named `name` out of the root; kNameInUse
+    // when the root holds another file of that name.
+    int RemoveOwnFile(const char* name, bool (*ours)(iso_stream*), std::string& error);
+    // Puts a file of Orvanel's own at the root, read-only, of now, written in the order of `sortWeight`; the tree
+    // takes `stream` (null: out of memory).
+    int AddOwnFile(const char* name, iso_stream* stream, int sortWeight, std::string& error);
+    // Puts RECOVERY.TXT at the root (in place of an earlier one), or takes it out; kNameInUse when the root holds
+    // another file of its name.
+    int AddRecoveryText(iso_stream*& text, std::string& error);
+    int RemoveRecoveryText(std::string& error);
 
     Iso_Image* image_ = nullptr;
     const std::shared_ptr<SourceFileReport> report_ = std::make_shared<SourceFileReport>();

@@ -76,11 +76,7 @@ off_t Size(IsoStream* stream) {
 
 int Read(IsoStream* stream, void* buffer, size_t count) {
     List& list = Data(stream);
-    const std::size_t left = list.text.size() - list.position;
-    const std::size_t take = std::min(left, count);
-    std::memcpy(buffer, list.text.data() + list.position, take);
-    list.position += take;
-    return static_cast<int>(take);
+    return ReadText(list.text, list.position, buffer, count);
 }
 
 int IsRepeatable(IsoStream*) {
@@ -106,24 +102,16 @@ iso_stream* ManifestStream::Make(std::vector<File> files, std::shared_ptr<Digest
                                  std::shared_ptr<SourceFileReport> report) {
     std::sort(files.begin(), files.end(),
               [](const File& a, const File& b) { return DiscManifest::Before(a.path, b.path); });
-    auto* stream = static_cast<IsoStream*>(std::malloc(sizeof(IsoStream)));
-    if (!stream)
-        return nullptr;
     auto* list = new (std::nothrow) List;
-    if (!list) {
-        std::free(stream);
+    if (!list)
         return nullptr;
-    }
     list->files = std::move(files);
     list->digests = std::move(digests);
     list->report = std::move(report);
     list->serial = gNextList++;
     for (const auto& file : list->files)
         list->bytes += static_cast<std::int64_t>(DiscManifest::LineBytes(file.path));
-    stream->iface = &gInterface;
-    stream->refcount = 1;
-    stream->data = list;
-    return stream;
+    return NewIsoStream(&gInterface, list);
 }
 
 bool ManifestStream::IsManifest(iso_stream* stream) {

@@ -182,19 +182,11 @@ IsoStreamIface gInterface = {
 
 iso_stream* SourceFileStream::Make(iso_stream* inner, const std::string& path, std::int64_t bytes,
                                    std::shared_ptr<SourceFileReport> report, std::shared_ptr<DigestBook> digests) {
-    auto* stream = static_cast<IsoStream*>(std::malloc(sizeof(IsoStream)));
-    if (!stream)
-        return nullptr;
-    auto* file =
-        new (std::nothrow) Watched{inner, path, bytes, std::move(report), std::move(digests), 0, false, false, {}, {}};
-    if (!file) {
-        std::free(stream);
-        return nullptr;
-    }
-    iso_stream_ref(inner);
-    stream->iface = &gInterface;
-    stream->refcount = 1;
-    stream->data = file;
+    iso_stream* stream = NewIsoStream(
+        &gInterface,
+        new (std::nothrow) Watched{inner, path, bytes, std::move(report), std::move(digests), 0, false, false, {}, {}});
+    if (stream)
+        iso_stream_ref(inner);
     return stream;
 }
 
