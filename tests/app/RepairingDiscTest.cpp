@@ -1,5 +1,4 @@
 #include "app/DiscOpening.h"
-#include "recovery/RecoveryEncoder.h"
 #include "recovery/RecoveryLayout.h"
 #include "restore/core/DiscSet.h"
 
@@ -27,34 +26,19 @@ void WriteAll(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Appends 10 % of recovery data to the image at `path`, as the writer puts it after the file system.
-void AddRecoveryData(const std::string& path) {
-    std::string image = ReadAll(path);
-    ASSERT_EQ(image.size() % kSector, 0u);
-    const auto layout = RecoveryLayout::For(image.size() / kSector, 10);
-    ASSERT_TRUE(layout);
-    RecoveryEncoder encoder(*layout, {});
-    ASSERT_TRUE(encoder.Add(reinterpret_cast<const unsigned char*>(image.data()), image.size())) << encoder.Error();
-    ASSERT_TRUE(encoder.Finish()) << encoder.Error();
-    const std::size_t data = image.size();
-    image.resize(layout->TotalSectors() * kSector);
-    encoder.ReadTail(layout->HeaderSector(), layout->AddedSectors(),
-                     reinterpret_cast<unsigned char*>(image.data() + data));
-    WriteAll(path, image);
-}
-
 struct DamagedImage : testing::Test {
     TempDir dir;
     std::string a = RandomBytes(40'000, 1), b = RandomBytes(9'000, 2);
     std::string image;
     LibburnDiscOpener opener{dir / "scratch"};
 
-    void SetUp() override {
+    // The image as the writer makes it, with `recoveryPercent` of recovery data.
+    void Write(unsigned recoveryPercent) {
         dir.Write("tree/Photos/2024/a.jpg", a);
         dir.Write("tree/Photos/b.jpg", b);
         dir.Mkdir("images");
         dir.Mkdir("scratch");
-        image = WriteDiscImage(dir / "tree", dir / "images", "01022025_1_1OF1");
+        image = WriteDiscImage(dir / "tree", dir / "images", "01022025_1_1OF1", recoveryPercent);
         ASSERT_FALSE(image.empty());
     }
     // Overwrites `count` sectors from the one that holds byte `offset` of the image with zeros: they read, but wrong.
@@ -79,7 +63,7 @@ struct DamagedImage : testing::Test {
 // A photograph whose sectors were overwritten comes back whole from the recovery data, and says so; the scratch
 // image of the repair is gone afterwards.
 TEST_F(DamagedImage, APhotographTheRecoveryDataRebuildsIsRestoredWhole) {
-    AddRecoveryData(image);
+    Write(10);
     Zero(Where(a) + 8192, 3);
     std::string error;
     const Restore::SetReport report = Restore(error);
@@ -94,7 +78,7 @@ TEST_F(DamagedImage, APhotographTheRecoveryDataRebuildsIsRestoredWhole) {
 // A disc whose volume descriptors were lost cannot be read as a disc at all; with recovery data it is repaired as
 // it is opened, and everything comes back.
 TEST_F(DamagedImage, ADiscWhoseFileSystemCannotBeReadIsRepairedWhenOpened) {
-    AddRecoveryData(image);
+    Write(10);
     Zero(16 * kSector, 2);
     std::string error;
     const Restore::SetReport report = Restore(error);
@@ -105,6 +89,7 @@ TEST_F(DamagedImage, ADiscWhoseFileSystemCannotBeReadIsRepairedWhenOpened) {
 
 // Without recovery data the damage stays what it was: the photograph is named, not restored.
 TEST_F(DamagedImage, WithoutRecoveryDataTheDamagedPhotographIsNamed) {
+    Write(0);
     Zero(Where(a) + 8192, 3);
     std::string error;
     const Restore::SetReport report = Restore(error);
@@ -116,7 +101,7 @@ TEST_F(DamagedImage, WithoutRecoveryDataTheDamagedPhotographIsNamed) {
 // The check of a damaged disc with recovery data lists what only the repair makes good, counts the disc as not
 // good (it is failing, and should be copied), and says what the repair did.
 TEST_F(DamagedImage, TheCheckSaysWhatTheRecoveryDataRepaired) {
-    AddRecoveryData(image);
+    Write(10);
     Zero(Where(a) + 8192, 3);
     const DiscFileReport report = opener.Check(image, {}, {});
     ASSERT_TRUE(report.read) << report.error;
@@ -125,7 +110,7 @@ TEST_F(DamagedImage, TheCheckSaysWhatTheRecoveryDataRepaired) {
     const std::vector<std::string> lines = report.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Photos/2024/a.jpg: repaired from recovery data");
-    EXPECT_EQ(lines.back().rfind("2 files: 1 good, 1 repaired from recovery data, 0 damaged, 0 missing", 0), 0u)
+    EXPECT_EQ(lines.back().rfind("3 files: 2 good, 1 repaired from recovery data, 0 damaged, 0 missing", 0), 0u)
         << lines.back();
     bool saysRepaired = false;
     for (const std::string& line : lines)
