@@ -11,6 +11,8 @@ struct WrittenSet {
         int number = 0;    // 1-based, in the set
         std::string label; // "13122026_2_1OF3"
         std::string image; // the image file; "" for a disc
+        // What it holds: "1,234 photographs, from the folder Photos/2019 to Photos/2020/Spring"; "" when not known.
+        std::string contents;
     };
 
     std::string date; // "2026-12-13", the day the backup was started

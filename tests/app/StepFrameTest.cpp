@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
@@ -144,13 +146,13 @@ TEST(DoneStep, SaysWhereThePhotographsWent) {
 
 // The done step names the backup and which of its discs the run wrote: discs by their labels, images by their files.
 TEST(DoneStep, SaysWhichDiscsOfWhichBackupWereWritten) {
-    const WrittenSet discs{"2026-12-13", 1, 3, {{1, "13122026_1_1OF3", ""}, {2, "13122026_1_2OF3", ""},
-                                                 {3, "13122026_1_3OF3", ""}}};
+    const WrittenSet discs{"2026-12-13", 1, 3, {{1, "13122026_1_1OF3", "", ""}, {2, "13122026_1_2OF3", "", ""},
+                                                 {3, "13122026_1_3OF3", "", ""}}};
     EXPECT_EQ(DoneStep::Congratulations(3, false, {}, discs),
               "Congratulations, your digital photographs have been backed up onto the discs successfully!\n\nYour "
               "backup of 13 December 2026 was written on discs 1 to 3 of 3, labelled 13122026_1_1OF3, "
               "13122026_1_2OF3 and 13122026_1_3OF3.\n\nWhat would you like to do now?");
-    const WrittenSet last{"2026-12-13", 2, 3, {{3, "13122026_2_3OF3", "/d/Orvanel 2026-12-13 backup 2 disc 3 of 3.iso"}}};
+    const WrittenSet last{"2026-12-13", 2, 3, {{3, "13122026_2_3OF3", "/d/Orvanel 2026-12-13 backup 2 disc 3 of 3.iso", ""}}};
     EXPECT_EQ(DoneStep::Congratulations(1, true, {}, last),
               "Congratulations, your digital photographs have been backed up into the disc image successfully!\n\n"
               "Your backup 2 of 13 December 2026 was written as disc image 3 of 3: Orvanel 2026-12-13 backup 2 disc 3 "
@@ -169,6 +171,50 @@ TEST(DoneStep, SaysWhichDiscsOfWhichBackupWereWritten) {
                  ClickChild<QPushButton>(w, "exitButton");
              });
     EXPECT_TRUE(shown.contains(QStringLiteral("was written on discs 1 to 3 of 3, labelled"))) << shown.toStdString();
+}
+
+// A long set is not named in the text, which would push the step's buttons away, but listed below it, a line a disc
+// with what it holds.
+TEST(DoneStep, ListsALongSetDiscByDisc) {
+    WrittenSet set{"2026-12-13", 1, 40, {}};
+    for (int disc = 1; disc <= 40; ++disc)
+        set.written.push_back({disc, "13122026_1_" + std::to_string(disc) + "OF40", "",
+                               "1,000 photographs, from the folder Photos/" + std::to_string(1980 + disc) + " to Photos/" +
+                                   std::to_string(1980 + disc) + "/Summer"});
+    EXPECT_EQ(DoneStep::Congratulations(40, false, {}, set),
+              "Congratulations, your digital photographs have been backed up onto the discs successfully!\n\nYour "
+              "backup of 13 December 2026 was written on discs 1 to 40 of 40.");
+    Services s;
+    DoneStep done(s.context);
+    s.run.discsWritten = 40;
+    s.run.writtenSet = set;
+    QString listed;
+    RunModal([&] { return done.RunStep("6"); },
+             [&](QWidget* w) {
+                 if (const char* folder = std::getenv("ORVANEL_SCREENSHOTS"))
+                     w->grab().save(QString::fromLocal8Bit(folder) + QStringLiteral("/done-step-long-set.png"));
+                 // Alt+W opens the list in a window of its own; Escape closes it.
+                 QTimer::singleShot(0, [&] {
+                     QTimer::singleShot(200, [&] {
+                         QWidget* window = QApplication::activeModalWidget();
+                         if (auto* text = window ? window->findChild<QPlainTextEdit*>("setList") : nullptr)
+                             listed = text->toPlainText();
+                         if (window && window != w)
+                             static_cast<QDialog*>(window)->reject();
+                     });
+                 });
+                 w->findChild<QPushButton*>("setListButton")->click();
+                 ClickChild<QPushButton>(w, "exitButton");
+             });
+    const QStringList lines = listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 40);
+    EXPECT_EQ(lines[0].toStdString(), "Disc 1 of 40, labelled 13122026_1_1OF40: 1,000 photographs, from the folder Photos/1981 to "
+                         "Photos/1981/Summer");
+    set.written.resize(3);
+    for (WrittenSet::Disc& disc : set.written)
+        disc.image = "/d/Orvanel 2026-12-13 backup 1 disc " + std::to_string(disc.number) + " of 40.iso";
+    EXPECT_EQ(DoneStep::SetLines(set)[2], "Disc image 3 of 40, Orvanel 2026-12-13 backup 1 disc 3 of 40.iso: 1,000 "
+                                          "photographs, from the folder Photos/1983 to Photos/1983/Summer");
 }
 
 TEST(DoneStep, ThreeWaysOut) {

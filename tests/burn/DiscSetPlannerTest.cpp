@@ -407,6 +407,31 @@ TEST(DiscSetPlannerPlan, EmptyBackupPlansOneEmptyDisc) {
     EXPECT_FALSE(planner.LargestFileCheck(0));
 }
 
+// What each disc of a set holds, in words for the prompts and the done step: how many photographs, and its first
+// and last folder in the disc's order (not the order of placement).
+TEST(DiscSetPlannerPlan, SaysWhatEachDiscHolds) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/2019/Beach/1.jpg", 300 * MB},
+                       {"/P/2019/Snow/2.jpg", 300 * MB},
+                       {"/P/2020/3.jpg", 500 * MB},
+                       {"/P/top.jpg", 1 * MB}},
+                      "/P");
+    planner.ComputeRequirements(false);
+    planner.PlanDiscs(650e6, MediumKind::Cd);
+    ASSERT_EQ(planner.PlannedDiscs(), 2);
+    std::vector<std::string> contents;
+    for (int disc = 0; disc < 3; ++disc)
+        contents.push_back(planner.DiscContents(disc));
+    EXPECT_EQ(contents, (std::vector<std::string>{"3 photographs, from the folder P to P/2019/Snow",
+                                                  "1 photograph, in the folder P/2020", ""}));
+
+    DiscSetPlanner one;
+    one.LoadSized({{"/P/a.jpg", 1}}, "/P");
+    one.ComputeRequirements(false);
+    one.PlanDiscs(650e6, MediumKind::Cd);
+    EXPECT_EQ(one.DiscContents(0), "1 photograph, in the folder P");
+}
+
 TEST(DiscSetPlannerPlan, PlanningAgainStartsAfresh) {
     DiscSetPlanner planner;
     planner.LoadSized({{"/P/A/1.jpg", 400 * MB}, {"/P/B/1.jpg", 400 * MB}}, "/P");

@@ -174,7 +174,7 @@ TEST(DiscSetRunner, TwoDiscSetPromptsForEachDiscAndPlansEveryPhoto) {
     EXPECT_EQ(texts[1], "Disc 1 of 2 of your backup of 7 December 2026 was created successfully and is recorded. "
                         "Please insert a new disc into the drive and click 'OK' to create disc 2 of 2.\n\nClick 'Stop "
                         "after this disc' to finish the backup another time: Orvanel will offer to when it next "
-                        "starts.");
+                        "starts.\n\nDisc 2 of 2 will hold 1 photograph, in the folder photos/2006.");
     EXPECT_EQ(b.messages.shown[1].buttons, MessageService::Buttons::GoOnOrStop);
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 2u);
@@ -332,7 +332,8 @@ TEST(DiscSetRunner, AStoppedSetIsFinishedWithItsRemainingDiscsOnly) {
     EXPECT_EQ(b.view.requirement, "Discs 2 to 3 of 3 of your backup of 7 December 2026 are still to be written.");
     b.CreateDisc();
     EXPECT_EQ(b.Texts()[1], "Your backup of 7 December 2026 goes on with disc 2 of 3. Please insert a disc into the "
-                            "drive (if you haven't already done so) and click 'OK' to create it.");
+                            "drive (if you haven't already done so) and click 'OK' to create it.\n\nDisc 2 of 3 will "
+                            "hold 1 photograph, in the folder photos/2006.");
     const auto discs = b.recorder.WrittenDiscs();
     ASSERT_EQ(discs.size(), 3u);
     EXPECT_EQ(discs[1].options.label, "07122026_1_2OF3");

@@ -502,9 +502,9 @@ TEST_F(CoverPrintTest, TheTitleNamesTheDiscsOfTheBackupTheRunWrote) {
         std::vector<WrittenSet::Disc> written;
         const char* title;
     } cases[] = {
-        {{{1, "13122026_1_1OF3", ""}, {2, "13122026_1_2OF3", ""}, {3, "13122026_1_3OF3", ""}},
+        {{{1, "13122026_1_1OF3", "", ""}, {2, "13122026_1_2OF3", "", ""}, {3, "13122026_1_3OF3", "", ""}},
          "Discs 1 to 3, backup of 13 December 2026"},
-        {{{3, "13122026_1_3OF3", ""}}, "Disc 3 of 3, backup of 13 December 2026"},
+        {{{3, "13122026_1_3OF3", "", ""}}, "Disc 3 of 3, backup of 13 December 2026"},
     };
     wizard.Set(SettingsFile::kCoverText, "Holidays");
     for (const auto& c : cases) {

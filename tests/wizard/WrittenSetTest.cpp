@@ -19,7 +19,7 @@ TEST(WrittenSet, SpeaksOfTheDiscsOfTheBackupTheRunWrote) {
         SCOPED_TRACE(c.title);
         WrittenSet set{"2026-12-13", c.number, 3, {}};
         for (int disc : c.written)
-            set.written.push_back({disc, "13122026_1_" + std::to_string(disc) + "OF3", ""});
+            set.written.push_back({disc, "13122026_1_" + std::to_string(disc) + "OF3", "", ""});
         EXPECT_EQ(set.DiscsInWords(), c.discs);
         EXPECT_EQ(set.Title(), c.title);
     }

@@ -270,6 +270,44 @@ std::uint64_t DiscSetPlanner::PlannedBytes(int disc) const {
     return discBytes_[static_cast<std::size_t>(disc)];
 }
 
+namespace {
+
+// 1234567 -> "1,234,567".
+std::string Grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+std::string FolderOfDiscPath(const std::string& discPath) {
+    const std::string::size_type slash = discPath.rfind('/');
+    return slash == std::string::npos ? std::string() : discPath.substr(0, slash);
+}
+
+} // namespace
+
+std::string DiscSetPlanner::DiscContents(int disc) const {
+    std::size_t count = 0;
+    std::string first, last;
+    for (const PlannedPhoto& photo : plan_) {
+        if (photo.disc != disc)
+            continue;
+        const std::string folder = FolderOfDiscPath(photo.discPath);
+        if (count == 0 || folder < first)
+            first = folder;
+        if (count == 0 || folder > last)
+            last = folder;
+        ++count;
+    }
+    if (count == 0)
+        return "";
+    const std::string photos = Grouped(count) + (count == 1 ? " photograph" : " photographs");
+    if (first == last)
+        return photos + ", in the folder " + (first.empty() ? std::string("at the disc's root") : first);
+    return photos + ", from the folder " + first + " to " + last;
+}
+
 void DiscSetPlanner::SelectDisc(int disc) {
     discPhotos_.clear();
     if (disc < 0 || static_cast<std::size_t>(disc) >= discEntries_.size())

@@ -74,6 +74,9 @@ public:
     const std::vector<PlannedPhoto>& Plan() const { return plan_; }
     // The bytes planned onto `disc` (0 for a disc that is not planned).
     std::uint64_t PlannedBytes(int disc) const;
+    // What `disc` is planned to hold, in words: "1,234 photographs, from the folder Photos/2019/Beach to
+    // Photos/2020/Spring" ("1 photograph, in the folder Photos"); "" for a disc that is not planned.
+    std::string DiscContents(int disc) const;
 
     // Selects disc `disc`: its photographs.
     void SelectDisc(int disc);

@@ -364,10 +364,16 @@ void DiscSetRunner::DriveOpened() {
                        : firstOfShowing ? (images ? BurnTexts::kGoOnImage : BurnTexts::kGoOnDisc)
                                         : (images ? BurnTexts::kNextImage : BurnTexts::kNextDisc);
     const bool eraseStarted = gate_.TakeEraseStarted();
+    std::string prompt = Prompt(text);
+    // In a long set, which disc this is and what goes on it, so that the discs can be told apart on the shelf.
+    const std::string contents = planned_ ? planner_.DiscContents(disc_) : std::string();
+    if (!contents.empty())
+        prompt += "\n\n" + std::string(images ? "Disc image " : "Disc ") + std::to_string(disc_ + 1) + " of " +
+                  std::to_string(DiscsInSet()) + " will hold " + contents + ".";
     if (!eraseStarted && !promptSuppressed_) {
         if (firstOfShowing) {
-            Warn(Prompt(text));
-        } else if (messages_.Show(Prompt(text), MessageService::kCaption, MessageService::Icon::Question,
+            Warn(prompt);
+        } else if (messages_.Show(prompt, MessageService::kCaption, MessageService::Icon::Question,
                                   MessageService::Buttons::GoOnOrStop) == MessageService::Answer::Cancel) {
             // What was written stays recorded; the rest of the set is an unfinished backup, finished when the user
             // clicks 'Create Disc Now' again, or after the next start.
@@ -864,7 +870,8 @@ void DiscSetRunner::RecordDisc() {
                      run_.writtenSet.date = backup_.date;
                      run_.writtenSet.number = backup_.number;
                      run_.writtenSet.discs = DiscsInSet();
-                     run_.writtenSet.written.push_back({disc_ + 1, DiscLabel(), UsesDiscImages() ? lastImage_ : ""});
+                     run_.writtenSet.written.push_back(
+                         {disc_ + 1, DiscLabel(), UsesDiscImages() ? lastImage_ : "", planner_.DiscContents(disc_)});
                      run_.writtenPhotos.insert(sources.begin(), sources.end());
                      DiscRecorded();
                  }});
