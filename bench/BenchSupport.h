@@ -20,6 +20,21 @@ inline double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Removes a temporary folder with everything in it when it goes out of scope, whichever way the bench ends.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(std::string folder) : folder_(std::move(folder)) {}
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    RemovedAtEnd(const RemovedAtEnd&) = delete;
+    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+private:
+    std::string folder_;
+};
+
 // A new empty folder under the system's temporary folder; the program ends when none can be made.
 inline std::string MakeTempFolder(const char* prefix = "orvanel-bench") {
     std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();

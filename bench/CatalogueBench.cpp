@@ -25,6 +25,7 @@ namespace {
 
 using bench::Clock;
 using bench::SecondsSince;
+using bench::RemovedAtEnd;
 
 std::string TempFolder() {
     return bench::MakeTempFolder();
@@ -38,20 +39,6 @@ bool CopyInto(const std::string& from, const std::string& to) {
     return !ec;
 }
 
-// Removes a temporary folder with everything in it when it goes out of scope, whichever way the bench ends.
-class RemovedAtEnd {
-public:
-    explicit RemovedAtEnd(std::string folder) : folder_(std::move(folder)) {}
-    ~RemovedAtEnd() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    RemovedAtEnd(const RemovedAtEnd&) = delete;
-    RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
-
-private:
-    std::string folder_;
-};
 
 } // namespace
 

@@ -64,6 +64,7 @@ int BenchThumbs(const std::vector<std::string>& args);
 int BenchVerify(const std::vector<std::string>& args);
 int BenchRestore(const std::vector<std::string>& args);
 int BenchFind(const std::vector<std::string>& args);
+int BenchScale(const std::vector<std::string>& args);
 
 namespace {
 
@@ -83,6 +84,7 @@ const std::map<std::string, Command>& Commands() {
         {"heal", {BenchHeal, "heal IMAGE PERCENT  give IMAGE recovery data, damage it and repair it"}},
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
+        {"scale", {BenchScale, "scale DIR [PHOTO_BYTES]  a large library through the steps' code: count, plan, commits"}},
         {"find", {BenchFind, "find N [QUERY...]  the find page of N made-up photos, searched in Chromium"}},
         {"verify", {BenchVerify, "verify IMAGE.iso   check an image against its checksum list, beside sha256sum"}},
         {"restore", {BenchRestore, "restore IMAGE DIR  restore every photograph of an image, beside osirrox"}},

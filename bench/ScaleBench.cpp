@@ -1,0 +1,119 @@
+// A large library through the code the wizard's steps run, without the windows: the folder step's walk and count,
+// the burn step's plan and requirement line, and each disc's record in the catalogue and the history, with the
+// program's peak resident memory.
+#include "BenchSupport.h"
+#include "base/AppPaths.h"
+#include "base/LogFolderFile.h"
+#include "base/SettingsFile.h"
+#include "burn/core/DiscRecord.h"
+#include "burn/core/DiscSetPlanner.h"
+#include "catalogue/core/BackupCatalogue.h"
+#include "catalogue/core/FileFilter.h"
+#include "catalogue/core/FolderScan.h"
+#include "catalogue/core/NewPhotos.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::Clock;
+using bench::SecondsSince;
+
+// The peak resident memory of this process, in MB (VmHWM).
+double PeakResidentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+} // namespace
+
+// scale DIR [PHOTO_BYTES]: DIR's photographs (bench/make_bench_data.py makes a tree of empty ones; they are planned
+// as PHOTO_BYTES each, 3 MB unless given) as a first backup onto BD-25 discs with 10% recovery data.
+int BenchScale(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) {
+        std::fprintf(stderr, "usage: orvanel-bench scale DIR [PHOTO_BYTES]\n");
+        return 2;
+    }
+    const std::uint64_t photoBytes = args.size() == 2 ? std::stoull(args[1]) : 3'000'000;
+    const std::string data = bench::MakeTempFolder();
+    const bench::RemovedAtEnd removed(data);
+    const AppPaths paths = AppPaths::InFolder(data);
+    if (!paths.EnsureDataFolder() || !SettingsFile(paths.SettingsFile()).EnsureExists()) {
+        std::fprintf(stderr, "cannot make the data folder %s\n", data.c_str());
+        return 1;
+    }
+
+    // The folder step: the walk into the pending list, then the count of what is new.
+    auto start = Clock::now();
+    LogFolderFile pending(paths.LogFolder(), "dbTemp.txt");
+    FolderScan scan(FileFilter::kDefault);
+    std::vector<std::string> listed;
+    std::error_code made;
+    std::filesystem::create_directories(paths.LogFolder(), made);
+    if (!pending.Truncate() || (listed = scan.ScanFolder(args[0], pending), !pending.Flush())) {
+        std::fprintf(stderr, "cannot write %s\n", pending.FullPath().c_str());
+        return 1;
+    }
+    const auto found = NewPhotos(paths.LogFolder(), paths.CatalogueFile()).Find(listed);
+    const double countSeconds = SecondsSince(start);
+
+    // The burn step: the plan and its requirement line.
+    start = Clock::now();
+    DiscSetPlanner planner;
+    std::vector<std::pair<std::string, std::uint64_t>> sized;
+    sized.reserve(listed.size());
+    for (const std::string& path : listed)
+        sized.emplace_back(path, photoBytes);
+    planner.LoadSized(std::move(sized), args[0], listed);
+    planner.ComputeRequirements(true, 0, 10);
+    const std::string requirement = planner.RequirementText();
+    planner.PlanDiscs(DiscSetPlanner::DataRoom(25.0e9, 10), MediumKind::Dvd);
+    const double planSeconds = SecondsSince(start);
+
+    // Each disc as it passes its check: the catalogue and the history, as the burn step records it.
+    const SettingsFile settings(paths.SettingsFile());
+    BackupCatalogue::Backup backup;
+    backup.date = "2026-12-13";
+    backup.number = 1;
+    backup.discs = planner.PlannedDiscs();
+    backup.folder = args[0];
+    std::vector<std::vector<BackupCatalogue::Photo>> byDisc(static_cast<std::size_t>(backup.discs));
+    for (const PlannedPhoto& photo : planner.Plan())
+        byDisc[static_cast<std::size_t>(photo.disc)].push_back({photo.source, photo.discPath, photo.size, 0, ""});
+    std::vector<BackupCatalogue::Planned> plan;
+    for (const PlannedPhoto& photo : planner.Plan())
+        plan.push_back({photo.disc + 1, photo.source, photo.discPath, photo.size});
+    double firstCommit = 0, slowestCommit = 0;
+    for (int disc = 0; disc < backup.discs; ++disc) {
+        const std::string label = "13122026_1_" + std::to_string(disc + 1) + "OF" + std::to_string(backup.discs);
+        start = Clock::now();
+        const std::vector<std::string> problems =
+            DiscRecord::Record(paths, settings, backup, {disc + 1, label, "BD-R", 0, "", "2026-12-13 12:00:00"},
+                               byDisc[static_cast<std::size_t>(disc)], disc == 0 ? plan : std::vector<BackupCatalogue::Planned>{},
+                               "13/12/2026", BackupType::All, "");
+        const double seconds = SecondsSince(start);
+        if (!problems.empty()) {
+            std::fprintf(stderr, "disc %d could not be recorded: %s\n", disc + 1, problems.front().c_str());
+            return 1;
+        }
+        if (disc == 0)
+            firstCommit = seconds;
+        slowestCommit = std::max(slowestCommit, seconds);
+    }
+
+    std::printf("photos: %zu\nnew: %zu\ndiscs: %d\nrequirement: %s\ncount_seconds: %.3f\nplan_seconds: %.3f\n"
+                "commit_seconds: %.3f\ncommit_first_seconds: %.3f\nrss_mb: %.1f\n",
+                listed.size(), found.photos.size(), backup.discs, requirement.c_str(), countSeconds, planSeconds,
+                slowestCommit, firstCommit, PeakResidentMb());
+    std::printf("find_ms: see orvanel-bench find %zu (the find page in Chromium)\n", listed.size());
+    return 0;
+}
