@@ -465,12 +465,15 @@ TEST_F(RecordingLayerTest, DiscImageDriveShowsItsMediumTypeAndHoldsThatMediumsCa
 }
 
 TEST_F(RecordingLayerTest, ErasingTheBlankRewritableMediumOfTheDiscImageDriveTouchesNoFile) {
-    Start("CD-RW");
     temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "earlier image");
-    ASSERT_EQ(library->Erase(false), RecordingLibrary::kOk);
-    EXPECT_EQ(events->WaitForEnd(), "");
-    EXPECT_EQ(TempDir::Read(ImagePath(1)), "earlier image");
-    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+    for (const char* type : {"CD-RW", "BD-RE", "BD-RE DL"}) {
+        SCOPED_TRACE(type);
+        Start(type);
+        ASSERT_EQ(library->Erase(false), RecordingLibrary::kOk);
+        EXPECT_EQ(events->WaitForEnd(), "");
+        EXPECT_EQ(TempDir::Read(ImagePath(1)), "earlier image");
+        EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+    }
 }
 
 TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDoneEvent) {
@@ -811,7 +814,16 @@ TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
         {"CD-R", "-1", "CD-R", 737'280'000, {"DiscImageCapacity=-1 in "}},
         {"CD-R", "0", "CD-R", 737'280'000, {"DiscImageCapacity=0 in "}},
         {"", "99999999999999999999", "DVD+R", 4'700'372'992, {"DiscImageCapacity=99999999999999999999 in "}},
-        {"BD-R", "x", "DVD+R", 4'700'372'992, {"DiscImageType=BD-R in ", "DiscImageCapacity=x in "}},
+        {"HD DVD-R", "x", "DVD+R", 4'700'372'992, {"DiscImageType=HD DVD-R in ", "DiscImageCapacity=x in "}},
+        // Dual-layer DVDs and Blu-ray discs, also by their sizes.
+        {"dvd+r dl", "", "DVD+R DL", 8'547'991'552, {}},
+        {"DVD-R DL", "", "DVD-R DL", 8'543'666'176, {}},
+        {"BD-R", "", "BD-R", 25'025'314'816, {}},
+        {"bd-25", "", "BD-R", 25'025'314'816, {}},
+        {"BD-50", "", "BD-R DL", 50'050'629'632, {}},
+        {"BD-RE DL", "", "BD-RE DL", 50'050'629'632, {}},
+        {"BD-25", "30000000", "BD-R", 30'000'000, {}},
+        {"BD-75", "", "DVD+R", 4'700'372'992, {"DiscImageType=BD-75 in "}},
     };
     TempDir temp;
     for (const Case& c : cases) {

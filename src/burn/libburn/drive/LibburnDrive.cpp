@@ -39,6 +39,18 @@ bool HoldsFileSystem(burn::burn_drive* drive) {
     return std::memcmp(block + 1, "CD001", 5) == 0;
 }
 
+// Writes BD-R (sequential recording) or BD-RE.
+bool IsBluRayWriter(burn::burn_drive_info& info) {
+    int count = 0;
+    int profiles[64];
+    char current[64];
+    burn::burn_drive_get_all_profiles(info.drive, &count, profiles, current);
+    for (int i = 0; i < count; ++i)
+        if (MediumProfile::BluRay(profiles[i]) && MediumProfile::Recordable(profiles[i]))
+            return true;
+    return false;
+}
+
 bool IsWriter(burn::burn_drive_info& info) {
     if (info.write_cdr || info.write_cdrw || info.write_dvdr || info.write_dvdram)
         return true;
@@ -115,9 +127,34 @@ LibburnDrive::Medium LibburnDrive::ReadMedium() const {
     medium.blank = status == burn::BURN_DISC_BLANK;
     medium.holdsData = !medium.blank || (medium.profile.Overwritable() && HoldsFileSystem(drive));
     medium.erasable = !medium.blank && burn::burn_disc_erasable(drive);
+    int formatStatus = 0;
+    off_t formatSize = 0;
+    unsigned formatBlocks = 0;
+    int formats = 0;
+    medium.unformatted = burn::burn_disc_get_formats(drive, &formatStatus, &formatSize, &formatBlocks, &formats) > 0 &&
+                         formatStatus == BURN_FORMAT_IS_UNFORMATTED;
     const bool writable = medium.blank || status == burn::BURN_DISC_APPENDABLE;
     medium.freeBytes = writable ? static_cast<double>(burn::burn_disc_available_space(drive, nullptr)) : 0.0;
     return medium;
+}
+
+std::string LibburnDrive::Format() {
+    burn::burn_drive* drive = Handle();
+    LibraryMessages::DiscardDrive();
+    LibraryMessages messages;
+    // Size mode 3 (bits 1 and 2): the medium's default size, spare areas included; bit 6: no lengthy
+    // certification of the whole surface.
+    constexpr int kDefaultSizeQuick = (3 << 1) | (1 << 6);
+    bool ok = StartOperation([&] { burn::burn_disc_format(drive, 0, kDefaultSizeQuick); }, messages);
+    burn::burn_progress state{};
+    while (ok && burn::burn_drive_get_status(drive, &state) != burn::BURN_DRIVE_IDLE)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ok = ok && burn::burn_drive_wrote_well(drive) == 1;
+    if (ok)
+        return "";
+    messages.Read();
+    const std::string why = messages.Reason();
+    return "The disc could not be formatted" + (why.empty() ? std::string(".") : ": " + why);
 }
 
 std::uint64_t LibburnDrive::ReadableBlocks() const {
@@ -192,7 +229,7 @@ int LibburnDrive::Scan(std::vector<DeviceEntry>& writers, std::string& detail) {
         const std::string product = TrimmedText(infos[i].product);
         text += (text.empty() || product.empty() ? "" : " ") + product;
         text += (text.empty() ? "(" : " (") + std::string(address) + ")";
-        writers.push_back({text, address});
+        writers.push_back({text, address, IsBluRayWriter(infos[i])});
     }
     if (infos)
         burn::burn_drive_info_free(infos);
