@@ -3,7 +3,9 @@
 // does (result codes, events, busy answers, erasing) is in RecordingContractTest.
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
+#include "burn/core/MediumGate.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "burn/libburn/drive/MediumProfile.h"
 #include "burn/libburn/drive/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
@@ -794,6 +796,43 @@ TEST(WriteFailureText, LibraryMessagesBecomeSentencesWithTheLibrarysWordsAsDetai
 }
 
 // ---- settings of the disc-image drive
+
+// What a drive reports of its medium, by MMC profile, becomes the medium's type and kind: Blu-ray and dual-layer
+// DVD profiles included, each with what it takes to erase and to write it.
+TEST(MediumProfileTable, ProfilesBecomeTypesAndKinds) {
+    const struct {
+        int profile;
+        const char* libraryName;
+        double freeBytes;
+        std::string type;
+        MediumKind kind;
+        bool rewritable;
+        std::uint32_t erase;
+    } cases[] = {
+        {0x09, "CD-R", 737'280'000, "CD-R", MediumKind::Cd, false, 0},
+        {0x0a, "CD-RW", 737'280'000, "CD-RW", MediumKind::Cd, true, DeviceCaps::kEraseCdRw},
+        {0x1b, "DVD+R", 4'700'372'992, "DVD+R", MediumKind::Dvd, false, 0},
+        {0x2b, "DVD+R/DL", 8'547'991'552, "DVD+R DL", MediumKind::Dvd, false, 0},
+        {0x15, "DVD-R/DL sequential recording", 8'543'666'176, "DVD-R DL", MediumKind::Dvd, false, 0},
+        {0x41, "BD-R sequential recording", 25'025'314'816, "BD-R", MediumKind::BluRay, false, 0},
+        {0x41, "BD-R sequential recording", 50'050'629'632, "BD-R", MediumKind::BluRay, false, 0},
+        {0x43, "BD-RE", 24'220'008'448, "BD-RE", MediumKind::BluRay, true, DeviceCaps::kEraseBdRe},
+        {0x12, "DVD-RAM", 4'700'000'000, "DVD-RAM", MediumKind::Dvd, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.libraryName);
+        const MediumProfile profile(c.profile, c.libraryName);
+        EXPECT_EQ(profile.TypeName(), c.type);
+        EXPECT_EQ(MediumGate::KindOf({profile.TypeName(), false, c.freeBytes}), c.kind);
+        EXPECT_EQ(profile.Rewritable(), c.rewritable);
+        EXPECT_EQ(MediumProfile::EraseCapability(c.profile), c.erase);
+        EXPECT_TRUE(MediumProfile::Recordable(c.profile));
+        EXPECT_EQ(MediumProfile::BluRay(c.profile), c.kind == MediumKind::BluRay);
+        // Only a BD-RE that was never formatted is formatted before its write.
+        EXPECT_EQ(profile.NeedsFormatting(true), c.profile == 0x43);
+        EXPECT_FALSE(profile.NeedsFormatting(false));
+    }
+}
 
 TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
     // A value that cannot be used is named, with what is used instead.
