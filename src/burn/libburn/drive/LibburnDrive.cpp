@@ -9,6 +9,7 @@
 
 #include <libburn/libburn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -135,6 +136,20 @@ LibburnDrive::Medium LibburnDrive::ReadMedium() const {
                          formatStatus == BURN_FORMAT_IS_UNFORMATTED;
     const bool writable = medium.blank || status == burn::BURN_DISC_APPENDABLE;
     medium.freeBytes = writable ? static_cast<double>(burn::burn_disc_available_space(drive, nullptr)) : 0.0;
+    if (medium.profile.NeedsFormatting(medium.unformatted)) {
+        // Format then keeps spare areas (Format): the disc will hold what the first format with spare areas gives
+        // (type 0x30), not all that the bare medium could.
+        for (int i = 0; i < formats; ++i) {
+            int type = 0;
+            off_t size = 0;
+            unsigned parameter = 0;
+            if (burn::burn_disc_get_format_descr(drive, i, &type, &size, &parameter) > 0 && type == 0x30 && size > 0) {
+                const auto formatted = static_cast<double>(size);
+                medium.freeBytes = medium.freeBytes > 0 ? std::min(medium.freeBytes, formatted) : formatted;
+                break;
+            }
+        }
+    }
     return medium;
 }
 

@@ -32,7 +32,7 @@ public:
         MediumProfile profile;
         // libburn says the medium was never formatted.
         bool unformatted = false;
-        // Bytes that can still be written.
+        // Bytes that can still be written; of a medium that needs formatting, what it holds once formatted.
         double freeBytes = 0.0;
 
         MediumInfo Info() const { return {present ? profile.TypeName() : "", holdsData, freeBytes}; }
