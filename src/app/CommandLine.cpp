@@ -27,7 +27,7 @@ constexpr Option kOptions[] = {
      "--find searches its catalogue, and --restore reads it when the discs carry none.",
      nullptr},
     {"print-cover", 0, "KIND",
-     "Prints a case insert again, without the wizard. KIND is cd, slim-cd, dvd or slim-dvd. Needs --title and "
+     "Prints a case insert again, without the wizard. KIND is cd, slim-cd, dvd, slim-dvd or bluray. Needs --title and "
      "either --pdf or --printer; needs no display.",
      nullptr},
     {"title", 0, "TEXT", "The title on the insert.", "print-cover"},
@@ -86,7 +86,8 @@ const std::map<std::string, bool> kQtOptions = {
 const std::map<std::string, CaseType> kKinds = {{"cd", CaseType::CdCase},
                                                 {"slim-cd", CaseType::SlimCdCase},
                                                 {"dvd", CaseType::DvdCase},
-                                                {"slim-dvd", CaseType::SlimDvdCase}};
+                                                {"slim-dvd", CaseType::SlimDvdCase},
+                                                {"bluray", CaseType::BluRayCase}};
 
 constexpr const char* kUsage = "Usage: orvanel [--data-dir DIR]\n"
                                "       orvanel --print-cover KIND --title TEXT [--photos DIR]\n"
@@ -319,7 +320,7 @@ CommandLine CommandLine::Parse(std::vector<std::string> arguments) {
         return line;
     const auto known = kKinds.find(kind->second);
     if (known == kKinds.end())
-        return refuse("--print-cover takes cd, slim-cd, dvd or slim-dvd, not '" + kind->second + "'");
+        return refuse("--print-cover takes cd, slim-cd, dvd, slim-dvd or bluray, not '" + kind->second + "'");
     if (!given.count("title"))
         return refuse("--title is missing");
     if (given.count("pdf") == given.count("printer"))

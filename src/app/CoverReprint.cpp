@@ -178,7 +178,8 @@ int ReprintCover(const CommandLine::CoverRequest& request, const AppPaths& paths
                 break;
             }
     } else {
-        const bool dvd = request.kind == CaseType::DvdCase || request.kind == CaseType::SlimDvdCase;
+        const bool dvd = request.kind == CaseType::DvdCase || request.kind == CaseType::SlimDvdCase ||
+                         request.kind == CaseType::BluRayCase;
         const std::string montage =
             paths.CoverFolder() + "/" + (dvd ? CoverMontage::kDvdFile : CoverMontage::kFrontFile);
         std::error_code error;

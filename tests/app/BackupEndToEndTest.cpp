@@ -98,10 +98,12 @@ struct Backup {
     std::function<std::unique_ptr<LibburnRecordingLibrary>(const DiscImageSettings&)> makeDrive =
         [](const DiscImageSettings& images) { return std::make_unique<LibburnRecordingLibrary>(images); };
 
-    std::vector<std::string> Run(bool onlyNew, std::uint64_t capacity = 0) {
+    std::vector<std::string> Run(bool onlyNew, std::uint64_t capacity = 0,
+                                 const std::string& mediumType = DiscImageSettings::kDefaultType) {
         DiscImageSettings images;
         images.folder = paths.DiscImageFolder();
         images.capacity = capacity;
+        images.mediumType = mediumType;
         images.clock = &clock;
         const auto drive = makeDrive(images);
         LibburnRecordingLibrary& recorder = *drive;
@@ -221,6 +223,25 @@ TEST(BackupEndToEnd, FolderOntoImagesThenOnlyNewThenASet) {
     for (const auto& [photo, contents] : b.photos)
         EXPECT_EQ(onDisc[b.DiscPath(photo)], contents) << photo;
     EXPECT_EQ(b.HistoryRecords(), 8u); // each photograph once
+}
+
+// A set onto Blu-ray disc images (BD-25, made small so that a few photographs fill several): every photograph once,
+// no image larger than its medium, each carrying its recovery data.
+TEST(BackupEndToEnd, ASetOntoBluRayDiscImages) {
+    Backup b;
+    for (const char* name : {"2024/a.jpg", "2024/b.jpg", "2025/c.jpg", "2025/d.jpg", "2026/e.jpg", "2026/f.jpg"})
+        b.AddPhoto(name, 400'000);
+    b.folders.Answer(b.dir / "Pictures");
+    constexpr std::uint64_t kCapacity = 1'500'000;
+    const auto set = b.Run(false, kCapacity, "BD-25");
+    EXPECT_GE(set.size(), 2u);
+    for (const auto& image : set)
+        EXPECT_LE(fs::file_size(image), kCapacity) << image;
+    const auto onDisc = b.Read(set);
+    EXPECT_EQ(onDisc.size(), b.photos.size());
+    for (const auto& [photo, contents] : b.photos)
+        EXPECT_TRUE(onDisc.count(b.DiscPath(photo)) && onDisc.at(b.DiscPath(photo)) == contents) << photo;
+    EXPECT_EQ(b.HistoryRecords(), b.photos.size());
 }
 
 // The disc-image drive, with an image that goes bad between its write and its check: one byte of a photograph

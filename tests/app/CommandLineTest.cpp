@@ -55,7 +55,7 @@ TEST(CommandLine, HelpListsTheOptionsAndEndsWell) {
         EXPECT_EQ(line.What(), CommandLine::Action::Show);
         EXPECT_EQ(line.ExitCode(), 0);
         for (const char* listed : {"-h, --help", "--version", "--data-dir DIR", "--print-cover KIND",
-                                   "cd, slim-cd, dvd or slim-dvd", "--title TEXT", "--photos DIR", "--pdf FILE",
+                                   "cd, slim-cd, dvd, slim-dvd or bluray", "--title TEXT", "--photos DIR", "--pdf FILE",
                                    "--printer NAME", "--check SOURCE", "--report FILE", "--restore SOURCE", "--to DIR",
                                    "--only-missing PHOTOFOLDER", "--find TEXT", "--repair SOURCE", "-platform"})
             EXPECT_TRUE(Contains(line.Output(), listed)) << listed << " is not in\n" << line.Output();
@@ -98,7 +98,7 @@ TEST(CommandLine, RefusesWhatItDoesNotKnow) {
         {{"--pdf", "a.pdf"}, "--pdf goes with --print-cover"},
         {{"-title", "Summer"}, "unknown option: -title"}, // Qt's X11 option is not let through
         {{"-platform"}, "-platform needs a value"},
-        {{"--print-cover", "bluray", "--title", "x", "--pdf", "a.pdf"}, "--print-cover takes cd, slim-cd"},
+        {{"--print-cover", "hd-dvd", "--title", "x", "--pdf", "a.pdf"}, "--print-cover takes cd, slim-cd"},
         {{"--print-cover", "cd", "--pdf", "a.pdf"}, "--title is missing"},
         {{"--print-cover", "cd", "--title", "x"}, "give either --pdf or --printer"},
         {{"--print-cover", "cd", "--title", "x", "--pdf", "a.pdf", "--printer", "office"},

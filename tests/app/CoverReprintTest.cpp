@@ -101,7 +101,7 @@ int ReprintArgs(const std::vector<std::string>& args, const std::string& program
 TEST(CoverReprint, PrintsEachKindIntoAPdf) {
     TempDir dir;
     Photos(dir, "photos");
-    for (const std::string kind : {"cd", "slim-cd", "dvd", "slim-dvd"}) {
+    for (const std::string kind : {"cd", "slim-cd", "dvd", "slim-dvd", "bluray"}) {
         const std::string pdf = dir / (kind + ".pdf");
         EXPECT_EQ(ReprintArgs({"--print-cover", kind, "--title", "Summer & Sea", "--photos", dir / "photos", "--pdf",
                                pdf, "--data-dir", dir / "data"},

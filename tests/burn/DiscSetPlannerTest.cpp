@@ -243,6 +243,40 @@ TEST(DiscSetPlannerRequirements, ReplacesEveryPlaceholderInAPrompt) {
               "3 CDs / 1 DVD / 3 CDs / [X]");
 }
 
+// A writer of Blu-ray discs counts in DVDs and Blu-ray discs; any other keeps the CD and DVD text. The recovery
+// data takes its share of a Blu-ray disc as of any other.
+TEST(DiscSetPlannerRequirements, ABluRayWriterIsToldItsDvdsAndBluRayDiscs) {
+    const struct {
+        std::uint64_t bytes;
+        unsigned percent;
+        int bluRays;
+        std::string bluRayText;
+        std::string otherText;
+    } cases[] = {
+        {23'999'999'999, 0, 1, "You will need 6 DVDs or 1 Blu-ray disc.", "You will need 36 CDs or 6 DVDs."},
+        {24'000'000'000, 0, 2, "You will need 6 DVDs or 2 Blu-ray discs.", "You will need 36 CDs or 6 DVDs."},
+        {21'000'000'000, 10, 1, "You will need 5 DVDs or 1 Blu-ray disc.", ""},
+        {22'000'000'000, 10, 2, "You will need 6 DVDs or 2 Blu-ray discs.", ""},
+        {300'000'000'000, 10, 14, "You will need 71 DVDs or 14 Blu-ray discs.", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bytes) + " bytes, " + std::to_string(c.percent) + "%");
+        DiscSetPlanner planner;
+        planner.LoadSized({{"/P/a.jpg", c.bytes / 2}, {"/P/b.jpg", c.bytes - c.bytes / 2}}, "/P");
+        planner.ComputeRequirements(false, 0, c.percent);
+        EXPECT_EQ(planner.BluRayCount(), c.bluRays);
+        EXPECT_EQ(planner.CountOf(MediumKind::BluRay), c.bluRays);
+        EXPECT_EQ(planner.RequirementText(true), c.bluRayText);
+        if (!c.otherText.empty()) {
+            EXPECT_EQ(planner.RequirementText(false), c.otherText);
+        }
+    }
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/a.jpg", 30'000'000'000}}, "/P");
+    planner.ComputeRequirements(false);
+    EXPECT_EQ(planner.ReplaceRequirements("[DVDREQUIREMENTS] / [BDREQUIREMENTS]"), "7 DVDs / 2 Blu-ray discs");
+}
+
 // ---- Planning
 
 struct PlanCase {
@@ -263,6 +297,23 @@ std::vector<std::string> Placed(const std::vector<PlannedPhoto>& photos) {
     for (const PlannedPhoto& photo : photos)
         placed.push_back(std::to_string(photo.disc) + "@" + photo.source);
     return placed;
+}
+
+// Planning onto Blu-ray discs replaces their count only; the CD and DVD counts stay the estimates they were.
+TEST(DiscSetPlannerPlan, PlanningOntoBluRayDiscsSetsTheirCount) {
+    DiscSetPlanner planner;
+    planner.LoadSized({{"/P/A/a.jpg", 10'000'000'000}, {"/P/B/b.jpg", 10'000'000'000}, {"/P/C/c.jpg", 10'000'000'000}},
+                      "/P");
+    planner.ComputeRequirements(false);
+    const int cds = planner.CdCount();
+    const int dvds = planner.DvdCount();
+    planner.PlanDiscs(25'025'314'816.0, MediumKind::BluRay);
+    EXPECT_EQ(planner.PlannedDiscs(), 2);
+    EXPECT_EQ(planner.BluRayCount(), 2);
+    EXPECT_EQ(planner.CountOf(MediumKind::BluRay), 2);
+    EXPECT_EQ(planner.CdCount(), cds);
+    EXPECT_EQ(planner.DvdCount(), dvds);
+    EXPECT_EQ(Placed(planner.Plan()), (std::vector<std::string>{"0@/P/A/a.jpg", "0@/P/B/b.jpg", "1@/P/C/c.jpg"}));
 }
 
 class Planning : public testing::TestWithParam<PlanCase> {};

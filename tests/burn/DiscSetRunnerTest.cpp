@@ -212,6 +212,16 @@ TEST(DiscSetRunner, DiscProblemsStopWithTheirMessage) {
          1,
          0,
          false},
+        {"BD-RE, erase accepted",
+         Sim::WithData("BD-RE"),
+         DeviceCaps::kEraseBdRe,
+         {Answer::Yes},
+         {BurnTexts::kAskErase, BurnTexts::kErased},
+         0,
+         1,
+         true},
+        {"BD-RE, drive cannot erase", Sim::WithData("BD-RE"), DeviceCaps::kEraseDvdPlusRw, {}, {BurnTexts::kCannotUse},
+         1, 0, false},
         {"erase accepted",
          Sim::WithData("CD-RW"),
          DeviceCaps::kEraseCdRw,
@@ -574,15 +584,69 @@ TEST(DiscSetRunner, AnIncompletePhotoIndexIsToldOnlyOnceTheDiscIsSafe) {
     }
 }
 
-TEST(DiscSetRunner, UnknownMediumTypeIsTakenByItsSizeAndTheSetEnds) {
-    Burn b;
-    b.recorder.SetMedium(Sim::Blank("BD-R sequential recording", 25e9));
-    b.Photo("a.jpg");
-    b.Open();
-    b.CreateDisc();
-    EXPECT_EQ(b.session.Kind(), MediumKind::Dvd);
-    EXPECT_TRUE(b.view.finished);
-    EXPECT_TRUE(b.messages.shown.empty());
+TEST(DiscSetRunner, TheMediumKindComesFromItsTypeOrForAnUnknownTypeFromItsSize) {
+    const struct {
+        const char* type;
+        double capacity;
+        MediumKind kind;
+    } cases[] = {
+        {"CD-RW", 737'280'000, MediumKind::Cd},
+        {"DVD+R DL", 8'547'991'552, MediumKind::Dvd},
+        {"DVD-R DL", 8'543'666'176, MediumKind::Dvd},
+        {"BD-R", 25'025'314'816, MediumKind::BluRay},
+        {"BD-RE", 24'220'008'448, MediumKind::BluRay},
+        {"BD-R", 50'050'629'632, MediumKind::BluRay},
+        // Types Orvanel has no name for, by their size.
+        {"Odd medium", 700'000'000, MediumKind::Cd},
+        {"DVD-RAM", 4'700'000'000, MediumKind::Dvd},
+        {"Odd medium", 25e9, MediumKind::BluRay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + std::to_string(c.capacity));
+        Burn b;
+        b.recorder.SetMedium(Sim::Blank(c.type, c.capacity));
+        b.Photo("a.jpg");
+        b.Open();
+        b.CreateDisc();
+        EXPECT_EQ(b.session.Kind(), c.kind);
+        EXPECT_TRUE(b.view.finished);
+        EXPECT_TRUE(b.messages.shown.empty());
+    }
+}
+
+// The requirement of a writer of Blu-ray discs is counted in DVDs and Blu-ray discs, from the step's start when
+// the look for drives found it so, or once a Blu-ray disc is in the drive; the set is then planned onto that disc.
+TEST(DiscSetRunner, ABluRayWriterIsToldItsDvdsAndBluRayDiscs) {
+    const struct {
+        const char* name;
+        bool foundWritingBluRay;
+        Sim::Medium medium;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"CD/DVD writer", false, Sim::Blank("DVD+R", 4'700'372'992), "You will need 2 CDs or 1 DVD.",
+         "You will need 2 CDs or 1 DVD."},
+        {"Blu-ray writer, DVD", true, Sim::Blank("DVD+R", 4'700'372'992), "You will need 1 DVD or 1 Blu-ray disc.",
+         "You will need 1 DVD or 1 Blu-ray disc."},
+        {"Blu-ray writer, BD-R", true, Sim::Blank("BD-R", 25'025'314'816), "You will need 1 DVD or 1 Blu-ray disc.",
+         "You will need 1 DVD or 1 Blu-ray disc."},
+        {"writer not seen, BD-RE", false, Sim::Blank("BD-RE", 25'025'314'816), "You will need 2 CDs or 1 DVD.",
+         "You will need 1 DVD or 1 Blu-ray disc."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Burn b;
+        b.recorder.SetDevices({{"Writer (/dev/sr0)", "/dev/sr0", c.foundWritingBluRay}});
+        b.recorder.SetMedium(c.medium);
+        b.Photo("a.jpg", 400'000'000);
+        b.Photo("b.jpg", 400'000'000);
+        b.Open();
+        EXPECT_EQ(b.view.requirement, c.before);
+        b.CreateDisc();
+        EXPECT_EQ(b.view.requirement, c.after);
+        EXPECT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+        EXPECT_TRUE(b.view.finished);
+    }
 }
 
 } // namespace

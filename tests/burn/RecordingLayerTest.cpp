@@ -3,7 +3,9 @@
 // does (result codes, events, busy answers, erasing) is in RecordingContractTest.
 #include "BurnEvents.h"
 #include "IsoImageReader.h"
+#include "burn/core/MediumGate.h"
 #include "burn/libburn/LibburnRecordingLibrary.h"
+#include "burn/libburn/drive/MediumProfile.h"
 #include "burn/libburn/drive/WriteFailure.h"
 #include "support/FileSizeLimit.h"
 #include "support/FixedClock.h"
@@ -465,12 +467,15 @@ TEST_F(RecordingLayerTest, DiscImageDriveShowsItsMediumTypeAndHoldsThatMediumsCa
 }
 
 TEST_F(RecordingLayerTest, ErasingTheBlankRewritableMediumOfTheDiscImageDriveTouchesNoFile) {
-    Start("CD-RW");
     temp.Write("data/Disc Images/Orvanel 01022025 disc 1.iso", "earlier image");
-    ASSERT_EQ(library->Erase(false), RecordingLibrary::kOk);
-    EXPECT_EQ(events->WaitForEnd(), "");
-    EXPECT_EQ(TempDir::Read(ImagePath(1)), "earlier image");
-    EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+    for (const char* type : {"CD-RW", "BD-RE", "BD-RE DL"}) {
+        SCOPED_TRACE(type);
+        Start(type);
+        ASSERT_EQ(library->Erase(false), RecordingLibrary::kOk);
+        EXPECT_EQ(events->WaitForEnd(), "");
+        EXPECT_EQ(TempDir::Read(ImagePath(1)), "earlier image");
+        EXPECT_EQ(ImageFiles(imageFolder), std::vector<std::string>{"Orvanel 01022025 disc 1.iso"});
+    }
 }
 
 TEST_F(RecordingLayerTest, ImageFileIsTheImageExactlyAndIsNamedInsideTheBurnDoneEvent) {
@@ -792,6 +797,43 @@ TEST(WriteFailureText, LibraryMessagesBecomeSentencesWithTheLibrarysWordsAsDetai
 
 // ---- settings of the disc-image drive
 
+// What a drive reports of its medium, by MMC profile, becomes the medium's type and kind: Blu-ray and dual-layer
+// DVD profiles included, each with what it takes to erase and to write it.
+TEST(MediumProfileTable, ProfilesBecomeTypesAndKinds) {
+    const struct {
+        int profile;
+        const char* libraryName;
+        double freeBytes;
+        std::string type;
+        MediumKind kind;
+        bool rewritable;
+        std::uint32_t erase;
+    } cases[] = {
+        {0x09, "CD-R", 737'280'000, "CD-R", MediumKind::Cd, false, 0},
+        {0x0a, "CD-RW", 737'280'000, "CD-RW", MediumKind::Cd, true, DeviceCaps::kEraseCdRw},
+        {0x1b, "DVD+R", 4'700'372'992, "DVD+R", MediumKind::Dvd, false, 0},
+        {0x2b, "DVD+R/DL", 8'547'991'552, "DVD+R DL", MediumKind::Dvd, false, 0},
+        {0x15, "DVD-R/DL sequential recording", 8'543'666'176, "DVD-R DL", MediumKind::Dvd, false, 0},
+        {0x41, "BD-R sequential recording", 25'025'314'816, "BD-R", MediumKind::BluRay, false, 0},
+        {0x41, "BD-R sequential recording", 50'050'629'632, "BD-R", MediumKind::BluRay, false, 0},
+        {0x43, "BD-RE", 24'220'008'448, "BD-RE", MediumKind::BluRay, true, DeviceCaps::kEraseBdRe},
+        {0x12, "DVD-RAM", 4'700'000'000, "DVD-RAM", MediumKind::Dvd, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.libraryName);
+        const MediumProfile profile(c.profile, c.libraryName);
+        EXPECT_EQ(profile.TypeName(), c.type);
+        EXPECT_EQ(MediumGate::KindOf({profile.TypeName(), false, c.freeBytes}), c.kind);
+        EXPECT_EQ(profile.Rewritable(), c.rewritable);
+        EXPECT_EQ(MediumProfile::EraseCapability(c.profile), c.erase);
+        EXPECT_TRUE(MediumProfile::Recordable(c.profile));
+        EXPECT_EQ(MediumProfile::BluRay(c.profile), c.kind == MediumKind::BluRay);
+        // Only a BD-RE that was never formatted is formatted before its write.
+        EXPECT_EQ(profile.NeedsFormatting(true), c.profile == 0x43);
+        EXPECT_FALSE(profile.NeedsFormatting(false));
+    }
+}
+
 TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
     // A value that cannot be used is named, with what is used instead.
     struct Case {
@@ -811,7 +853,16 @@ TEST(DiscImageSettings, MediumTypeAndCapacityComeFromTheSettingsFile) {
         {"CD-R", "-1", "CD-R", 737'280'000, {"DiscImageCapacity=-1 in "}},
         {"CD-R", "0", "CD-R", 737'280'000, {"DiscImageCapacity=0 in "}},
         {"", "99999999999999999999", "DVD+R", 4'700'372'992, {"DiscImageCapacity=99999999999999999999 in "}},
-        {"BD-R", "x", "DVD+R", 4'700'372'992, {"DiscImageType=BD-R in ", "DiscImageCapacity=x in "}},
+        {"HD DVD-R", "x", "DVD+R", 4'700'372'992, {"DiscImageType=HD DVD-R in ", "DiscImageCapacity=x in "}},
+        // Dual-layer DVDs and Blu-ray discs, also by their sizes.
+        {"dvd+r dl", "", "DVD+R DL", 8'547'991'552, {}},
+        {"DVD-R DL", "", "DVD-R DL", 8'543'666'176, {}},
+        {"BD-R", "", "BD-R", 25'025'314'816, {}},
+        {"bd-25", "", "BD-R", 25'025'314'816, {}},
+        {"BD-50", "", "BD-R DL", 50'050'629'632, {}},
+        {"BD-RE DL", "", "BD-RE DL", 50'050'629'632, {}},
+        {"BD-25", "30000000", "BD-R", 30'000'000, {}},
+        {"BD-75", "", "DVD+R", 4'700'372'992, {"DiscImageType=BD-75 in "}},
     };
     TempDir temp;
     for (const Case& c : cases) {

@@ -15,6 +15,9 @@ const LayoutRow kLayouts[] = {
     {CaseType::SlimCdCase, {0, 0, 6.1417322772, 4.7637795227, 0, 0, 0.25, 0.25, 0, 0.1181102361, 0.5905511805, 9}},
     {CaseType::DvdCase, {0, 0, 10.73, 7.2, 0, 0, 0.1, 0.1, 0, 0.54, 0.5905511805, 9}},
     {CaseType::SlimDvdCase, {0, 0, 10.561, 7.2, 0, 0, 0.2, 0.2, 0, 0.275, 0.5905511805, 9}},
+    // 264.0 by 148.0 mm with a 12.5 mm spine.
+    {CaseType::BluRayCase, {0, 0, 10.393333333333333, 5.826666666666667, 0, 0, 0.2, 0.2, 0, 0.4921259842519685,
+                            0.5905511805, 9}},
 };
 
 class CoverLayoutTable : public ::testing::TestWithParam<LayoutRow> {};
@@ -45,6 +48,7 @@ TEST(CoverLayout, KindsKeepTheirNumbers) {
     EXPECT_EQ(static_cast<int>(CaseType::SlimCdCase), 1);
     EXPECT_EQ(static_cast<int>(CaseType::DvdCase), 2);
     EXPECT_EQ(static_cast<int>(CaseType::SlimDvdCase), 3);
+    EXPECT_EQ(static_cast<int>(CaseType::BluRayCase), 4);
 }
 
 TEST(CoverLayout, SlimlineMillimetresAreExact) {

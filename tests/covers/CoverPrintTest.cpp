@@ -290,7 +290,8 @@ INSTANTIATE_TEST_SUITE_P(
     AllKinds, CoverPrintKinds,
     ::testing::Combine(::testing::Values(KindRow{CaseType::SlimCdCase, "cover-slim-cd", false, kSlimNotchWidth},
                                          KindRow{CaseType::DvdCase, "cover-dvd", true, 0},
-                                         KindRow{CaseType::SlimDvdCase, "cover-slim-dvd", true, 0}),
+                                         KindRow{CaseType::SlimDvdCase, "cover-slim-dvd", true, 0},
+                                         KindRow{CaseType::BluRayCase, "cover-bluray", true, 0}),
                        ::testing::Values(kA4, kLetter)),
     [](const auto& info) {
         return std::to_string(static_cast<int>(std::get<0>(info.param).kind)) + "_" + std::get<1>(info.param).name;
@@ -475,7 +476,8 @@ TEST_F(CoverPrintTest, SlimCdInsertIsTextInBoxesOverOneMontage) {
 TEST_F(CoverPrintTest, ALongTitleIsShortenedOnTheSpine) {
     const QString title = QStringLiteral("Our summer holidays by the sea in the south, with the whole family and "
                                          "all our friends, two weeks in July and August");
-    for (CaseType kind : {CaseType::CdCase, CaseType::SlimCdCase, CaseType::DvdCase, CaseType::SlimDvdCase}) {
+    for (CaseType kind : {CaseType::CdCase, CaseType::SlimCdCase, CaseType::DvdCase, CaseType::SlimDvdCase,
+                          CaseType::BluRayCase}) {
         SCOPED_TRACE(static_cast<int>(kind));
         PrintKind(kind, title);
         const QString text = PdfText(printer.path_);
@@ -586,7 +588,7 @@ TEST_F(CoverPrintTest, ThePreviewDecodesTheMontageOncePerShowingNotAtEveryKey) {
     EXPECT_GT(again.blue(), 200);
 }
 
-// All four kinds are offered, each with its preview; a picture of the step with each kind chosen.
+// All five kinds are offered, each with its preview; a picture of the step with each kind chosen.
 TEST_F(CoverPrintTest, ChoosingAKindShowsItsPreviewsOnly) {
     struct Shown {
         const char* choice;
@@ -595,8 +597,10 @@ TEST_F(CoverPrintTest, ChoosingAKindShowsItsPreviewsOnly) {
     const Shown rows[] = {{"dvdCaseChoice", {"dvdPreview"}},
                           {"slimCdCaseChoice", {"slimCdPreview"}},
                           {"slimDvdCaseChoice", {"slimDvdPreview"}},
+                          {"bluRayCaseChoice", {"bluRayPreview"}},
                           {"cdCaseChoice", {"cdBackPreview", "cdFrontPreview"}}};
-    const char* all[] = {"cdBackPreview", "cdFrontPreview", "dvdPreview", "slimDvdPreview", "slimCdPreview"};
+    const char* all[] = {"cdBackPreview", "cdFrontPreview", "dvdPreview", "slimDvdPreview", "bluRayPreview",
+                         "slimCdPreview"};
     wizard.Set(SettingsFile::kCoverText, "Summer 2026");
     SolidMontage(Qt::darkCyan);
     const auto result = RunModal(
@@ -640,6 +644,7 @@ TEST_F(CoverPrintTest, EachKindHasItsOwnMnemonic) {
     } keys[] = {{Qt::Key_S, CaseType::SlimCdCase},
                 {Qt::Key_D, CaseType::DvdCase},
                 {Qt::Key_M, CaseType::SlimDvdCase},
+                {Qt::Key_U, CaseType::BluRayCase},
                 {Qt::Key_C, CaseType::CdCase}};
     for (const auto& k : keys) {
         QTest::keyClick(&step, k.key, Qt::AltModifier);

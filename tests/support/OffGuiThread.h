@@ -37,6 +37,7 @@ public:
     RecordingResult SetDevice(const std::string& address) override {
         return Off([&] { return layer_.SetDevice(address); });
     }
+    bool WritesBluRay(const std::string& address) override { return layer_.WritesBluRay(address); }
     RecordingResult CreateProject(int type) override { return Off([&] { return layer_.CreateProject(type); }); }
     RecordingResult GetOptions(ProjectOptions& options) override {
         return Off([&] { return layer_.GetOptions(options); });

@@ -220,6 +220,14 @@ public:
             devices = Locked([&] { return devices_; });
         return result;
     }
+    // From the devices SetDevices gave; no drive is reached, so any thread may ask.
+    bool WritesBluRay(const std::string& address) override {
+        return Locked([&] {
+            return std::any_of(devices_.begin(), devices_.end(), [&](const DeviceEntry& device) {
+                return device.address == address && device.writesBluRay;
+            });
+        });
+    }
     RecordingResult SetDevice(const std::string& address) override {
         int result = kOk;
         if (!Begin("SetDevice(" + address + ")", result))

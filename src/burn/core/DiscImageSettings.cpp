@@ -3,7 +3,6 @@
 #include "base/SettingsFile.h"
 #include "base/SystemClock.h"
 
-#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -15,23 +14,46 @@ struct KnownMedium {
     std::uint64_t capacity;
 };
 
-// 80-minute CD (360,000 sectors of 2048 bytes) and single-layer DVDs.
-constexpr std::array<KnownMedium, 6> kMediumTypes = {{
+// Sectors of 2048 bytes: an 80-minute CD 360,000; single-layer DVD+R 2,295,104 and DVD-R 2,298,496; dual-layer
+// DVD+R 4,173,824 and DVD-R 4,171,712; Blu-ray 12,219,392 per layer (25 GB, 50 GB with two).
+constexpr std::array<KnownMedium, 12> kMediumTypes = {{
     {"CD-R", 737'280'000},
     {"CD-RW", 737'280'000},
     {"DVD+R", 4'700'372'992},
     {"DVD+RW", 4'700'372'992},
     {"DVD-R", 4'707'319'808},
     {"DVD-RW", 4'707'319'808},
+    {"DVD+R DL", 8'547'991'552},
+    {"DVD-R DL", 8'543'666'176},
+    {"BD-R", 25'025'314'816},
+    {"BD-RE", 25'025'314'816},
+    {"BD-R DL", 50'050'629'632},
+    {"BD-RE DL", 50'050'629'632},
 }};
 
+// Other spellings: Blu-ray discs by their size.
+struct OtherName {
+    const char* name;
+    const char* type;
+};
+constexpr std::array<OtherName, 2> kOtherNames = {{{"BD-25", "BD-R"}, {"BD-50", "BD-R DL"}}};
+
+// Upper case, without white space: "bd-r dl" and "BD-R DL" both become "BD-RDL".
+std::string Folded(const std::string& text) {
+    std::string folded;
+    for (const unsigned char c : text)
+        if (!std::isspace(c))
+            folded += static_cast<char>(std::toupper(c));
+    return folded;
+}
+
 const KnownMedium* FindType(const std::string& type) {
-    std::string upper = type;
-    upper.erase(std::remove_if(upper.begin(), upper.end(), [](unsigned char c) { return std::isspace(c); }),
-                upper.end());
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
+    std::string wanted = Folded(type);
+    for (const OtherName& other : kOtherNames)
+        if (wanted == Folded(other.name))
+            wanted = Folded(other.type);
     for (const KnownMedium& known : kMediumTypes)
-        if (upper == known.name)
+        if (wanted == Folded(known.name))
             return &known;
     return nullptr;
 }
@@ -48,8 +70,8 @@ DiscImageSettings DiscImageSettings::FromSettingsFile(const std::string& setting
         settings.mediumType = type;
     if (!type.empty() && !FindType(type) && refused)
         refused->push_back(std::string(SettingsFile::kDiscImageType) + "=" + type + " in " + settingsFile +
-                           " is not a disc type Orvanel knows (CD-R, CD-RW, DVD+R, DVD+RW, DVD-R or DVD-RW), so the "
-                           "disc images are " + kDefaultType + " discs.");
+                           " is not a disc type Orvanel knows (CD-R, CD-RW, DVD+R, DVD+RW, DVD-R, DVD-RW, DVD+R DL, "
+                           "DVD-R DL, BD-R, BD-RE, BD-R DL, BD-RE DL, BD-25 or BD-50), so the disc images are " + kDefaultType + " discs.");
     const std::string capacity = file.DiscImageCapacity();
     if (capacity.empty())
         return settings;
@@ -78,6 +100,11 @@ std::string DiscImageSettings::MediumType() const {
 
 std::uint64_t DiscImageSettings::Capacity() const {
     return capacity > 0 ? capacity : StandardCapacity(MediumType());
+}
+
+bool DiscImageSettings::Rewritable() const {
+    const std::string type = MediumType();
+    return type.find("RW") != std::string::npos || type.find("RE") != std::string::npos;
 }
 
 std::string DiscImageSettings::DateText() const {

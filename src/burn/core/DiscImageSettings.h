@@ -27,11 +27,15 @@ struct DiscImageSettings {
     // `refused`, when given, gets a sentence for each that names the setting, its value and what is used instead.
     static DiscImageSettings FromSettingsFile(const std::string& settingsFile, const std::string& folder,
                                               std::vector<std::string>* refused = nullptr);
-    // Capacity of a recordable medium type ("CD-R", "DVD+RW", ...); 0 for a type it does not know.
+    // Capacity of a recordable medium type ("CD-R", "DVD+RW", "DVD+R DL", "BD-R", "BD-25", ...); 0 for a type it
+    // does not know.
     static std::uint64_t StandardCapacity(const std::string& type);
 
-    // The medium type in its usual spelling; the default type when `mediumType` is none of the six known ones.
+    // The medium type in its usual spelling ("BD-25" is "BD-R", "BD-50" "BD-R DL"); the default type when
+    // `mediumType` is none of the known ones.
     std::string MediumType() const;
+    // A rewritable medium (CD-RW, DVD±RW, BD-RE).
+    bool Rewritable() const;
     std::uint64_t Capacity() const;
     std::string DateText() const;
     std::string ImagePath(int discNumber) const;

@@ -79,6 +79,7 @@ void DiscSetPlanner::LoadPlan(std::vector<PlannedPhoto> photos, int discs, const
     }
     cdCount_ = discs;
     dvdCount_ = discs;
+    bluRayCount_ = discs;
 }
 
 void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> files,
@@ -129,6 +130,7 @@ void DiscSetPlanner::Index(std::vector<std::pair<std::string, std::uint64_t>> fi
     discPaths_ = DiscLayout::DiscPaths(designatedFolder, files_, listed);
     cdCount_ = 0;
     dvdCount_ = 0;
+    bluRayCount_ = 0;
     ClearPlan();
 }
 
@@ -159,14 +161,29 @@ void DiscSetPlanner::ComputeRequirements(bool withIndex, std::uint64_t reservedP
     };
     cdCount_ = count(kCdBytes);
     dvdCount_ = count(kDvdBytes);
+    bluRayCount_ = count(kBluRayBytes);
 }
 
-std::string DiscSetPlanner::RequirementText() const {
-    return ReplaceRequirements(kRequirementText);
+int DiscSetPlanner::CountOf(MediumKind kind) const {
+    switch (kind) {
+    case MediumKind::Cd:
+        return cdCount_;
+    case MediumKind::BluRay:
+        return bluRayCount_;
+    case MediumKind::Dvd:
+    case MediumKind::Unknown:
+        break;
+    }
+    return dvdCount_;
+}
+
+std::string DiscSetPlanner::RequirementText(bool bluRayWriter) const {
+    return ReplaceRequirements(bluRayWriter ? kBluRayRequirementText : kRequirementText);
 }
 
 std::string DiscSetPlanner::ReplaceRequirements(std::string text) const {
     text = ReplaceAll(std::move(text), "[CDREQUIREMENT]", CountText(cdCount_, " CD", " CDs"));
+    text = ReplaceAll(std::move(text), "[BDREQUIREMENTS]", CountText(bluRayCount_, " Blu-ray disc", " Blu-ray discs"));
     return ReplaceAll(std::move(text), "[DVDREQUIREMENTS]", CountText(dvdCount_, " DVD", " DVDs"));
 }
 
@@ -180,7 +197,7 @@ void DiscSetPlanner::ClearPlan() {
 void DiscSetPlanner::PlanDiscs(double usableBytes, MediumKind kind) {
     ClearPlan();
     const double share = kPlanningShare * usableBytes;
-    int& count = kind == MediumKind::Cd ? cdCount_ : dvdCount_;
+    int& count = kind == MediumKind::Cd ? cdCount_ : kind == MediumKind::BluRay ? bluRayCount_ : dvdCount_;
 
     // Per folder: its files in list order and the bytes of those not yet placed.
     std::vector<std::vector<std::size_t>> folderFiles(folders_.size());

@@ -12,7 +12,7 @@
 // Which photographs of a backup go onto which disc of the set.
 //
 // Load takes the backup's photographs; the sizes are read there, once per file, and every later step works from
-// them. ComputeRequirements tells how many CDs or DVDs the backup needs. PlanDiscs divides the backup among the
+// them. ComputeRequirements tells how many CDs, DVDs or Blu-ray discs the backup needs. PlanDiscs divides the backup among the
 // discs: first whole folders, disc after disc, each folder onto the first disc that still has room for all of it;
 // then the files no disc could take as a folder, one by one in sorted order, filling each disc before the next.
 // Planning keeps 5% of each disc's usable space free. The recovery data each disc carries after its file system
@@ -52,22 +52,26 @@ public:
     // The size read at Load; 0 for a file that is not part of the backup.
     std::uint64_t SizeOf(const std::string& file) const;
 
-    // The CD and DVD counts of the total, with the photo index's allowance when `withIndex` and `reservedPerDisc`
-    // bytes of each disc kept for what goes on every disc beside the photographs, and the requirement text. With
-    // `recoveryPercent`, each disc also keeps the room its recovery data takes (DataRoom).
+    // The CD, DVD and Blu-ray counts of the total, with the photo index's allowance when `withIndex` and
+    // `reservedPerDisc` bytes of each disc kept for what goes on every disc beside the photographs, and the
+    // requirement text. With `recoveryPercent`, each disc also keeps the room its recovery data takes (DataRoom).
     void ComputeRequirements(bool withIndex, std::uint64_t reservedPerDisc = 0, unsigned recoveryPercent = 0);
     // Of a medium of `mediumBytes`, what the file system may take when `recoveryPercent` of recovery data follows
     // it (all of it for 0).
     static double DataRoom(double mediumBytes, unsigned recoveryPercent);
     int CdCount() const { return cdCount_; }
     int DvdCount() const { return dvdCount_; }
-    // "You will need 1 CD or 1 DVD." and the like.
-    std::string RequirementText() const;
-    // Replaces "[CDREQUIREMENT]" and "[DVDREQUIREMENTS]" in a message with the counts.
+    int BluRayCount() const { return bluRayCount_; }
+    // The count of discs of `kind` (DVDs for Unknown).
+    int CountOf(MediumKind kind) const;
+    // "You will need 1 CD or 1 DVD." and the like; for a writer of Blu-ray discs "You will need 12 DVDs or 2
+    // Blu-ray discs.".
+    std::string RequirementText(bool bluRayWriter = false) const;
+    // Replaces "[CDREQUIREMENT]", "[DVDREQUIREMENTS]" and "[BDREQUIREMENTS]" in a message with the counts.
     std::string ReplaceRequirements(std::string text) const;
 
     // Plans the set onto media of `kind` with `usableBytes` of usable space each. Afterwards the count of that
-    // kind (CdCount for Cd, DvdCount otherwise) is the number of discs planned.
+    // kind (CountOf(kind)) is the number of discs planned.
     void PlanDiscs(double usableBytes, MediumKind kind);
     int PlannedDiscs() const { return static_cast<int>(discEntries_.size()); }
     // Every photograph with its disc (from 0) and its place on the disc, in the order of placement.
@@ -97,7 +101,11 @@ public:
     static constexpr std::uint64_t kIndexAllowance = 157'998;
     static constexpr std::uint64_t kCdBytes = 679'000'000;
     static constexpr std::uint64_t kDvdBytes = 4'690'000'000;
+    // A single-layer Blu-ray disc holds 12,219,392 sectors of 2048 bytes (25.0 GB) as a BD-R; a BD-RE formatted
+    // with its default spare areas somewhat less: the count is made for 24 GB.
+    static constexpr std::uint64_t kBluRayBytes = 24'000'000'000;
     static constexpr const char* kRequirementText = "You will need [CDREQUIREMENT] or [DVDREQUIREMENTS].";
+    static constexpr const char* kBluRayRequirementText = "You will need [DVDREQUIREMENTS] or [BDREQUIREMENTS].";
 
 private:
     // Sorts and deduplicates the loaded files, then builds everything Load promises.
@@ -117,6 +125,7 @@ private:
 
     int cdCount_ = 0;
     int dvdCount_ = 0;
+    int bluRayCount_ = 0;
 
     std::vector<PlannedPhoto> plan_;
     // Per planned disc: the indices of its entries in plan_, in placement order.

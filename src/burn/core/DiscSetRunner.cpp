@@ -39,7 +39,7 @@ bool DiscSetRunner::IndexWanted() const {
 }
 
 int DiscSetRunner::DiscsInSet() const {
-    return kind_ == MediumKind::Cd ? planner_.CdCount() : planner_.DvdCount();
+    return planner_.CountOf(kind_);
 }
 
 namespace {
@@ -117,7 +117,7 @@ std::string DiscSetRunner::RequirementText() const {
                                              std::to_string(discs) + of + " are still to be written.";
     }
     if (!UsesDiscImages())
-        return planner_.RequirementText();
+        return planner_.RequirementText(writesBluRay_);
     return ReplaceAll(BurnTexts::kImageRequirement, "[IMAGEREQUIREMENT]", ImagesNeededText());
 }
 
@@ -166,6 +166,8 @@ void DiscSetRunner::Load() {
                                                          &imageSettingsRefused_);
     recoveryRefused_.clear();
     recoveryPercent_ = settings_.RecoveryPercent(&recoveryRefused_);
+    // A writer of Blu-ray discs has its requirement counted in DVDs and Blu-ray discs.
+    writesBluRay_ = !UsesDiscImages() && recorder_.WritesBluRay(settings_.LastUsedBurner());
 
     std::error_code ec;
     fs::create_directories(paths_.PhotoIndexFolder(), ec);
@@ -410,6 +412,8 @@ void DiscSetRunner::MediumKnown() {
         break;
     }
     kind_ = MediumGate::KindOf(medium_.medium);
+    // A drive that holds a blank Blu-ray disc writes Blu-ray discs, whatever the look for drives found.
+    writesBluRay_ = writesBluRay_ || kind_ == MediumKind::BluRay;
 
     view_.SetProgress(0);
     view_.ShowActivity(BurnTexts::kCompiling, true);

@@ -147,6 +147,8 @@ private:
     DiscSetPlanner planner_;
     int disc_ = 0;
     MediumKind kind_ = MediumKind::Unknown;
+    // The chosen writer writes Blu-ray discs: the requirement names DVDs and Blu-ray discs.
+    bool writesBluRay_ = false;
     double usable_ = 0.0;
     bool promptSuppressed_ = false;
     bool pagesBuilt_ = false;

@@ -10,6 +10,8 @@ namespace {
 
 // A medium of a type Orvanel has no name for is taken by its size.
 constexpr double kLargestCd = 1'000'000'000.0;
+// A dual-layer DVD holds 8.5 GB, a single-layer Blu-ray disc 25 GB (with spare areas some 24 GB).
+constexpr double kLargestDvd = 10'000'000'000.0;
 
 } // namespace
 
@@ -37,17 +39,23 @@ bool MediumGate::Erasable(const MediumReading& reading) {
     const std::uint32_t flags = reading.caps.flags;
     return (type == "CD-RW" && (flags & DeviceCaps::kEraseCdRw)) ||
            (type == "DVD+RW" && (flags & DeviceCaps::kEraseDvdPlusRw)) ||
-           (type == "DVD-RW" && (flags & DeviceCaps::kEraseDvdMinusRw));
+           (type == "DVD-RW" && (flags & DeviceCaps::kEraseDvdMinusRw)) ||
+           (type == "BD-RE" && (flags & DeviceCaps::kEraseBdRe));
 }
 
 MediumKind MediumGate::KindOf(const MediumInfo& medium) {
     const std::string& type = medium.type;
     if (type == "CD-R" || type == "CD-RW")
         return MediumKind::Cd;
-    if (type == "DVD+R" || type == "DVD-R" || type == "DVD+RW" || type == "DVD-RW")
+    if (type == "DVD+R" || type == "DVD-R" || type == "DVD+RW" || type == "DVD-RW" || type == "DVD+R DL" ||
+        type == "DVD-R DL")
         return MediumKind::Dvd;
+    if (type == "BD-R" || type == "BD-RE" || type == "BD-R DL" || type == "BD-RE DL")
+        return MediumKind::BluRay;
     if (type.empty())
         return MediumKind::Unknown;
+    if (medium.freeBytes > kLargestDvd)
+        return MediumKind::BluRay;
     return medium.freeBytes > kLargestCd ? MediumKind::Dvd : MediumKind::Cd;
 }
 

@@ -33,7 +33,7 @@ public:
     // Whether the drive can erase the used disc it holds.
     static bool Erasable(const MediumReading& reading);
     // The kind a set is planned for: by the medium's type, or by its size for a type Orvanel has no name for (a
-    // Blu-ray, a DVD-RAM); Unknown without a disc.
+    // DVD-RAM, a BD-R in random recording mode); Unknown without a disc.
     static MediumKind KindOf(const MediumInfo& medium);
 
     // `ready(message)` ends the gate's part: the step is ready for another try and shows `message` when it is not

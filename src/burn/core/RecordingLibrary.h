@@ -12,6 +12,8 @@
 struct DeviceEntry {
     std::string text;
     std::string address;
+    // The drive writes Blu-ray discs (BD-R or BD-RE) too.
+    bool writesBluRay = false;
 };
 
 // The options of the disc project. The defaults make the disc every writer makes: a closed (finalised) data disc
@@ -48,8 +50,9 @@ struct ProjectOptions {
 
 // The medium in the drive.
 struct MediumInfo {
-    // "CD-R", "CD-RW", "DVD+R", "DVD-R", "DVD+RW" or "DVD-RW"; other media keep a name of their own ("DVD-RAM",
-    // "BD-R sequential recording", "CD-ROM", ...). Empty when the drive holds no disc.
+    // "CD-R", "CD-RW", "DVD+R", "DVD-R", "DVD+RW", "DVD-RW", "DVD+R DL", "DVD-R DL", "BD-R" or "BD-RE" (the
+    // disc-image drive also "BD-R DL" and "BD-RE DL"); other media keep a name of their own ("DVD-RAM", "CD-ROM",
+    // ...). Empty when the drive holds no disc.
     std::string type;
     // The disc already holds data (a session, or a file system on an overwritable disc).
     bool holdsData = false;
@@ -62,6 +65,7 @@ struct DeviceCaps {
     static constexpr std::uint32_t kEraseCdRw = 0x400;
     static constexpr std::uint32_t kEraseDvdMinusRw = 0x1000;
     static constexpr std::uint32_t kEraseDvdPlusRw = 0x8000;
+    static constexpr std::uint32_t kEraseBdRe = 0x20000;
 
     std::uint32_t flags = 0;
 };
@@ -239,6 +243,9 @@ public:
     // The drives that can write discs, then always the disc-image drive.
     virtual RecordingResult GetDevices(std::vector<DeviceEntry>& devices) = 0;
     virtual RecordingResult SetDevice(const std::string& address) = 0;
+    // Whether the writer at `address` writes Blu-ray discs, as the last look for drives (GetDevices, SetDevice)
+    // found it: it does not reach the drive, and says false for a drive not seen yet and for the disc-image drive.
+    virtual bool WritesBluRay(const std::string& address) = 0;
 
     // A new, empty project of `type` (kDataProject) with default options; the previous project is dropped.
     virtual RecordingResult CreateProject(int type) = 0;

@@ -98,6 +98,16 @@ RecordingResult LibburnRecordingLibrary::GetDevices(std::vector<DeviceEntry>& de
     });
 }
 
+bool LibburnRecordingLibrary::WritesBluRay(const std::string& address) {
+    bool writes = false;
+    InTurn(Need::kLayer, [&]() -> RecordingResult {
+        for (const DeviceEntry& writer : writers_)
+            writes = writes || (writer.address == address && writer.writesBluRay);
+        return RecordingResult(kOk);
+    });
+    return writes;
+}
+
 RecordingResult LibburnRecordingLibrary::SetDevice(const std::string& address) {
     return InTurn(Need::kLayer, [&]() -> RecordingResult {
         if (address == kDiscImageAddress) {

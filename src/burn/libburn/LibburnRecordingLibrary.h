@@ -53,6 +53,7 @@ public:
     RecordingResult Initialize() override;
     RecordingResult GetDevices(std::vector<DeviceEntry>& devices) override;
     RecordingResult SetDevice(const std::string& address) override;
+    bool WritesBluRay(const std::string& address) override;
     RecordingResult CreateProject(int type) override;
     RecordingResult GetOptions(ProjectOptions& options) override;
     RecordingResult SetOptions(const ProjectOptions& options) override;

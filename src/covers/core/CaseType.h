@@ -6,4 +6,5 @@ enum class CaseType {
     SlimCdCase = 1,  // slimline CD case: one sheet
     DvdCase = 2,     // standard DVD case: one wrap-around sheet, landscape
     SlimDvdCase = 3, // slimline DVD case: one wrap-around sheet, landscape
+    BluRayCase = 4,  // standard Blu-ray keep case: one wrap-around sheet, landscape
 };

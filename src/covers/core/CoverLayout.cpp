@@ -70,6 +70,16 @@ CoverLayout GetCoverLayout(CaseType kind) {
         l.mainLeft = 0.2;
         l.mainSpineWidth = 0.275;
         break;
+    case CaseType::BluRayCase:
+        // The common artwork template of the standard (US) Blu-ray keep case, 12.5 mm thick: 3118 by 1748 pixels
+        // at 300 dpi, 264 by 148 mm, with a spine as wide as the case is thick (r1db.com, "FAQ Why So Many BluRay
+        // Case Sizes?", 2011). It lies on A4 and on US Letter turned sideways.
+        l.mainWidth = 3118.0 / 300.0;
+        l.mainHeight = 1748.0 / 300.0;
+        l.mainTop = 0.2;
+        l.mainLeft = 0.2;
+        l.mainSpineWidth = 12.5 / 25.4;
+        break;
     }
     return l;
 }

@@ -34,7 +34,7 @@ namespace {
 constexpr int kPreviewHeight = 134;
 
 bool IsDvd(CaseType kind) {
-    return kind == CaseType::DvdCase || kind == CaseType::SlimDvdCase;
+    return kind == CaseType::DvdCase || kind == CaseType::SlimDvdCase || kind == CaseType::BluRayCase;
 }
 
 // The font height of `points` on a screen of `dpi`, as the controls hold it.
@@ -101,6 +101,8 @@ QString CCreateCovers::KindName(CaseType kind) {
         return QStringLiteral("DVD case");
     case CaseType::SlimDvdCase:
         return QStringLiteral("slimline DVD case");
+    case CaseType::BluRayCase:
+        return QStringLiteral("Blu-ray case");
     }
     return {};
 }
@@ -114,13 +116,14 @@ void CCreateCovers::Build() {
                               "are in. Then press the print button."));
 
     // The kinds of case, in CaseType order, which is also their order on the page: each slimline case below its
-    // standard one.
-    static const char* const names[4] = {"cdCaseChoice", "slimCdCaseChoice", "dvdCaseChoice", "slimDvdCaseChoice"};
-    static const char* const texts[4] = {"Print a &CD Case", "&Slimline CD Case", "Print a &DVD Case",
-                                         "Sli&mline DVD Case"};
+    // standard one, the Blu-ray case last.
+    static const char* const names[kKinds] = {"cdCaseChoice", "slimCdCaseChoice", "dvdCaseChoice",
+                                              "slimDvdCaseChoice", "bluRayCaseChoice"};
+    static const char* const texts[kKinds] = {"Print a &CD Case", "&Slimline CD Case", "Print a &DVD Case",
+                                              "Sli&mline DVD Case", "Print a Bl&u-ray Case"};
     auto* group = new QButtonGroup(this);
     auto* choices = new QVBoxLayout;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kKinds; ++i) {
         choices_[i] = new QRadioButton(QString::fromLatin1(texts[i]), this);
         choices_[i]->setObjectName(QString::fromLatin1(names[i]));
         group->addButton(choices_[i], i);
@@ -146,6 +149,7 @@ void CCreateCovers::Build() {
             {"cdFrontPreview", "Preview of the CD insert's front"},
             {"dvdPreview", "Preview of the DVD insert"},
             {"slimDvdPreview", "Preview of the slimline DVD insert"},
+            {"bluRayPreview", "Preview of the Blu-ray insert"},
             {"slimCdPreview", "Preview of the slimline CD insert"}};
         control->setAccessibleName(QString::fromLatin1(kNames.at(name)));
         const double width = front ? layout.frontWidth : layout.mainWidth;
@@ -157,10 +161,11 @@ void CCreateCovers::Build() {
     cdFront_ = make(new CCDCover(this), "cdFrontPreview", GetCoverLayout(CaseType::CdCase), true);
     dvd_ = make(new CDVDCover(this), "dvdPreview", GetCoverLayout(CaseType::DvdCase), false);
     slimDvd_ = make(new CDVDCover(this), "slimDvdPreview", GetCoverLayout(CaseType::SlimDvdCase), false);
+    bluRay_ = make(new CDVDCover(this), "bluRayPreview", GetCoverLayout(CaseType::BluRayCase), false);
     slimCd_ = make(new CSlimlineCover(this), "slimCdPreview", GetCoverLayout(CaseType::SlimCdCase), false);
     auto* previews = new QHBoxLayout;
     previews->setSpacing(6);
-    for (QWidget* preview : std::initializer_list<QWidget*>{cdBack_, cdFront_, dvd_, slimDvd_, slimCd_})
+    for (QWidget* preview : std::initializer_list<QWidget*>{cdBack_, cdFront_, dvd_, slimDvd_, bluRay_, slimCd_})
         previews->addWidget(preview, 0, Qt::AlignTop);
     previews->addStretch(1);
 
@@ -222,7 +227,7 @@ QString CCreateCovers::CoverFile(CaseType kind) const {
 
 void CCreateCovers::SetDefaults() {
     const int dpi = logicalDpiY();
-    CoverControl* all[] = {cdBack_, cdFront_, dvd_, slimDvd_, slimCd_};
+    CoverControl* all[] = {cdBack_, cdFront_, dvd_, slimDvd_, bluRay_, slimCd_};
     for (CoverControl* control : all) {
         control->backColor = Qt::white;
         control->textColor = Qt::black;
@@ -238,7 +243,7 @@ void CCreateCovers::SetDefaults() {
     cdBack_->columnsMode = true;
     dvd_->frontMarginY = dvd_->backMarginY = 0.5;
     cdFront_->imagePath = cdBack_->imagePath = slimCd_->imagePath = CoverFile(CaseType::CdCase);
-    dvd_->imagePath = slimDvd_->imagePath = CoverFile(CaseType::DvdCase);
+    dvd_->imagePath = slimDvd_->imagePath = bluRay_->imagePath = CoverFile(CaseType::DvdCase);
     // The montages may have been made again since the last showing.
     for (CoverControl* control : all)
         control->ReloadImage();
@@ -281,6 +286,7 @@ void CCreateCovers::PrepareMontages() {
     if (!dvd) {
         dvd_->imagePath.clear();
         slimDvd_->imagePath.clear();
+        bluRay_->imagePath.clear();
     }
 }
 
@@ -297,7 +303,7 @@ void CCreateCovers::SetCoverTitle(const QString& text) {
     cdBack_->bodyText = text;
     slimCd_->title = text;
     slimCd_->spineText = text;
-    for (CDVDCover* dvd : {dvd_, slimDvd_}) {
+    for (CDVDCover* dvd : {dvd_, slimDvd_, bluRay_}) {
         dvd->title = text;
         dvd->frontText = text;
         dvd->backText = text;
@@ -313,7 +319,8 @@ void CCreateCovers::ChooseKind(CaseType kind) {
     slimCd_->setVisible(kind == CaseType::SlimCdCase);
     dvd_->setVisible(kind == CaseType::DvdCase);
     slimDvd_->setVisible(kind == CaseType::SlimDvdCase);
-    for (int i = 0; i < 4; ++i)
+    bluRay_->setVisible(kind == CaseType::BluRayCase);
+    for (int i = 0; i < kKinds; ++i)
         choices_[i]->setChecked(i == static_cast<int>(kind));
     UpdatePreview();
 }
@@ -354,6 +361,10 @@ void CCreateCovers::UpdatePreview() {
     case CaseType::SlimDvdCase:
         Lay(*slimDvd_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, slimDvd_->size());
         slimDvd_->update();
+        break;
+    case CaseType::BluRayCase:
+        Lay(*bluRay_, l.mainWidth, l.mainHeight, l.mainSpineWidth, dpi, bluRay_->size());
+        bluRay_->update();
         break;
     }
 }
@@ -454,8 +465,9 @@ bool CCreateCovers::PrintOn(QPainter& painter, QPrinter& printer) {
         slimCd_->RenderAt(painter, main, screenDpi);
         break;
     case CaseType::DvdCase:
-    case CaseType::SlimDvdCase: {
-        CDVDCover& dvd = kind_ == CaseType::DvdCase ? *dvd_ : *slimDvd_;
+    case CaseType::SlimDvdCase:
+    case CaseType::BluRayCase: {
+        CDVDCover& dvd = kind_ == CaseType::DvdCase ? *dvd_ : kind_ == CaseType::SlimDvdCase ? *slimDvd_ : *bluRay_;
         atFullSize(dvd, main, l.mainSpineWidth);
         dvd.RenderAt(painter, main, screenDpi);
         break;

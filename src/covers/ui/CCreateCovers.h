@@ -77,12 +77,14 @@ private:
     std::unique_ptr<PaperSettings> ownPaper_;
     const PaperSettings& paper_;
     CaseType kind_ = CaseType::CdCase;
-    QRadioButton* choices_[4] = {};
+    static constexpr int kKinds = 5;
+    QRadioButton* choices_[kKinds] = {};
     QLineEdit* titleEdit_ = nullptr;
     CCDCover* cdBack_ = nullptr;
     CCDCover* cdFront_ = nullptr;
     CDVDCover* dvd_ = nullptr;
     CDVDCover* slimDvd_ = nullptr;
+    CDVDCover* bluRay_ = nullptr;
     CSlimlineCover* slimCd_ = nullptr;
     QPushButton* print_ = nullptr;
 };

@@ -17,7 +17,7 @@ MediumInfo DiscImageDrive::Medium() const {
 }
 
 bool DiscImageDrive::Rewritable() const {
-    return settings_.MediumType().find("RW") != std::string::npos;
+    return settings_.Rewritable();
 }
 
 int DiscImageDrive::Reserve(std::int64_t bytes, ReservedImageFile& file, std::string& detail,

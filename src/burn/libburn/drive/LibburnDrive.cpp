@@ -9,6 +9,7 @@
 
 #include <libburn/libburn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -37,6 +38,18 @@ bool HoldsFileSystem(burn::burn_drive* drive) {
     if (burn::burn_read_data(drive, 16 * 2048, block, sizeof block, &count, 2 | 4) <= 0)
         return false;
     return std::memcmp(block + 1, "CD001", 5) == 0;
+}
+
+// Writes BD-R (sequential recording) or BD-RE.
+bool IsBluRayWriter(burn::burn_drive_info& info) {
+    int count = 0;
+    int profiles[64];
+    char current[64];
+    burn::burn_drive_get_all_profiles(info.drive, &count, profiles, current);
+    for (int i = 0; i < count; ++i)
+        if (MediumProfile::BluRay(profiles[i]) && MediumProfile::Recordable(profiles[i]))
+            return true;
+    return false;
 }
 
 bool IsWriter(burn::burn_drive_info& info) {
@@ -115,9 +128,48 @@ LibburnDrive::Medium LibburnDrive::ReadMedium() const {
     medium.blank = status == burn::BURN_DISC_BLANK;
     medium.holdsData = !medium.blank || (medium.profile.Overwritable() && HoldsFileSystem(drive));
     medium.erasable = !medium.blank && burn::burn_disc_erasable(drive);
+    int formatStatus = 0;
+    off_t formatSize = 0;
+    unsigned formatBlocks = 0;
+    int formats = 0;
+    medium.unformatted = burn::burn_disc_get_formats(drive, &formatStatus, &formatSize, &formatBlocks, &formats) > 0 &&
+                         formatStatus == BURN_FORMAT_IS_UNFORMATTED;
     const bool writable = medium.blank || status == burn::BURN_DISC_APPENDABLE;
     medium.freeBytes = writable ? static_cast<double>(burn::burn_disc_available_space(drive, nullptr)) : 0.0;
+    if (medium.profile.NeedsFormatting(medium.unformatted)) {
+        // Format then keeps spare areas (Format): the disc will hold what the first format with spare areas gives
+        // (type 0x30), not all that the bare medium could.
+        for (int i = 0; i < formats; ++i) {
+            int type = 0;
+            off_t size = 0;
+            unsigned parameter = 0;
+            if (burn::burn_disc_get_format_descr(drive, i, &type, &size, &parameter) > 0 && type == 0x30 && size > 0) {
+                const auto formatted = static_cast<double>(size);
+                medium.freeBytes = medium.freeBytes > 0 ? std::min(medium.freeBytes, formatted) : formatted;
+                break;
+            }
+        }
+    }
     return medium;
+}
+
+std::string LibburnDrive::Format() {
+    burn::burn_drive* drive = Handle();
+    LibraryMessages::DiscardDrive();
+    LibraryMessages messages;
+    // Size mode 3 (bits 1 and 2): the medium's default size, spare areas included; bit 6: no lengthy
+    // certification of the whole surface.
+    constexpr int kDefaultSizeQuick = (3 << 1) | (1 << 6);
+    bool ok = StartOperation([&] { burn::burn_disc_format(drive, 0, kDefaultSizeQuick); }, messages);
+    burn::burn_progress state{};
+    while (ok && burn::burn_drive_get_status(drive, &state) != burn::BURN_DRIVE_IDLE)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ok = ok && burn::burn_drive_wrote_well(drive) == 1;
+    if (ok)
+        return "";
+    messages.Read();
+    const std::string why = messages.Reason();
+    return "The disc could not be formatted" + (why.empty() ? std::string(".") : ": " + why);
 }
 
 std::uint64_t LibburnDrive::ReadableBlocks() const {
@@ -192,7 +244,7 @@ int LibburnDrive::Scan(std::vector<DeviceEntry>& writers, std::string& detail) {
         const std::string product = TrimmedText(infos[i].product);
         text += (text.empty() || product.empty() ? "" : " ") + product;
         text += (text.empty() ? "(" : " (") + std::string(address) + ")";
-        writers.push_back({text, address});
+        writers.push_back({text, address, IsBluRayWriter(infos[i])});
     }
     if (infos)
         burn::burn_drive_info_free(infos);

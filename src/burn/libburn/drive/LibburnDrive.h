@@ -30,7 +30,9 @@ public:
         // libburn can blank it (it holds sessions and is rewritable).
         bool erasable = false;
         MediumProfile profile;
-        // Bytes that can still be written.
+        // libburn says the medium was never formatted.
+        bool unformatted = false;
+        // Bytes that can still be written; of a medium that needs formatting, what it holds once formatted.
         double freeBytes = 0.0;
 
         MediumInfo Info() const { return {present ? profile.TypeName() : "", holdsData, freeBytes}; }
@@ -47,6 +49,9 @@ public:
     burn::burn_drive* Handle() const;
 
     Medium ReadMedium() const;
+    // Formats the medium to its default size and waits until the drive has done so: what a blank medium that
+    // NeedsFormatting wants before it can be written. Returns an empty string, or why it failed.
+    std::string Format();
     // How many blocks of the medium can be read, as the drive says; 0 when it does not say.
     std::uint64_t ReadableBlocks() const;
     // DeviceCaps flags for the media this drive can erase.

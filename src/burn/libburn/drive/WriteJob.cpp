@@ -68,11 +68,18 @@ void WriteJob::Release() {
 int WriteJob::OpenDisc(const std::string& address, std::string& detail) {
     if (const int result = drive_.Open(address, true, detail); result != RecordingLibrary::kOk)
         return result;
-    const LibburnDrive::Medium medium = drive_.ReadMedium();
+    LibburnDrive::Medium medium = drive_.ReadMedium();
     if (!medium.present)
         return RecordingLibrary::kNoDisc;
     if (medium.holdsData)
         return RecordingLibrary::kMediumNotWritable;
+    // A BD-RE fresh from its wrapping is formatted first: libburn does not write it otherwise.
+    if (medium.profile.NeedsFormatting(medium.unformatted)) {
+        if (std::string error = drive_.Format(); !error.empty()) {
+            detail = std::move(error);
+            return RecordingLibrary::kWriteNotStarted;
+        }
+    }
     return RecordingLibrary::kOk;
 }
 
