@@ -37,7 +37,8 @@ double PeakResidentMb() {
 } // namespace
 
 // scale DIR [PHOTO_BYTES]: DIR's photographs (bench/make_bench_data.py makes a tree of empty ones; they are planned
-// as PHOTO_BYTES each, 3 MB unless given) as a first backup onto BD-25 discs with 10% recovery data.
+// as PHOTO_BYTES each, 3 MB unless given) as a first backup onto BD-25 discs with 10% recovery data, by a Blu-ray
+// writer.
 int BenchScale(const std::vector<std::string>& args) {
     if (args.empty() || args.size() > 2) {
         std::fprintf(stderr, "usage: orvanel-bench scale DIR [PHOTO_BYTES]\n");
@@ -75,8 +76,8 @@ int BenchScale(const std::vector<std::string>& args) {
         sized.emplace_back(path, photoBytes);
     planner.LoadSized(std::move(sized), args[0], listed);
     planner.ComputeRequirements(true, 0, 10);
-    const std::string requirement = planner.RequirementText();
-    planner.PlanDiscs(DiscSetPlanner::DataRoom(25.0e9, 10), MediumKind::Dvd);
+    const std::string requirement = planner.RequirementText(true);
+    planner.PlanDiscs(DiscSetPlanner::DataRoom(25.0e9, 10), MediumKind::BluRay);
     const double planSeconds = SecondsSince(start);
 
     // Each disc as it passes its check: the catalogue and the history, as the burn step records it.
