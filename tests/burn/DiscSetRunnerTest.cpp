@@ -649,6 +649,23 @@ TEST(DiscSetRunner, ABluRayWriterIsToldItsDvdsAndBluRayDiscs) {
     }
 }
 
+// "Create another copy" after a backup of only the new photographs: the second copy holds the same photographs,
+// though the first copy recorded them (a recount found none new and wrote an empty disc).
+TEST(DiscSetRunner, AnotherCopyHoldsTheSamePhotographs) {
+    Burn b;
+    b.Photo("2005/a.jpg");
+    b.Photo("2006/b.jpg");
+    b.run.burnBackupType = BackupType::OnlyNew;
+    b.Open();
+    b.CreateDisc();
+    b.Open(); // the burn step shows again
+    b.CreateDisc();
+    const auto discs = b.recorder.WrittenDiscs();
+    ASSERT_EQ(discs.size(), 2u);
+    EXPECT_EQ(PhotosOn(discs[0]).size(), 2u);
+    EXPECT_EQ(PhotosOn(discs[1]), PhotosOn(discs[0]));
+}
+
 } // namespace
 
 // ---- reading each disc back

@@ -206,8 +206,12 @@ void DiscSetRunner::Load() {
                                   ImageFiles::HighestBackupNumber(paths_.DiscImageFolder(), backup_.date) + 1);
         backup_.type = run_.burnBackupType;
         backup_.folder = settings_.ImageFolder();
-        // Only the new ones: new paths, and photographs changed since their last disc (moved ones are not new).
-        planner_.Load(run_.burnBackupType == BackupType::OnlyNew
+        // "Create another copy": the same photographs as the copy before, though they are recorded by now and so
+        // no longer new. Otherwise only the new ones: new paths, and photographs changed since their last disc
+        // (moved ones are not new).
+        const bool anotherCopy = !run_.writtenPhotos.empty() && !run_.selectionChanged && !run_.backupFiles.empty();
+        planner_.Load(anotherCopy ? run_.backupFiles
+                      : run_.burnBackupType == BackupType::OnlyNew
                           ? NewPhotos(paths_.LogFolder(), paths_.CatalogueFile()).Find(run_.listedPhotos).photos
                           : run_.listedPhotos,
                       settings_.ImageFolder(), run_.listedPhotos);
