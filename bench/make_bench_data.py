@@ -11,6 +11,9 @@ import os
 import random
 import sys
 
+if len(sys.argv) < 2 or sys.argv[1].startswith("-"):
+    print(__doc__)
+    sys.exit(0 if len(sys.argv) > 1 and sys.argv[1] in ("-h", "--help") else 2)
 out = sys.argv[1]
 folders = int(sys.argv[2]) if len(sys.argv) > 2 else 2000
 per_folder = int(sys.argv[3]) if len(sys.argv) > 3 else 50
