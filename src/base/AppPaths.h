@@ -31,6 +31,8 @@ public:
     // The log folder, with a trailing "/" so that a bare file name can be put behind it.
     std::string LogFolder() const { return Data("LOG") + "/"; }
     std::string PhotoIndexFolder() const { return Data("Photo Index Files"); }
+    // The thumbnails of the next disc of a set, made while the disc before it is written.
+    std::string NextThumbnailsFolder() const { return Data("Next Disc Thumbnails"); }
     std::string CoverFolder() const { return Data("Cover Files"); }
     std::string AutorunFolder() const { return Data("Autorun"); }
     std::string DiscImageFolder() const { return Data("Disc Images"); }

@@ -61,11 +61,19 @@ public:
         // catalogue that holds the most of `photos` (entries with `label`, and a photograph's disc path and source).
         std::vector<CataloguedPhoto> catalogue{};
     };
+    // Where a thumbnail pass puts its thumbnails: into the staging site, for the disc in the making; or aside, for
+    // the next disc of a set, while the staging site's files are being written onto the disc in the making. A pass
+    // aside leaves one core to the write and the check.
+    enum class ThumbnailPlace { StagingSite, Aside };
+
     virtual ~PhotoIndexPages() = default;
-    // Makes the thumbnails of `photos` afresh (what an earlier disc left goes first). When `stop` is requested, the
-    // photographs not begun get none. `progress` counts the photographs done out of all of them.
-    virtual DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
-                                          TaskProgress& progress) = 0;
+    // Makes the thumbnails of `photos` afresh into `place` (what an earlier pass left there goes first). When `stop`
+    // is requested, the photographs not begun get none. `progress` counts the photographs done out of all of them.
+    virtual DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>& photos, ThumbnailPlace place,
+                                          std::stop_token stop, TaskProgress& progress) = 0;
+    // Puts the thumbnails made aside into the staging site, in place of the thumbnails it held. False when they
+    // could not be moved: the staging site then has none, and they are made again.
+    virtual bool TakeAsideThumbnails() = 0;
     // Writes the site and its start-up file. Returns what could not be made, in plain sentences that name the
     // file (empty when the index is complete).
     virtual std::vector<std::string> Build(const Disc& disc) = 0;

@@ -18,6 +18,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -39,11 +40,33 @@ struct Burn {
     struct Pages : PhotoIndexPages {
         std::vector<Disc> built;
         std::vector<std::string> problems;
+        // What every pass gives, when set; otherwise each photograph gets "<its name>.thumb".
         DiscThumbnails thumbnails;
         int thumbnailRuns = 0;
-        DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>&, std::stop_token, TaskProgress&) override {
+        // Each pass: where it made its thumbnails, and of which photographs.
+        std::vector<std::pair<ThumbnailPlace, std::vector<std::string>>> passes;
+        bool takeWorks = true;
+        bool asideThrows = false;
+        int takes = 0;
+        DiscThumbnails MakeThumbnails(const std::vector<PlannedPhoto>& photos, ThumbnailPlace place, std::stop_token,
+                                      TaskProgress&) override {
             ++thumbnailRuns;
-            return thumbnails;
+            passes.push_back({place, DiscSetPlanner::SourcesOf(photos)});
+            if (place == ThumbnailPlace::Aside && asideThrows)
+                throw std::runtime_error("the folder aside could not be written");
+            if (!thumbnails.names.empty())
+                return thumbnails;
+            DiscThumbnails made;
+            for (const PlannedPhoto& photo : photos) {
+                made.names.push_back(std::filesystem::path(photo.source).filename().string() + ".thumb");
+                made.widths.push_back(4);
+                made.heights.push_back(3);
+            }
+            return made;
+        }
+        bool TakeAsideThumbnails() override {
+            ++takes;
+            return takeWorks;
         }
         std::vector<std::string> Build(const Disc& disc) override {
             built.push_back(disc);
@@ -51,7 +74,33 @@ struct Burn {
         }
     } pages;
     TestQueue queue;
-    QueuedJobs jobs{queue};
+    QueuedJobs queued{queue};
+    // Passes the step's jobs on. A job started while a disc is being written (the next disc's thumbnails, aside)
+    // is counted, and with `holdAside` held back until Release().
+    struct AsideJobs : JobRunner {
+        JobRunner& runner;
+        std::function<bool()> writing;
+        bool holdAside = false;
+        int startedWhileWriting = 0;
+        std::vector<Job> held;
+        explicit AsideJobs(JobRunner& r) : runner(r) {}
+        void Start(Job job) override {
+            if (writing && writing()) {
+                ++startedWhileWriting;
+                if (holdAside) {
+                    held.push_back(std::move(job));
+                    return;
+                }
+            }
+            runner.Start(std::move(job));
+        }
+        void StopAll() override { runner.StopAll(); }
+        void Release() {
+            for (Job& job : held)
+                runner.Start(std::move(job));
+            held.clear();
+        }
+    } jobs{queued};
     DiscSetRunner session{recorder, messages, clock, view, jobs, run, paths, &pages};
 
     Burn() {
@@ -71,6 +120,7 @@ struct Burn {
         recorder.SetEraseDoneEventCallback(
             [this](const std::string& e) { queue.Post([this, e] { session.OnEraseDone(e); }); });
         run.burnBackupType = BackupType::All;
+        jobs.writing = [this] { return session.Writing(); };
     }
 
     // A photograph of `bytes` bytes (sparse), listed as the folder step lists it.
@@ -462,6 +512,114 @@ TEST(DiscSetRunner, PhotoIndexThumbnailsThenPagesThenTheSite) {
     const std::string noThumbnail = "The photograph " + a + " could not be read as a picture.";
     EXPECT_NE(std::find(b.view.details.begin(), b.view.details.end(), noThumbnail), b.view.details.end());
     EXPECT_EQ(b.run.withoutThumbnail, (std::vector<std::string>{noThumbnail}));
+}
+
+// The thumbnail names the fake pages give each photograph of a disc.
+std::vector<std::string> ThumbnailsOf(const std::vector<std::string>& sources) {
+    std::vector<std::string> names;
+    for (const std::string& source : sources)
+        names.push_back(std::filesystem::path(source).filename().string() + ".thumb");
+    return names;
+}
+
+using Place = PhotoIndexPages::ThumbnailPlace;
+
+// In a set with a photo index, the next disc's thumbnails are made aside while a disc is written and checked, and
+// the next disc takes them: its pages show its own photographs' thumbnails, and nothing is made twice.
+TEST(DiscSetRunner, TheNextDiscsThumbnailsAreMadeWhileADiscIsWritten) {
+    Burn b;
+    EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    const std::string a = b.Photo("2005/a.jpg", 400'000'000);
+    const std::string c = b.Photo("2006/c.jpg", 400'000'000);
+    const std::string d = b.Photo("2007/d.jpg", 400'000'000);
+    b.Open();
+    b.CreateDisc();
+
+    ASSERT_EQ(b.recorder.WrittenDiscs().size(), 3u);
+    EXPECT_TRUE(b.view.finished);
+    const std::vector<std::pair<Place, std::vector<std::string>>> passes = {
+        {Place::StagingSite, {a}}, {Place::Aside, {c}}, {Place::Aside, {d}}};
+    EXPECT_EQ(b.pages.passes, passes);
+    EXPECT_EQ(b.jobs.startedWhileWriting, 2); // discs 2 and 3, each while the disc before it was written
+    EXPECT_EQ(b.pages.takes, 2);
+    ASSERT_EQ(b.pages.built.size(), 3u);
+    EXPECT_EQ(b.pages.built[0].thumbnails.names, ThumbnailsOf({a}));
+    EXPECT_EQ(b.pages.built[1].thumbnails.names, ThumbnailsOf({c}));
+    EXPECT_EQ(b.pages.built[2].thumbnails.names, ThumbnailsOf({d}));
+    EXPECT_EQ(b.Texts().size(), 3u); // the prompts for discs 1, 2 and 3, none twice
+}
+
+// When the thumbnails made aside cannot be used, the disc makes its own in the staging site, as without them.
+TEST(DiscSetRunner, ThumbnailsMadeAsideThatCannotBeUsedAreMadeAgain) {
+    const struct {
+        const char* name;
+        bool ahead;
+        bool takeWorks;
+        bool asideThrows;
+        std::vector<Place> places;
+        int takes;
+    } cases[] = {
+        {"taken", true, true, false, {Place::StagingSite, Place::Aside}, 1},
+        {"not made ahead", false, true, false, {Place::StagingSite, Place::StagingSite}, 0},
+        {"could not be moved", true, false, false, {Place::StagingSite, Place::Aside, Place::StagingSite}, 1},
+        {"the pass aside failed", true, true, true, {Place::StagingSite, Place::Aside, Place::StagingSite}, 0},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Burn b;
+        EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+        b.recorder.SetMedium(Sim::Blank("CD-R"));
+        b.Photo("2005/a.jpg", 400'000'000);
+        const std::string c = b.Photo("2006/c.jpg", 400'000'000);
+        b.pages.takeWorks = test.takeWorks;
+        b.pages.asideThrows = test.asideThrows;
+        b.session.SetNextDiscAhead(test.ahead);
+        b.Open();
+        b.CreateDisc();
+
+        ASSERT_EQ(b.recorder.WrittenDiscs().size(), 2u);
+        std::vector<Place> places;
+        for (const auto& pass : b.pages.passes)
+            places.push_back(pass.first);
+        EXPECT_EQ(places, test.places);
+        EXPECT_EQ(b.pages.takes, test.takes);
+        ASSERT_EQ(b.pages.built.size(), 2u);
+        EXPECT_EQ(b.pages.built[1].thumbnails.names, ThumbnailsOf({c}));
+        EXPECT_EQ(b.Texts().size(), 2u);
+    }
+}
+
+// A disc whose thumbnails are still being made aside when it is in waits for them (the bar shows them) rather than
+// making them a second time.
+TEST(DiscSetRunner, ADiscWaitsForTheThumbnailsBeingMadeAsideForIt) {
+    Burn b;
+    EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+    b.recorder.SetMedium(Sim::Blank("CD-R"));
+    b.Photo("2005/a.jpg", 400'000'000);
+    const std::string c = b.Photo("2006/c.jpg", 400'000'000);
+    b.jobs.holdAside = true;
+    b.Open();
+    b.CreateDisc();
+
+    // Disc 1 is written and recorded, disc 2 is in, and waits.
+    EXPECT_EQ(b.recorder.WrittenDiscs().size(), 1u);
+    EXPECT_EQ(b.Texts().size(), 2u);
+    EXPECT_EQ(b.view.activity, BurnTexts::kThumbnails);
+    EXPECT_FALSE(b.view.create);
+    EXPECT_EQ(b.pages.passes.size(), 1u);
+    ASSERT_EQ(b.jobs.held.size(), 1u);
+
+    b.jobs.Release();
+    b.Settle();
+    ASSERT_EQ(b.recorder.WrittenDiscs().size(), 2u);
+    ASSERT_EQ(b.pages.passes.size(), 2u);
+    EXPECT_EQ(b.pages.passes[1].first, Place::Aside);
+    EXPECT_EQ(b.pages.takes, 1);
+    ASSERT_EQ(b.pages.built.size(), 2u);
+    EXPECT_EQ(b.pages.built[1].thumbnails.names, ThumbnailsOf({c}));
+    EXPECT_EQ(b.Texts().size(), 2u); // the drive opened again after the wait without a second prompt
+    EXPECT_TRUE(b.view.finished);
 }
 
 TEST(DiscSetRunner, DiscImagesSayWhereEachImageWent) {

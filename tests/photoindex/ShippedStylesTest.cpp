@@ -96,7 +96,7 @@ struct StyleDisc {
         fs::create_directories(paths.AutorunFolder()); // as the burn step does
         StagedPhotoIndex index(paths);
         TaskProgress progress;
-        thumbnails = index.MakeThumbnails(photos, {}, progress);
+        thumbnails = index.MakeThumbnails(photos, PhotoIndexPages::ThumbnailPlace::StagingSite, {}, progress);
         // The catalogue: the earlier discs, then this one, disc 3 of its backup.
         std::vector<CataloguedPhoto> catalogue = EarlierDiscs();
         for (const PlannedPhoto& photo : photos)

@@ -1,5 +1,6 @@
 #include "photoindex/core/BmpHeader.h"
 #include "photoindex/core/PhotoLoader.h"
+#include "photoindex/core/StagedPhotoIndex.h"
 #include "photoindex/core/ThumbnailMaker.h"
 
 #include "TestPhotos.h"
@@ -502,3 +503,31 @@ TEST(ThumbnailMaker, SameResultWithOneOrTwoWorkers) {
 }
 
 } // namespace
+
+// The burn step's staging: thumbnails made aside (for the next disc, while the staging site is being written) leave
+// the staging site's untouched until they are taken, and then replace them entirely.
+TEST(StagedPhotoIndex, ThumbnailsMadeAsideReplaceTheStagingSitesOnlyWhenTaken) {
+    TempDir dir;
+    const AppPaths paths = AppPaths::InFolder(dir / "orvanel");
+    StagedPhotoIndex index(paths);
+    TaskProgress progress;
+    const std::vector<PlannedPhoto> first = {{MakePhoto(dir, "1/a.jpg", 300, 200), "1/a.jpg"},
+                                             {MakePhoto(dir, "1/b.jpg", 300, 200), "1/b.jpg"}};
+    const std::vector<PlannedPhoto> next = {{MakePhoto(dir, "2/c.jpg", 200, 300), "2/c.jpg"}};
+    const std::string staging = paths.PhotoIndexFolder() + "/Thumbs";
+
+    const DiscThumbnails made = index.MakeThumbnails(first, PhotoIndexPages::ThumbnailPlace::StagingSite, {}, progress);
+    EXPECT_EQ(made.names, (std::vector<std::string>{"0.jpg", "1.jpg"}));
+    const DiscThumbnails aside = index.MakeThumbnails(next, PhotoIndexPages::ThumbnailPlace::Aside, {}, progress);
+    EXPECT_EQ(aside.names, (std::vector<std::string>{"0.jpg"}));
+    // The disc being written keeps its own.
+    EXPECT_EQ(SizeOfFile(staging + "/0.jpg"), (Size{150, 100}));
+    EXPECT_TRUE(std::filesystem::exists(staging + "/1.jpg"));
+
+    ASSERT_TRUE(index.TakeAsideThumbnails());
+    EXPECT_EQ(SizeOfFile(staging + "/0.jpg"), (Size{100, 150}));
+    EXPECT_FALSE(std::filesystem::exists(staging + "/1.jpg")); // nothing of the disc before stays
+    EXPECT_FALSE(std::filesystem::exists(paths.NextThumbnailsFolder()));
+    // Nothing made aside: nothing to take, and the staging site is left without thumbnails to be made again.
+    EXPECT_FALSE(index.TakeAsideThumbnails());
+}

@@ -326,13 +326,19 @@ std::string DiscSetPlanner::DiscContents(int disc) const {
 }
 
 void DiscSetPlanner::SelectDisc(int disc) {
-    discPhotos_.clear();
+    discPhotos_ = PhotosOf(disc);
+}
+
+std::vector<PlannedPhoto> DiscSetPlanner::PhotosOf(int disc) const {
+    std::vector<PlannedPhoto> photos;
     if (disc < 0 || static_cast<std::size_t>(disc) >= discEntries_.size())
-        return;
+        return photos;
+    photos.reserve(discEntries_[static_cast<std::size_t>(disc)].size());
     for (const std::size_t entry : discEntries_[static_cast<std::size_t>(disc)])
-        discPhotos_.push_back(plan_[entry]);
-    std::sort(discPhotos_.begin(), discPhotos_.end(),
+        photos.push_back(plan_[entry]);
+    std::sort(photos.begin(), photos.end(),
               [](const PlannedPhoto& a, const PlannedPhoto& b) { return a.source < b.source; });
+    return photos;
 }
 
 std::vector<std::string> DiscSetPlanner::SourcesOf(const std::vector<PlannedPhoto>& photos) {

@@ -84,6 +84,8 @@ public:
 
     // Selects disc `disc`: its photographs.
     void SelectDisc(int disc);
+    // The photographs of `disc`, as DiscPhotos gives them once it is selected (none for a disc not planned).
+    std::vector<PlannedPhoto> PhotosOf(int disc) const;
     // The photographs of the selected disc, in the byte order of their paths on the computer.
     const std::vector<PlannedPhoto>& DiscPhotos() const { return discPhotos_; }
     // The paths on the computer of `photos`, in order.

@@ -224,6 +224,12 @@ void DiscSetRunner::Load() {
 }
 
 void DiscSetRunner::Opened() {
+    // Thumbnails an earlier showing was making aside are not wanted any more.
+    ++showing_;
+    next_ = {};
+    awaitingNext_ = false;
+    if (passesAside_ > 0 && !jobs_.InFlight())
+        jobs_.StopAll();
     view_.HideActivity();
     if (UsesDiscImages()) {
         view_.ShowInstruction(ReplaceAll(BurnTexts::kImageInstruction, "[IMAGE_FOLDER]", paths_.DiscImageFolder()));
@@ -456,6 +462,18 @@ void DiscSetRunner::MediumKnown() {
     }
 
     view_.SetProgress(0);
+    if (!thumbnailsReady_ && IndexWanted() && next_.disc == disc_) {
+        // Made aside while the disc before was written: taken at once, or waited for.
+        if (next_.running) {
+            awaitingNext_ = true;
+            view_.ShowActivity(BurnTexts::kThumbnails, true);
+            return;
+        }
+        if (next_.ready) {
+            TakeNextThumbnails(false);
+            return;
+        }
+    }
     if (!thumbnailsReady_ && IndexWanted()) {
         MakeThumbnails();
         return;
@@ -473,7 +491,8 @@ void DiscSetRunner::MakeThumbnails() {
     auto made = std::make_shared<DiscThumbnails>();
     const std::vector<PlannedPhoto> photos = planner_.DiscPhotos();
     jobs_.Start({[this, made, photos](std::stop_token stop, TaskProgress& progress) {
-                     *made = pages_->MakeThumbnails(photos, stop, progress);
+                     *made = pages_->MakeThumbnails(photos, PhotoIndexPages::ThumbnailPlace::StagingSite, stop,
+                                                    progress);
                  },
                  [this](std::int64_t done, std::int64_t total) {
                      if (total > 0)
@@ -495,6 +514,80 @@ void DiscSetRunner::ThumbnailsMade(DiscThumbnails thumbnails) {
     run_.selectionChanged = false;
     thumbnailsReady_ = true;
     CreateDisc();
+}
+
+// Off the GUI thread, beside the write and the check of the disc in the making: the next disc's thumbnails, into
+// the folder aside. The step does not wait for them, and the layer's events do not either.
+void DiscSetRunner::PrepareNextDisc() {
+    const int next = disc_ + 1;
+    if (!nextAhead_ || !IndexWanted() || !planned_ || next >= DiscsInSet() || passesAside_ > 0 ||
+        (next_.disc == next && (next_.running || next_.ready)))
+        return;
+    next_ = {next, true, false, {}};
+    ++passesAside_;
+    auto made = std::make_shared<DiscThumbnails>();
+    const std::vector<PlannedPhoto> photos = planner_.PhotosOf(next);
+    const unsigned showing = showing_;
+    jobs_.StartAside({[this, made, photos](std::stop_token stop, TaskProgress& progress) {
+                          *made = pages_->MakeThumbnails(photos, PhotoIndexPages::ThumbnailPlace::Aside, stop,
+                                                         progress);
+                      },
+                      [this, showing, next](std::int64_t done, std::int64_t total) {
+                          // Shown only once the disc waits for them.
+                          if (awaitingNext_ && showing == showing_ && next == disc_ && total > 0)
+                              view_.SetProgress(static_cast<int>(done * 100 / total));
+                      },
+                      [this, made, showing, next](const JobEnd& end) {
+                          --passesAside_;
+                          if (showing != showing_ || next_.disc != next)
+                              return;
+                          NextDiscPrepared(end, std::move(*made));
+                      }});
+}
+
+void DiscSetRunner::NextDiscPrepared(const JobEnd& end, DiscThumbnails thumbnails) {
+    next_.running = false;
+    next_.ready = end.outcome == JobEnd::Outcome::Finished;
+    if (next_.ready)
+        next_.thumbnails = std::move(thumbnails);
+    else if (end.outcome == JobEnd::Outcome::Failed)
+        Detail("error: " + end.error);
+    if (!awaitingNext_)
+        return;
+    awaitingNext_ = false;
+    if (next_.ready)
+        TakeNextThumbnails(true);
+    else
+        MakeThumbnails();
+}
+
+void DiscSetRunner::TakeNextThumbnails(bool waited) {
+    view_.ShowActivity(BurnTexts::kThumbnails, false);
+    auto taken = std::make_shared<bool>(false);
+    jobs_.Start({[this, taken](std::stop_token, TaskProgress&) { *taken = pages_->TakeAsideThumbnails(); },
+                 {},
+                 [this, taken, waited](const JobEnd& end) {
+                     DiscThumbnails thumbnails = std::move(next_.thumbnails);
+                     next_ = {};
+                     if (end.outcome != JobEnd::Outcome::Finished || !*taken) {
+                         // Made again where the staging site wants them.
+                         Detail("error: the thumbnails made ahead could not be moved into " +
+                                paths_.PhotoIndexFolder() + "; they are made again");
+                         MakeThumbnails();
+                         return;
+                     }
+                     Detail("Thumbnails made while the disc before was written");
+                     if (waited) {
+                         ThumbnailsMade(std::move(thumbnails));
+                         return;
+                     }
+                     Details(thumbnails.problems);
+                     thumbnails_ = std::move(thumbnails);
+                     thumbnailsReady_ = true;
+                     run_.selectionChanged = false;
+                     promptSuppressed_ = false;
+                     Assemble();
+                 }});
 }
 
 // Off the GUI thread: the project is filled with the disc's photo index and photographs and the image laid out,
@@ -645,6 +738,7 @@ void DiscSetRunner::Write() {
                          Wait();
                          writing_ = true;
                          view_.ShowActivity(BurnTexts::kWriting, true);
+                         PrepareNextDisc();
                          return; // the events go on
                      case RecordingLibrary::kMediumNotWritable:
                          gate_.UsedDisc(started->refused, true);

@@ -32,7 +32,9 @@
 // Threads: every call comes from the GUI thread (the dialog hands the layer's events over through the events
 // bridge). Load() may run on a worker thread before Opened(). Every recording layer call, and the file work of a
 // disc (thumbnails, pages, filling the project), runs as a job through the step's job runner, off the GUI thread,
-// while the step waits with its buttons off; the window keeps painting.
+// while the step waits with its buttons off; the window keeps painting. One job runs beside the others: while a
+// disc of a set is written and checked, the next disc's thumbnails are made aside, on the other core, so that the
+// next write starts as soon as its disc is in.
 class DiscSetRunner {
 public:
     // `pages` makes the photo index of each disc when one is wanted; without it the discs carry none.
@@ -76,6 +78,9 @@ public:
     void StopWriting();
     // The backup this showing writes, once it is known.
     const BackupCatalogue::Backup& Backup() const { return backup_; }
+    // Whether the next disc's thumbnails are made aside while a disc of the set is written and checked, so that
+    // the next write starts as soon as its disc is in (on unless set off, for comparing).
+    void SetNextDiscAhead(bool on) { nextAhead_ = on; }
     // "Disc 2 of 3, backup of 13 December 2026".
     std::string DiscTitle() const;
     // The label the disc in the making gets: the date, the backup's number of the day, the disc's number of how
@@ -108,6 +113,12 @@ private:
     void MediumKnown();
     void MakeThumbnails();
     void ThumbnailsMade(DiscThumbnails thumbnails);
+    // While a disc is written: the next disc's thumbnails, aside, on the other core.
+    void PrepareNextDisc();
+    void NextDiscPrepared(const JobEnd& end, DiscThumbnails thumbnails);
+    // The thumbnails made aside become the disc in the making's; `waited` when the disc waited for them (its drive
+    // is then opened again, as after any thumbnail pass).
+    void TakeNextThumbnails(bool waited);
     void Assemble();
     void Write();
     void Check();
@@ -195,4 +206,21 @@ private:
     static double RecoveryTextRoom();
     // The medium in the drive, as the last reading found it.
     MediumReading medium_;
+
+    // The next disc's thumbnails, made aside while the disc before it is written and checked.
+    struct NextThumbnails {
+        int disc = -1;
+        bool running = false;
+        // The pass ended with every thumbnail it could make.
+        bool ready = false;
+        DiscThumbnails thumbnails;
+    };
+    NextThumbnails next_;
+    bool nextAhead_ = true;
+    // The disc in the making waits for the pass aside that makes its thumbnails.
+    bool awaitingNext_ = false;
+    // Passes aside still running, of this showing or an earlier one: one at a time uses the folder aside.
+    int passesAside_ = 0;
+    // Counts the showings: what a pass of an earlier showing made is not taken.
+    unsigned showing_ = 0;
 };

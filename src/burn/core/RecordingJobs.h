@@ -23,6 +23,9 @@ public:
 
     // Starts `job`; its `ended` runs before any event that waited for it.
     void Start(JobRunner::Job job);
+    // Starts `job` beside the others, without its being in flight: work that calls no drive (the next disc's
+    // thumbnails while a disc is written), for which the layer's events do not wait.
+    void StartAside(JobRunner::Job job) { runner_.Start(std::move(job)); }
     // Runs an event of the layer now, or once no job is in flight.
     void Deliver(std::function<void()> event);
     // Asks the running jobs to stop.

@@ -9,16 +9,39 @@
 #include <filesystem>
 #include <system_error>
 
-DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>& photos, std::stop_token stop,
-                                                TaskProgress& progress) {
-    const std::string folder = paths_.PhotoIndexFolder() + "/Thumbs";
+namespace {
+
+std::string StagingThumbnails(const AppPaths& paths) {
+    return paths.PhotoIndexFolder() + "/Thumbs";
+}
+
+} // namespace
+
+DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>& photos, ThumbnailPlace place,
+                                                std::stop_token stop, TaskProgress& progress) {
+    const bool aside = place == ThumbnailPlace::Aside;
+    const std::string folder = aside ? paths_.NextThumbnailsFolder() : StagingThumbnails(paths_);
     EmptyFolder(folder, false);
     std::vector<std::string> sources;
     sources.reserve(photos.size());
     for (const PlannedPhoto& photo : photos)
         sources.push_back(photo.source);
-    ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress);
+    // Aside, one worker: the other core writes and checks the disc in the making.
+    ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress, aside ? 1 : 2);
     return {std::move(made.names), std::move(made.widths), std::move(made.heights), std::move(made.problems)};
+}
+
+bool StagedPhotoIndex::TakeAsideThumbnails() {
+    namespace fs = std::filesystem;
+    const std::string staging = StagingThumbnails(paths_);
+    std::error_code ec;
+    fs::create_directories(paths_.PhotoIndexFolder(), ec);
+    // The staging site's thumbnails go, and the folder made aside takes their place in one rename.
+    fs::remove_all(staging, ec);
+    if (ec)
+        return false;
+    fs::rename(paths_.NextThumbnailsFolder(), staging, ec);
+    return !ec;
 }
 
 std::vector<std::string> StagedPhotoIndex::Build(const Disc& disc) {
