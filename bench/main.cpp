@@ -65,6 +65,8 @@ int BenchVerify(const std::vector<std::string>& args);
 int BenchRestore(const std::vector<std::string>& args);
 int BenchFind(const std::vector<std::string>& args);
 int BenchScale(const std::vector<std::string>& args);
+int BenchSet(const std::vector<std::string>& args);
+int BenchPhotos(const std::vector<std::string>& args);
 
 namespace {
 
@@ -85,6 +87,8 @@ const std::map<std::string, Command>& Commands() {
         {"plan", {BenchPlan, "plan N | plan DIR BYTES  plan N made-up photos, or DIR's, onto discs of BYTES"}},
         {"thumbs", {BenchThumbs, "thumbs DIR OUT [THREADS]  thumbnails of every photo under DIR into OUT"}},
         {"scale", {BenchScale, "scale DIR [PHOTO_BYTES]  a large library through the steps' code: count, plan, commits"}},
+        {"set", {BenchSet, "set DIR CAPACITY   a set with a photo index onto images of CAPACITY bytes, overlapped and not"}},
+        {"photos", {BenchPhotos, "photos OUT N [WIDTH HEIGHT]  N JPEG photographs to run the set bench on"}},
         {"find", {BenchFind, "find N [QUERY...]  the find page of N made-up photos, searched in Chromium"}},
         {"verify", {BenchVerify, "verify IMAGE.iso   check an image against its checksum list, beside sha256sum"}},
         {"restore", {BenchRestore, "restore IMAGE DIR  restore every photograph of an image, beside osirrox"}},

@@ -53,9 +53,9 @@ struct Pass {
     std::string thumbs;
 
     Pass(const TempDir& dir, const std::vector<std::string>& photos, int threads = 2, std::stop_token stop = {},
-         const std::string& folder = "Thumbs")
+         const std::string& folder = "Thumbs", ThumbnailMaker::Priority priority = ThumbnailMaker::Priority::Normal)
         : thumbs(dir / folder) {
-        set = ThumbnailMaker::Make(photos, thumbs, stop, progress, threads);
+        set = ThumbnailMaker::Make(photos, thumbs, stop, progress, threads, priority);
     }
     std::string Thumb(std::size_t index) const { return thumbs + "/" + std::to_string(index) + ".jpg"; }
     bool HasThumb(std::size_t index) const { return std::filesystem::exists(Thumb(index)); }
@@ -479,6 +479,7 @@ TEST(ThumbnailMaker, StoppedBeforeItBeginsMakesNothing) {
 }
 
 // Two workers give the very same names, sizes and thumbnail bytes as one.
+// The result is the same however many workers share the photographs, and when they only take idle time.
 TEST(ThumbnailMaker, SameResultWithOneOrTwoWorkers) {
     TempDir dir;
     std::vector<std::string> photos;
@@ -491,7 +492,8 @@ TEST(ThumbnailMaker, SameResultWithOneOrTwoWorkers) {
     const Pass one(dir, photos, 1, {}, "one");
     const Pass two(dir, photos, 2, {}, "two");
     const Pass many(dir, photos, 64, {}, "many");
-    for (const Pass* pass : {&two, &many}) {
+    const Pass idle(dir, photos, 2, {}, "idle", ThumbnailMaker::Priority::IdleTime);
+    for (const Pass* pass : {&two, &many, &idle}) {
         EXPECT_EQ(pass->set.names, one.set.names);
         EXPECT_EQ(pass->set.widths, one.set.widths);
         EXPECT_EQ(pass->set.heights, one.set.heights);

@@ -26,8 +26,10 @@ DiscThumbnails StagedPhotoIndex::MakeThumbnails(const std::vector<PlannedPhoto>&
     sources.reserve(photos.size());
     for (const PlannedPhoto& photo : photos)
         sources.push_back(photo.source);
-    // Aside, one worker: the other core writes and checks the disc in the making.
-    ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress, aside ? 1 : 2);
+    // Aside, in the processor time the write and the check of the disc in the making leave.
+    ThumbnailSet made = ThumbnailMaker::Make(sources, folder, stop, progress, 2,
+                                             aside ? ThumbnailMaker::Priority::IdleTime
+                                                   : ThumbnailMaker::Priority::Normal);
     return {std::move(made.names), std::move(made.widths), std::move(made.heights), std::move(made.problems)};
 }
 

@@ -2,6 +2,9 @@
 
 #include "photoindex/core/PhotoLoader.h"
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -136,7 +139,7 @@ void ThumbnailMaker::ThumbnailSize(unsigned width, unsigned height, unsigned& th
 }
 
 ThumbnailSet ThumbnailMaker::Make(const std::vector<std::string>& photos, const std::string& thumbsFolder,
-                                  std::stop_token stop, TaskProgress& progress, int threads) {
+                                  std::stop_token stop, TaskProgress& progress, int threads, Priority priority) {
     const std::size_t count = photos.size();
     ThumbnailSet set;
     set.names.assign(count, std::string());
@@ -155,6 +158,11 @@ ThumbnailSet ThumbnailMaker::Make(const std::vector<std::string>& photos, const 
     std::vector<std::string> problems(count);
     std::atomic<std::size_t> next{0};
     auto work = [&] {
+        if (priority == Priority::IdleTime) {
+            // Only what the computer's other work leaves: the write beside it keeps its pace.
+            sched_param param{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+        }
         while (!stop.stop_requested()) {
             const std::size_t index = next.fetch_add(1);
             if (index >= count)

@@ -32,8 +32,13 @@ public:
     // time; the result is the same for any number of them. When `stop` is requested the workers finish the
     // photograph in hand and the photographs not begun get "" names. `progress` counts finished photographs out of
     // all of them.
+    // How the workers share the processor with the rest of the program: as any thread, or only in the time other
+    // work leaves idle (the next disc's thumbnails while a disc is written and checked).
+    enum class Priority { Normal, IdleTime };
+
     static ThumbnailSet Make(const std::vector<std::string>& photos, const std::string& thumbsFolder,
-                             std::stop_token stop, TaskProgress& progress, int threads = 2);
+                             std::stop_token stop, TaskProgress& progress, int threads = 2,
+                             Priority priority = Priority::Normal);
 
     // The thumbnail size of a `width` × `height` photograph: the longer side made kSide, the other scaled alike and
     // cut to whole pixels (so it may be 0).
