@@ -2,6 +2,11 @@
 // the burn step's plan and requirement line, and each disc's record in the catalogue and the history, with the
 // program's peak resident memory.
 #include "BenchSupport.h"
+#include "StepHarness.h"
+#include "base/SystemClock.h"
+#include "burn/core/DiscImageSettings.h"
+#include "burn/core/DiscSetRunner.h"
+#include "burn/libburn/LibburnRecordingLibrary.h"
 #include "base/AppPaths.h"
 #include "base/LogFolderFile.h"
 #include "base/SettingsFile.h"
@@ -21,7 +26,7 @@
 
 namespace {
 
-using bench::Clock;
+using Timer = bench::Clock;
 using bench::SecondsSince;
 
 // The peak resident memory of this process, in MB (VmHWM).
@@ -54,7 +59,7 @@ int BenchScale(const std::vector<std::string>& args) {
     }
 
     // The folder step: the walk into the pending list, then the count of what is new.
-    auto start = Clock::now();
+    auto start = Timer::now();
     LogFolderFile pending(paths.LogFolder(), "dbTemp.txt");
     FolderScan scan(FileFilter::kDefault);
     std::vector<std::string> listed;
@@ -68,7 +73,7 @@ int BenchScale(const std::vector<std::string>& args) {
     const double countSeconds = SecondsSince(start);
 
     // The burn step: the plan and its requirement line.
-    start = Clock::now();
+    start = Timer::now();
     DiscSetPlanner planner;
     std::vector<std::pair<std::string, std::uint64_t>> sized;
     sized.reserve(listed.size());
@@ -96,7 +101,7 @@ int BenchScale(const std::vector<std::string>& args) {
     double firstCommit = 0, slowestCommit = 0;
     for (int disc = 0; disc < backup.discs; ++disc) {
         const std::string label = "13122026_1_" + std::to_string(disc + 1) + "OF" + std::to_string(backup.discs);
-        start = Clock::now();
+        start = Timer::now();
         const std::vector<std::string> problems =
             DiscRecord::Record(paths, settings, backup, {disc + 1, label, "BD-R", 0, "", "2026-12-13 12:00:00"},
                                byDisc[static_cast<std::size_t>(disc)], disc == 0 ? plan : std::vector<BackupCatalogue::Planned>{},
@@ -111,10 +116,45 @@ int BenchScale(const std::vector<std::string>& args) {
         slowestCommit = std::max(slowestCommit, seconds);
     }
 
-    std::printf("photos: %zu\nnew: %zu\ndiscs: %d\nrequirement: %s\ncount_seconds: %.3f\nplan_seconds: %.3f\n"
-                "commit_seconds: %.3f\ncommit_first_seconds: %.3f\nrss_mb: %.1f\n",
-                listed.size(), found.photos.size(), backup.discs, requirement.c_str(), countSeconds, planSeconds,
-                slowestCommit, firstCommit, PeakResidentMb());
+    // The burn step as it opens, from Next on the step before to its requirement line, through its own code: once
+    // for everything, once for only the new photographs (none now, every disc being recorded), each with the folder
+    // step's listing in hand. The disc-image drive is the writer, with BD-R images.
+    double requirementSeconds = 0;
+    std::string stepRequirement;
+    if (!settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress) ||
+        !settings.Set(SettingsFile::kDiscImageType, "BD-R") || !settings.SetImageFolder(args[0])) {
+        std::fprintf(stderr, "cannot write the settings file %s\n", paths.SettingsFile().c_str());
+        return 1;
+    }
+    {
+        const SystemClock clock;
+        LibburnRecordingLibrary recorder(DiscImageSettings::FromSettingsFile(paths.SettingsFile(), paths.DiscImageFolder()));
+        bench::CallQueue queue;
+        bench::ThreadJobs jobs(queue);
+        bench::QuietView view;
+        bench::GoingOnMessages messages;
+        // The folder step's count, as it is now that every disc is recorded: nothing is new.
+        const std::vector<std::string> none = NewPhotos(paths.LogFolder(), paths.CatalogueFile()).Find(listed).photos;
+        for (const BackupType type : {BackupType::All, BackupType::OnlyNew}) {
+            BackupRun run;
+            run.listedPhotos = listed;
+            run.newPhotos = none;
+            run.burnBackupType = type;
+            DiscSetRunner session(recorder, messages, clock, view, jobs, run, paths);
+            start = Timer::now();
+            session.Load();
+            session.Opened();
+            requirementSeconds = std::max(requirementSeconds, SecondsSince(start));
+            if (type == BackupType::All)
+                stepRequirement = view.requirement;
+        }
+    }
+
+    std::printf("photos: %zu\nnew: %zu\ndiscs: %d\nrequirement: %s\nstep_requirement: %s\ncount_seconds: %.3f\n"
+                "plan_seconds: %.3f\nrequirement_seconds: %.3f\ncommit_seconds: %.3f\ncommit_first_seconds: %.3f\n"
+                "rss_mb: %.1f\n",
+                listed.size(), found.photos.size(), backup.discs, requirement.c_str(), stepRequirement.c_str(),
+                countSeconds, planSeconds, requirementSeconds, slowestCommit, firstCommit, PeakResidentMb());
     std::printf("find_ms: see orvanel-bench find %zu (the find page in Chromium)\n", listed.size());
     return 0;
 }

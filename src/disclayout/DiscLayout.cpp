@@ -47,10 +47,11 @@ std::string RootFolderOf(const std::string& designatedFolder) {
 DiscPaths::DiscPaths(const std::string& designatedFolder, const std::vector<std::string>& photos,
                      const std::vector<std::string>& others)
     : designated_(WithoutTrailingSlashes(designatedFolder)), root_(RootFolderOf(designated_)) {
+    LastFolder last;
     for (const std::string& photo : photos)
-        Add(photo);
+        Add(photo, last);
     for (const std::string& photo : others)
-        Add(photo);
+        Add(photo, last);
     for (auto& [folder, children] : folders_)
         Decide(children);
 }
@@ -74,12 +75,24 @@ DiscPaths::Split DiscPaths::SplitPath(std::string_view photo) const {
     return split;
 }
 
-void DiscPaths::Add(std::string_view photo) {
+void DiscPaths::Add(std::string_view photo, LastFolder& last) {
+    const auto slash = photo.rfind('/');
+    if (last.names && slash != std::string_view::npos && slash + 1 < photo.size() &&
+        photo.substr(0, slash) == last.path) {
+        last.names->emplace(Child{std::string(photo.substr(slash + 1)), true}, std::string());
+        return;
+    }
     const Split split = SplitPath(photo);
     std::string folder = split.inside ? "D" : "F";
+    last.names = nullptr;
     for (std::size_t i = 0; i < split.components.size(); ++i) {
         const bool file = i + 1 == split.components.size();
-        folders_[folder].emplace(Child{std::string(split.components[i]), file}, std::string());
+        auto& names = folders_[folder];
+        names.emplace(Child{std::string(split.components[i]), file}, std::string());
+        if (file && slash != std::string_view::npos && slash + 1 < photo.size()) {
+            last.path = std::string(photo.substr(0, slash));
+            last.names = &names;
+        }
         if (!file) {
             folder += '/';
             folder += split.components[i];

@@ -87,7 +87,13 @@ private:
         std::vector<std::string_view> components;
     };
     Split SplitPath(std::string_view photo) const;
-    void Add(std::string_view photo);
+    // The folder of the photograph added before (its path up to its last "/") and the names in it: a photograph of
+    // the same folder only adds its own name there.
+    struct LastFolder {
+        std::string path;
+        std::map<Child, std::string>* names = nullptr;
+    };
+    void Add(std::string_view photo, LastFolder& last);
     static void Decide(std::map<Child, std::string>& children);
 
     std::string designated_;

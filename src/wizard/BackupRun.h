@@ -77,6 +77,10 @@ public:
     // Folder and backup-type steps: every photograph of the designated folder as their last listing found it
     // (full paths, in listing order). The pending list file holds the same list, for what persists between runs.
     std::vector<std::string> listedPhotos;
+    // Folder and backup-type steps: the photographs of `listedPhotos` that their count found new or changed since
+    // their last disc (in listing order); unset when they did not count. The burn step takes them rather than count
+    // again, as long as no disc was recorded since.
+    std::optional<std::vector<std::string>> newPhotos;
     // Burn step: every photograph of the backup (full paths, sorted).
     std::vector<std::string> backupFiles;
     // Every photograph that went onto a disc (or disc image) in this run, whichever showing of the burn step wrote

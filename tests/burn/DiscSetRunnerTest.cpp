@@ -809,6 +809,37 @@ TEST(DiscSetRunner, ABluRayWriterIsToldItsDvdsAndBluRayDiscs) {
 
 // "Create another copy" after a backup of only the new photographs: the second copy holds the same photographs,
 // though the first copy recorded them (a recount found none new and wrote an empty disc).
+// An only-new backup takes the folder step's count of what is new, rather than counting 200,000 photographs again,
+// for as long as no disc was recorded since that count; otherwise it counts afresh.
+TEST(DiscSetRunner, OnlyNewTakesTheFolderStepsCountUntilADiscIsRecorded) {
+    const struct {
+        const char* name;
+        bool counted;
+        bool recordedSince;
+        bool fromCount;
+    } cases[] = {
+        {"counted", true, false, true},
+        {"not counted", false, false, false},
+        {"a disc recorded since the count", true, true, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        Burn b;
+        const std::string a = b.Photo("2005/a.jpg");
+        const std::string c = b.Photo("2006/c.jpg");
+        b.run.burnBackupType = BackupType::OnlyNew;
+        // The count the folder step handed over says only a.jpg is new; counting afresh finds both.
+        if (test.counted)
+            b.run.newPhotos = std::vector<std::string>{a};
+        if (test.recordedSince)
+            b.run.writtenPhotos = {b.dir / "photos/old.jpg"};
+        b.Open();
+        const std::vector<std::string> expected = test.fromCount ? std::vector<std::string>{a}
+                                                                 : std::vector<std::string>{a, c};
+        EXPECT_EQ(b.run.backupFiles, expected);
+    }
+}
+
 TEST(DiscSetRunner, AnotherCopyHoldsTheSamePhotographs) {
     Burn b;
     b.Photo("2005/a.jpg");

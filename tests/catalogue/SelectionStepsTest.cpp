@@ -110,6 +110,9 @@ TEST(CChooseFiles, CountsNewPhotographs) {
         const std::string file = TempDir::Read(w.paths.LogFolder() + "dbTemp.txt");
         const auto pending = FileRecord::Paths(file);
         EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.end()), w.run.listedPhotos);
+        // So is what the count found new, for the burn step to take.
+        ASSERT_TRUE(w.run.newPhotos.has_value());
+        EXPECT_EQ(w.run.newPhotos->size(), static_cast<std::size_t>(c.photos - c.recorded));
     }
 }
 

@@ -8,19 +8,51 @@
 #include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// The size of a file as it is now; 0 when it cannot be opened or is not a regular file.
-std::uint64_t ReadSize(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// The size of a file as it is now; 0 when it cannot be opened or is not a regular file. `folder` is an open
+// descriptor of its folder and `name` its name there, or AT_FDCWD and its whole path.
+std::uint64_t ReadSize(int folder, const char* name) {
+    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat info {};
     const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ::close(fd);
     return ok ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+std::uint64_t ReadSize(const std::string& path) {
+    return ReadSize(AT_FDCWD, path.c_str());
+}
+
+// The sizes of `files[begin, end)` (sorted, so that a folder's files follow each other) into `sizes`: each folder
+// is opened once and its files are looked up in it, which spares the system resolving every whole path.
+void ReadSizes(const std::vector<std::string>& files, std::size_t begin, std::size_t end,
+               std::vector<std::uint64_t>& sizes) {
+    int folder = -1;
+    std::string_view folderPath;
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string& file = files[i];
+        const auto slash = file.rfind('/');
+        if (slash == std::string::npos || slash == 0) {
+            sizes[i] = ReadSize(file);
+            continue;
+        }
+        const std::string_view path(file.data(), slash);
+        if (folder < 0 || path != folderPath) {
+            if (folder >= 0)
+                ::close(folder);
+            folder = ::open(std::string(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            folderPath = path;
+        }
+        sizes[i] = folder >= 0 ? ReadSize(folder, file.c_str() + slash + 1) : ReadSize(file);
+    }
+    if (folder >= 0)
+        ::close(folder);
 }
 
 // The folder of a path: up to and including its last "/" ("" when it has none).
@@ -39,12 +71,17 @@ void DiscSetPlanner::Load(std::vector<std::string> files, const std::string& des
                           const std::vector<std::string>& listed) {
     std::sort(files.begin(), files.end());
     files.erase(std::unique(files.begin(), files.end()), files.end());
+    // Two readers share the list: the system answers each one's lookups while the other waits for its own.
+    std::vector<std::uint64_t> sizes(files.size(), 0);
+    const std::size_t half = files.size() / 2;
+    {
+        std::jthread other([&] { ReadSizes(files, half, files.size(), sizes); });
+        ReadSizes(files, 0, half, sizes);
+    }
     std::vector<std::pair<std::string, std::uint64_t>> sized;
     sized.reserve(files.size());
-    for (auto& file : files) {
-        const std::uint64_t size = ReadSize(file);
-        sized.emplace_back(std::move(file), size);
-    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        sized.emplace_back(std::move(files[i]), sizes[i]);
     Index(std::move(sized), designatedFolder, listed);
 }
 

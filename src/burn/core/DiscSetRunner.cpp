@@ -210,10 +210,15 @@ void DiscSetRunner::Load() {
         // no longer new. Otherwise only the new ones: new paths, and photographs changed since their last disc
         // (moved ones are not new).
         const bool anotherCopy = !run_.writtenPhotos.empty() && !run_.selectionChanged && !run_.backupFiles.empty();
-        planner_.Load(anotherCopy ? run_.backupFiles
-                      : run_.burnBackupType == BackupType::OnlyNew
-                          ? NewPhotos(paths_.LogFolder(), paths_.CatalogueFile()).Find(run_.listedPhotos).photos
-                          : run_.listedPhotos,
+        // The folder step's count stands as long as no disc was recorded since it was made.
+        const auto onlyNew = [this] {
+            return run_.newPhotos && run_.writtenPhotos.empty()
+                       ? *run_.newPhotos
+                       : NewPhotos(paths_.LogFolder(), paths_.CatalogueFile()).Find(run_.listedPhotos).photos;
+        };
+        planner_.Load(anotherCopy                                  ? run_.backupFiles
+                      : run_.burnBackupType == BackupType::OnlyNew ? onlyNew()
+                                                                   : run_.listedPhotos,
                       settings_.ImageFolder(), run_.listedPhotos);
     }
     catalogueRoom_ = DiscCatalogue::Allowance(paths_.CatalogueFile(), planner_.Files());

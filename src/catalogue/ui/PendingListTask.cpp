@@ -18,10 +18,13 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
         result.listed = builder.Photos();
         result.folderMissing = builder.FolderMissing();
         if (countNew && !result.folderMissing) {
-            const auto found =
+            auto found =
                 NewPhotos(context.paths.LogFolder(), context.paths.CatalogueFile()).Find(result.listed, stop);
             result.newPhotos = found.photos.size();
             result.changedPhotos = found.changed;
+            // A count cut short says nothing of the photographs it did not reach.
+            if (!stop.stop_requested())
+                result.newList = std::move(found.photos);
         }
     };
     if (builder.Folder().empty()) {
@@ -40,6 +43,7 @@ PendingListTask::Result PendingListTask::Run(QWidget* owner, WizardContext& cont
     }
 
     context.run.listedPhotos = result.listed;
+    context.run.newPhotos = result.newList;
     const auto& scan = builder.Scan();
     if (!result.written)
         context.messages.Stop("Orvanel could not write the list of your photographs to " + history.PendingFile() +

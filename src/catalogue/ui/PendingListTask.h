@@ -3,6 +3,7 @@
 #include "stepkit/WizardContext.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
         // New or changed since the last backup (moved photographs are neither), and how many of them changed.
         std::size_t newPhotos = 0;
         std::size_t changedPhotos = 0;
+        // Which they are, when they were counted.
+        std::optional<std::vector<std::string>> newList;
         // The designated folder is not there: nothing was listed or counted, and the step says so itself.
         bool folderMissing = false;
     };
