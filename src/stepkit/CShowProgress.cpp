@@ -99,10 +99,13 @@ void CShowProgress::UpdateSize() {
 }
 
 void CShowProgress::ShowNow() {
-    const QWidget* owner = parentWidget();
-    const QRect area = owner ? owner->frameGeometry()
-                             : (QApplication::primaryScreen() ? QApplication::primaryScreen()->availableGeometry()
-                                                              : QRect(0, 0, 800, 600));
+    // Over the owner's window; a window not shown yet (a step still preparing what it shows) has no place on the
+    // screen, and the box then stands in the middle of the screen, where the window will appear.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen* screen = owner ? owner->screen() : QApplication::primaryScreen();
+    const QRect area = owner && owner->isVisible() ? owner->frameGeometry()
+                       : screen                    ? screen->availableGeometry()
+                                                   : QRect(0, 0, 800, 600);
     move(area.center() - rect().center());
     show(); // a new window on top of the others (it stays on top)
     repaint();

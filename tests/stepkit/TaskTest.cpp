@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -457,4 +458,27 @@ TEST_F(TaskModalTest, FailedWorkHandsBackItsText) {
     EXPECT_EQ(outcome, Task::Outcome::Failed);
     EXPECT_EQ(error, QStringLiteral("Cannot read /media/photos/IMG_0001.JPG"));
     EXPECT_EQ(VisibleBox(), nullptr);
+}
+
+// The box stands over its owner's window, or, while that window is not shown yet (a step preparing what it shows
+// before it opens), in the middle of the screen where the window will appear, never in a corner.
+TEST(CShowProgressPlace, OverTheOwnersWindowOrInTheMiddleOfTheScreen) {
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    for (const bool ownerShown : {false, true}) {
+        SCOPED_TRACE(ownerShown ? "owner shown" : "owner not shown yet");
+        QWidget window;
+        window.setGeometry(screen.left() + 40, screen.top() + 30, 500, 300);
+        auto* inside = new QPushButton(QStringLiteral("Next"), &window);
+        if (ownerShown) {
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        }
+        CShowProgress box(inside);
+        box.SetText(QStringLiteral("Please wait..."));
+        box.ShowNow();
+        const QPoint expected = ownerShown ? window.frameGeometry().center() : screen.center();
+        EXPECT_LE((box.frameGeometry().center() - expected).manhattanLength(), 4)
+            << box.frameGeometry().center().x() << "," << box.frameGeometry().center().y();
+        box.hide();
+    }
 }
