@@ -79,7 +79,7 @@ void DiscPaths::Add(std::string_view photo, LastFolder& last) {
     const auto slash = photo.rfind('/');
     if (last.names && slash != std::string_view::npos && slash + 1 < photo.size() &&
         photo.substr(0, slash) == last.path) {
-        last.names->emplace(Child{std::string(photo.substr(slash + 1)), true}, std::string());
+        last.names->try_emplace(Child{std::string(photo.substr(slash + 1)), true});
         return;
     }
     const Split split = SplitPath(photo);
@@ -88,7 +88,7 @@ void DiscPaths::Add(std::string_view photo, LastFolder& last) {
     for (std::size_t i = 0; i < split.components.size(); ++i) {
         const bool file = i + 1 == split.components.size();
         auto& names = folders_[folder];
-        names.emplace(Child{std::string(split.components[i]), file}, std::string());
+        names.try_emplace(Child{std::string(split.components[i]), file});
         if (file && slash != std::string_view::npos && slash + 1 < photo.size()) {
             last.path = std::string(photo.substr(0, slash));
             last.names = &names;

@@ -32,6 +32,8 @@ TEST(CatalogueSearch, MatchesAsTheFindPageDoes) {
         {"CAF\xC3\x89", "Photos/caf\xC3\xA9/a.jpg", true},
         {"\xC3\x84PFEL", "Photos/\xC3\xA4pfel.jpg", true},
         {"cafe", "Photos/caf\xC3\xA9/a.jpg", false},
+        // A query that composes to ASCII (the Kelvin sign is "K") meets a plain ASCII path.
+        {"\xE2\x84\xAA" "ELVIN", "Photos/kelvin.jpg", true},
         // A name that is not UTF-8 can still be found by its other letters.
         {"caf", "Photos/caf\xE9.jpg", true},
         {"", "Photos/a.jpg", false},

@@ -13,16 +13,13 @@
 
 namespace {
 
-// The size of a file as it is now; 0 when it cannot be opened or is not a regular file. `folder` is an open
-// descriptor of its folder and `name` its name there, or AT_FDCWD and its whole path.
+// The size of a file as it is now; 0 when it is not there or not a regular file (one that cannot be read is
+// planned at its size and left out when its disc is made). `folder` is an open descriptor of its folder and `name`
+// its name there, or AT_FDCWD and its whole path.
 std::uint64_t ReadSize(int folder, const char* name) {
-    const int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
     struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return ok ? static_cast<std::uint64_t>(info.st_size) : 0;
+    return ::fstatat(folder, name, &info, 0) == 0 && S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size)
+                                                                           : 0;
 }
 
 std::uint64_t ReadSize(const std::string& path) {

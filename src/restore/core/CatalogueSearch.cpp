@@ -24,12 +24,22 @@ CatalogueSearch::CatalogueSearch(std::string_view query, Fold fold) : fold_(fold
     }
 }
 
+std::string CatalogueSearch::Folded(std::string_view text) const {
+    // Plain ASCII is its own composed form and folds by its letters alone: most paths, without the caller's fold
+    // (which a search over a whole catalogue would otherwise call twice a photograph).
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return fold_(text);
+    return AsciiFold(text);
+}
+
 bool CatalogueSearch::Matches(std::string_view discPath) const {
     if (words_.empty())
         return false;
     const std::size_t slash = discPath.rfind('/');
-    const std::string folder = fold_(slash == std::string_view::npos ? std::string_view() : discPath.substr(0, slash + 1));
-    const std::string name = fold_(slash == std::string_view::npos ? discPath : discPath.substr(slash + 1));
+    const std::string folder =
+        Folded(slash == std::string_view::npos ? std::string_view() : discPath.substr(0, slash + 1));
+    const std::string name = Folded(slash == std::string_view::npos ? discPath : discPath.substr(slash + 1));
     for (const std::string& word : words_) {
         if (folder.find(word) != std::string::npos || name.find(word) != std::string::npos)
             continue;

@@ -31,6 +31,8 @@ public:
     static std::string AsciiFold(std::string_view text);
 
 private:
+    std::string Folded(std::string_view text) const;
+
     Fold fold_;
     std::vector<std::string> words_;
 };
