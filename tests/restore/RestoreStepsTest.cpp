@@ -328,6 +328,10 @@ TEST(CChooseRestoreSource, FindAPhotoChoosesWhatIsRestored) {
         // The keyboard is on the list: the second match chosen.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         text = d->findChild<QLabel*>("foundText")->text().toStdString();
+        // Alt+P on the page already shown puts the keyboard back in the search box, for another search.
+        QTest::keyClick(d, Qt::Key_P, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == d->findChild<QLineEdit*>("findEdit"); }));
+        found->setFocus();
         Screenshot(d, "restore-source-find");
         QTest::keyClick(d, Qt::Key_N, Qt::AltModifier);
     });

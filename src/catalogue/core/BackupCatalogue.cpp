@@ -1,5 +1,6 @@
 #include "catalogue/core/BackupCatalogue.h"
 
+#include <algorithm>
 #include <sqlite3.h>
 
 #include <ctime>
@@ -318,6 +319,10 @@ std::vector<BackupCatalogue::Entry> BackupCatalogue::Entries() {
                          "d.backup = p.backup AND d.number = p.disc JOIN backups b ON b.id = p.backup ORDER BY p.id")
                             .c_str());
     std::vector<Entry> entries;
+    // Made room for at once: a list of 200,000 growing by doubling would hold half as much again while it moves.
+    Statement count(db_, "SELECT COUNT(*) FROM photos");
+    if (count.Step())
+        entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(count.Int(0), 0)));
     while (rows.Step()) {
         Entry entry;
         entry.backupOf = BackupFields(rows, 0);

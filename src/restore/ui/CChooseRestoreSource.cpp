@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -123,12 +124,24 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
         if (tabs_->currentWidget() == find)
             findEdit_->setFocus();
     });
+    // Alt+P on the search page already shown puts the keyboard in the box too (the tab's own shortcut changes
+    // nothing then).
+    tabs_->tabBar()->installEventFilter(this);
+    findPage_ = find;
     // Enter in the search box searches; it must not reach the page's default button (Next).
     findEdit_->installEventFilter(this);
     connect(found_, &QTreeWidget::itemSelectionChanged, this, [this] { ShowPicked(); });
 }
 
 bool CChooseRestoreSource::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == tabs_->tabBar() && event->type() == QEvent::Shortcut)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (tabs_->currentWidget() == findPage_)
+                    findEdit_->setFocus();
+            },
+            Qt::QueuedConnection);
     if (watched == findEdit_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -312,5 +325,9 @@ void CChooseRestoreSource::OnNext() {
                                                      : "Please choose the folder of your backup disc first.");
         return;
     }
+    // The restore reads the catalogue it needs itself: the search's copy (200,000 photographs take some 100 MB)
+    // is let go of, and read again should the user come back to search.
+    rows_ = {};
+    rowsLoaded_ = false;
     accept();
 }

@@ -49,6 +49,7 @@ private:
     bool rowsLoaded_ = false;
     std::vector<std::string> rowsFrom_;
     QTabWidget* tabs_ = nullptr;
+    QWidget* findPage_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QTreeWidget* found_ = nullptr;
     QLabel* foundText_ = nullptr;
