@@ -244,6 +244,55 @@ TEST(BackupEndToEnd, ASetOntoBluRayDiscImages) {
     EXPECT_EQ(b.HistoryRecords(), b.photos.size());
 }
 
+// A set with a photo index: each disc's thumbnails are of its own photographs, whether its disc made them or they
+// were made while the disc before it was written. Each photograph has its own width, so its thumbnail has its own
+// height; the photographs carry data after their picture, which viewers ignore, so that a few fill a disc.
+TEST(BackupEndToEnd, EachDiscOfASetCarriesTheThumbnailsOfItsOwnPhotographs) {
+    Backup b;
+    b.UseOrvanelsStyles();
+    std::map<std::string, int> thumbHeight; // by disc path
+    for (int i = 0; i < 9; ++i) {
+        const int width = 400 + 40 * i;
+        const std::string name = std::to_string(2020 + i / 3) + "/photo " + std::to_string(i) + ".jpg";
+        const std::string path = b.AddJpeg(name, width, 300);
+        std::string contents = b.photos[path] + std::string(300'000, '\0');
+        for (std::size_t at = contents.size() - 300'000; at < contents.size(); ++at)
+            contents[at] = static_cast<char>(b.random());
+        b.dir.Write("Pictures/" + name, contents);
+        b.photos[path] = contents;
+        thumbHeight[b.DiscPath(path)] = 300 * 150 / width;
+    }
+    const SettingsFile settings(b.paths.SettingsFile());
+    ASSERT_TRUE(b.paths.EnsureDataFolder());
+    ASSERT_TRUE(settings.EnsureExists());
+    ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures"));
+    ASSERT_TRUE(settings.SetIndexTemplate("Simple"));
+    const auto set = b.Run(false, 1'900'000);
+    ASSERT_GE(set.size(), 3u);
+
+    std::size_t checked = 0;
+    for (const auto& image : set) {
+        SCOPED_TRACE(image);
+        const auto files = b.Read({image});
+        // The disc's photographs in the order of their paths: thumbnail i is of photograph i.
+        std::vector<std::string> photos;
+        for (const auto& [path, contents] : files)
+            if (thumbHeight.count(path))
+                photos.push_back(path);
+        ASSERT_FALSE(photos.empty());
+        for (std::size_t i = 0; i < photos.size(); ++i) {
+            const auto thumb = files.find("/Photo Index Files/Thumbs/" + std::to_string(i) + ".jpg");
+            ASSERT_NE(thumb, files.end()) << i;
+            const QImage picture = QImage::fromData(QByteArray::fromStdString(thumb->second));
+            EXPECT_EQ(picture.width(), 150) << photos[i];
+            EXPECT_EQ(picture.height(), thumbHeight.at(photos[i])) << photos[i];
+            ++checked;
+        }
+        EXPECT_EQ(files.count("/Photo Index Files/Thumbs/" + std::to_string(photos.size()) + ".jpg"), 0u);
+    }
+    EXPECT_EQ(checked, b.photos.size());
+}
+
 // The disc-image drive, with an image that goes bad between its write and its check: one byte of a photograph
 // changes in the image of the `damaged`-th check (counted from 1) only.
 class DriveThatDamagesAnImage : public LibburnRecordingLibrary {
