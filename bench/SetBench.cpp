@@ -122,7 +122,7 @@ SetRun RunSet(const std::string& folder, const std::vector<std::string>& photos,
         !settings.SetLastUsedBurner(RecordingLibrary::kDiscImageAddress) ||
         !settings.Set(SettingsFile::kDiscImageCapacity, std::to_string(capacity)) ||
         !settings.SetImageFolder(folder) || !settings.SetIndexTemplateRequired(true) ||
-        !settings.SetIndexTemplate("Simple")) {
+        !settings.SetIndexTemplate("Simple") || !settings.Set(SettingsFile::kNextDiscAhead, ahead ? "1" : "0")) {
         result.error = "cannot write the settings file " + paths.SettingsFile();
         return result;
     }
@@ -143,7 +143,6 @@ SetRun RunSet(const std::string& folder, const std::vector<std::string>& photos,
     StagedPhotoIndex pages(paths);
     ThreadJobs jobs(queue);
     DiscSetRunner session(recorder, messages, clock, view, jobs, run, paths, &pages);
-    session.SetNextDiscAhead(ahead);
     recorder.SetProcessEventCallback([&](const ProcessInfo& p) { queue.Post([&, p] { session.OnProcess(p); }); });
     recorder.SetFinalizeEventCallback([&] { queue.Post([&] { session.OnFinalize(); }); });
     recorder.SetBurnDoneEventCallback([&](const std::string& e) { queue.Post([&, e] { session.OnBurnDone(e); }); });
@@ -226,7 +225,7 @@ int BenchPhotos(const std::vector<std::string>& args) {
 
 // set DIR CAPACITY [MB_PER_S]: every photograph under DIR as one backup with a photo index onto disc images of
 // CAPACITY bytes, checked, twice: with the next disc's thumbnails made while a disc is written, and one disc after
-// the other. With MB_PER_S the disc-image drive writes and reads back no faster than an optical writer of that
+// the other (NextDiscAhead=1 and 0). With MB_PER_S the disc-image drive writes and reads back no faster than an optical writer of that
 // speed (a 6x Blu-ray writer: 27).
 int BenchSet(const std::vector<std::string>& args) {
     if (args.size() != 2 && args.size() != 3) {
@@ -264,6 +263,11 @@ int BenchSet(const std::vector<std::string>& args) {
             std::fprintf(stderr, "the set could not be made: %s\n", run->error.c_str());
             return 1;
         }
+    // What the burn step does when the settings leave it open, for the unpaced disc-image drive on this computer.
+    std::printf("image_drive_default: %s\n",
+                DiscSetRunner::NextDiscAheadHelps(true, std::max(1u, std::thread::hardware_concurrency()))
+                    ? "overlapped"
+                    : "sequential");
     std::printf("photos: %zu\nbytes: %llu\ndiscs: %d\nrequirement: %s\ndrive_mb_per_s: %s\n"
                 "sequential_seconds: %.2f\noverlapped_seconds: %.2f\nspeedup: %.2f\n",
                 photos.size(), static_cast<unsigned long long>(bytes), overlapped.discs,

@@ -29,6 +29,7 @@ public:
     static constexpr const char* kVerifyDiscs = "VerifyDiscs";
     // The recovery data each disc gets after its file system, in percent of it: 1 to 100, 0 for none.
     static constexpr const char* kRecoveryPercent = "RecoveryPercent";
+    static constexpr const char* kNextDiscAhead = "NextDiscAhead";
     static constexpr unsigned kDefaultRecoveryPercent = 10;
     static constexpr unsigned kMostRecoveryPercent = 100;
 
@@ -86,6 +87,12 @@ public:
     // kMostRecoveryPercent counts as unset, and `refused` (when given) gets a sentence that names it and says what
     // is used instead.
     unsigned RecoveryPercent(std::string* refused = nullptr) const;
+    // NextDiscAhead: whether the next disc's thumbnails are made while a disc of a set is written, "1" always and
+    // "0" never; nothing (or anything else) leaves it to Orvanel, which does when it helps.
+    std::optional<bool> NextDiscAhead() const {
+        const std::string value = Get(kNextDiscAhead);
+        return value == "1" ? std::optional<bool>(true) : value == "0" ? std::optional<bool>(false) : std::nullopt;
+    }
 
 private:
     std::string path_;

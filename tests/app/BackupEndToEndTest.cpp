@@ -267,6 +267,8 @@ TEST(BackupEndToEnd, EachDiscOfASetCarriesTheThumbnailsOfItsOwnPhotographs) {
     ASSERT_TRUE(settings.EnsureExists());
     ASSERT_TRUE(settings.SetImageFolder(b.dir / "Pictures"));
     ASSERT_TRUE(settings.SetIndexTemplate("Simple"));
+    // Made ahead whatever the computer: the disc-image drive on two cores would not.
+    ASSERT_TRUE(settings.Set(SettingsFile::kNextDiscAhead, "1"));
     const auto set = b.Run(false, 1'900'000);
     ASSERT_GE(set.size(), 3u);
 

@@ -574,7 +574,9 @@ TEST(DiscSetRunner, ThumbnailsMadeAsideThatCannotBeUsedAreMadeAgain) {
         const std::string c = b.Photo("2006/c.jpg", 400'000'000);
         b.pages.takeWorks = test.takeWorks;
         b.pages.asideThrows = test.asideThrows;
-        b.session.SetNextDiscAhead(test.ahead);
+        if (!test.ahead) {
+            EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).Set(SettingsFile::kNextDiscAhead, "0"));
+        }
         b.Open();
         b.CreateDisc();
 
@@ -587,6 +589,30 @@ TEST(DiscSetRunner, ThumbnailsMadeAsideThatCannotBeUsedAreMadeAgain) {
         ASSERT_EQ(b.pages.built.size(), 2u);
         EXPECT_EQ(b.pages.built[1].thumbnails.names, ThumbnailsOf({c}));
         EXPECT_EQ(b.Texts().size(), 2u);
+    }
+}
+
+// Left to Orvanel, the next disc is made ready while a disc is written when that speeds the set up: always for a
+// writer, for the disc-image drive (which keeps the processor busy itself) only with more than two cores.
+// NextDiscAhead in the settings decides otherwise.
+TEST(DiscSetRunner, TheNextDiscIsMadeReadyAheadWhenItHelpsOrTheSettingsSaySo) {
+    EXPECT_TRUE(DiscSetRunner::NextDiscAheadHelps(false, 1));
+    EXPECT_TRUE(DiscSetRunner::NextDiscAheadHelps(false, 2));
+    EXPECT_FALSE(DiscSetRunner::NextDiscAheadHelps(true, 2));
+    EXPECT_TRUE(DiscSetRunner::NextDiscAheadHelps(true, 4));
+    for (const char* setting : {"1", "0"}) {
+        SCOPED_TRACE(setting);
+        Burn b;
+        b.UseDiscImagesOf(900'000'000);
+        EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).SetIndexTemplateRequired(true));
+        EXPECT_TRUE(SettingsFile(b.paths.SettingsFile()).Set(SettingsFile::kNextDiscAhead, setting));
+        b.Photo("2005/a.jpg", 400'000'000);
+        b.Photo("2006/c.jpg", 400'000'000);
+        b.Open();
+        b.CreateDisc();
+        ASSERT_EQ(b.recorder.WrittenDiscs().size(), 2u);
+        ASSERT_EQ(b.pages.passes.size(), 2u);
+        EXPECT_EQ(b.pages.passes[1].first, std::string(setting) == "1" ? Place::Aside : Place::StagingSite);
     }
 }
 

@@ -15,9 +15,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -166,6 +168,8 @@ void DiscSetRunner::Load() {
                                                          &imageSettingsRefused_);
     recoveryRefused_.clear();
     recoveryPercent_ = settings_.RecoveryPercent(&recoveryRefused_);
+    nextAhead_ = settings_.NextDiscAhead().value_or(
+        NextDiscAheadHelps(UsesDiscImages(), std::max(1u, std::thread::hardware_concurrency())));
     // A writer of Blu-ray discs has its requirement counted in DVDs and Blu-ray discs.
     writesBluRay_ = !UsesDiscImages() && recorder_.WritesBluRay(settings_.LastUsedBurner());
 

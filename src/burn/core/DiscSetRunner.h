@@ -78,9 +78,11 @@ public:
     void StopWriting();
     // The backup this showing writes, once it is known.
     const BackupCatalogue::Backup& Backup() const { return backup_; }
-    // Whether the next disc's thumbnails are made aside while a disc of the set is written and checked, so that
-    // the next write starts as soon as its disc is in (on unless set off, for comparing).
-    void SetNextDiscAhead(bool on) { nextAhead_ = on; }
+    // Whether making the next disc's thumbnails while a disc of the set is written and checked speeds the set up,
+    // when the settings leave it open (NextDiscAhead): a writer paces its write and leaves the processor mostly
+    // idle, so it does; the disc-image drive writes as fast as the processor goes, so on two cores or fewer the
+    // thumbnails would only take turns with the write, and it does not.
+    static bool NextDiscAheadHelps(bool discImages, unsigned cores) { return !discImages || cores > 2; }
     // "Disc 2 of 3, backup of 13 December 2026".
     std::string DiscTitle() const;
     // The label the disc in the making gets: the date, the backup's number of the day, the disc's number of how
@@ -216,6 +218,7 @@ private:
         DiscThumbnails thumbnails;
     };
     NextThumbnails next_;
+    // The next disc's thumbnails are made while a disc is written (the settings, or NextDiscAheadHelps).
     bool nextAhead_ = true;
     // The disc in the making waits for the pass aside that makes its thumbnails.
     bool awaitingNext_ = false;
