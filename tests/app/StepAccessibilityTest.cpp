@@ -8,6 +8,10 @@
 #include "burn/ui/RecordingEvents.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
+#include "restore/ui/CCheckDiscs.h"
+#include "restore/ui/CChooseRestoreSource.h"
+#include "restore/ui/CRestoreDiscs.h"
+#include "restore/ui/CRestoreDone.h"
 
 #include "StepMakers.h"
 #include "support/ModalScript.h"
@@ -16,6 +20,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDialog>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -75,12 +81,28 @@ std::vector<std::string> Unnamed(QWidget* window) {
     return unnamed;
 }
 
+// Qt's own reports of focus that are not ours to change, each a second report of one control's focus: a tab widget
+// says it has the focus when its tab bar (its focus proxy) has it, and so does the tab bar when its current page tab
+// has it; the current page tab says so whether its tab bar has the focus or not; and a scroll area's viewport says
+// so with its scroll area. Screen readers follow the focus events, which name the one control.
+bool QtsSecondFocusReport(QAccessibleInterface* iface) {
+    const QObject* object = iface->object();
+    if (qobject_cast<const QTabWidget*>(object) || qobject_cast<const QTabBar*>(object))
+        return true;
+    if (object && object->objectName() == QStringLiteral("qt_scrollarea_viewport"))
+        return true;
+    if (iface->role() != QAccessible::PageTab || !iface->parent())
+        return false;
+    const auto* bar = qobject_cast<QTabBar*>(iface->parent()->object());
+    return bar && !bar->hasFocus();
+}
+
 // The objects that say they have the keyboard focus; the one that does must belong to the focus widget (be its
 // object, or one of its own children such as a list's item).
 std::vector<QAccessibleInterface*> Focused(QWidget* window) {
     std::vector<QAccessibleInterface*> focused;
     for (QAccessibleInterface* iface : Tree(window))
-        if (iface->state().focused)
+        if (iface->state().focused && !QtsSecondFocusReport(iface))
             focused.push_back(iface);
     return focused;
 }
@@ -193,7 +215,19 @@ INSTANTIATE_TEST_SUITE_P(
                            "Orvanel: Step 2. You are now ready to create your backup.", 0},
         AccessibleStepCase{"Done", Make<DoneStep>(), NoPreparation, "Orvanel: Step 2. Done! What next?", 0},
         AccessibleStepCase{"Covers", Make<CCreateCovers>(), NoPreparation,
-                           "Orvanel: Step 2. Print a photo index for your cd or dvd case(s).", 0}),
+                           "Orvanel: Step 2. Print a photo index for your cd or dvd case(s).", 0},
+        AccessibleStepCase{"RestoreSource",
+                           [](TestWizard& w) -> std::unique_ptr<WizardStep> {
+                               static OneDiscOpener opener;
+                               return std::make_unique<CChooseRestoreSource>(w.context, w.recorder, opener);
+                           },
+                           NoPreparation, "Orvanel: Step 2. Which backup discs would you like to read?", 0},
+        AccessibleStepCase{"CheckDiscs", MakeRestoreStep<CCheckDiscs>(), OneDiscGiven,
+                           "Orvanel: Step 2. Would you like to check your discs first?", 0},
+        AccessibleStepCase{"RestoreDiscs", MakeRestoreStep<CRestoreDiscs>(), OneDiscGiven,
+                           "Orvanel: Step 2. Where should your photographs go?", 0},
+        AccessibleStepCase{"RestoreDone", Make<CRestoreDone>(), NoPreparation,
+                           "Orvanel: Step 2. Done! Your restore has ended.", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -5,6 +5,10 @@
 #include "controls/ImageButton.h"
 #include "covers/ui/CCreateCovers.h"
 #include "photoindex/ui/CCreatePhotoIndex.h"
+#include "restore/ui/CCheckDiscs.h"
+#include "restore/ui/CChooseRestoreSource.h"
+#include "restore/ui/CRestoreDiscs.h"
+#include "restore/ui/CRestoreDone.h"
 
 #include "StepMakers.h"
 #include "support/ModalScript.h"
@@ -124,7 +128,24 @@ INSTANTIATE_TEST_SUITE_P(
         KeyboardCase{"Covers",
                      Make<CCreateCovers>(),
                      NoPreparation,
-                     {"nextButton", "cdCaseChoice", "coverTitleEdit", "helpButton", "printButton"}}),
+                     {"nextButton", "cdCaseChoice", "coverTitleEdit", "helpButton", "printButton"}},
+        KeyboardCase{"RestoreSource",
+                     [](TestWizard& w) -> std::unique_ptr<WizardStep> {
+                         static OneDiscOpener opener;
+                         return std::make_unique<CChooseRestoreSource>(w.context, w.recorder, opener);
+                     },
+                     NoPreparation,
+                     {"nextButton", "qt_tabwidget_tabbar", "imagesChoice", "addImagesButton", "imageList",
+                      "chooseFolderButton", "folderEdit", "driveList", "helpButton", "backButton"}},
+        KeyboardCase{"CheckDiscs",
+                     MakeRestoreStep<CCheckDiscs>(),
+                     OneDiscGiven,
+                     {"checkButton", "resultsList", "helpButton", "backButton", "nextButton"}},
+        KeyboardCase{"RestoreDiscs",
+                     MakeRestoreStep<CRestoreDiscs>(),
+                     OneDiscGiven,
+                     {"startButton", "statusArea", "helpButton", "backButton", "newFolderChoice", "targetEdit"}},
+        KeyboardCase{"RestoreDone", Make<CRestoreDone>(), NoPreparation, {"nextButton", "helpButton", "backButton"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "catalogue/core/FileRecord.h"
+#include "restore/core/DiscSet.h"
+#include "support/FakeRestoreSource.h"
 #include "wizard/WizardStep.h"
 
 #include "support/ModalScript.h"
@@ -21,6 +23,43 @@ template <typename Step> StepMaker Make() {
 }
 
 inline void NoPreparation(TestWizard&) {}
+
+// The restore steps' disc opener: any disc given is one holding a single photograph, Pictures/a.jpg, with no label
+// (a disc no catalogue knows); a check finds nothing wrong with it.
+class OneDiscOpener : public Restore::DiscOpener {
+public:
+    OneDiscOpener() { disc_.Add("Pictures/a.jpg", "a photograph"); }
+    std::unique_ptr<Restore::OpenedDisc> Open(const std::string&, std::string&) override {
+        struct Opened : Restore::OpenedDisc {
+            Restore::RestoreSource* source;
+            explicit Opened(Restore::RestoreSource* s) : source(s) {}
+            Restore::RestoreSource& Source() override { return *source; }
+        };
+        return std::make_unique<Opened>(&disc_);
+    }
+    DiscFileReport Check(const std::string& given, DiscFileCheck::Progress, std::function<bool()>) override {
+        DiscFileReport report;
+        report.source = given;
+        return report;
+    }
+
+private:
+    FakeRestoreSource disc_;
+};
+
+// One disc image given to the restore path.
+inline void OneDiscGiven(TestWizard& w) {
+    w.run.path = WizardPath::Restore;
+    w.run.restoreSources = {w.dir / "disc.iso"};
+}
+
+// A restore step, made with the opener of one disc.
+template <typename Step> StepMaker MakeRestoreStep() {
+    return [](TestWizard& w) {
+        static OneDiscOpener opener;
+        return std::make_unique<Step>(w.context, opener);
+    };
+}
 
 // A backup made before, of one photograph of two: the type step shows its choices, all of them chosen.
 inline void OneNewPhotograph(TestWizard& w) {

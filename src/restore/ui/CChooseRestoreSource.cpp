@@ -4,6 +4,7 @@
 #include "stepkit/Task.h"
 #include "stepkit/UiText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateTime>
 #include <QGridLayout>
@@ -42,6 +43,7 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
 
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("sourceTabs"));
+    tabs_->setAccessibleName(QStringLiteral("Discs or Find a photo"));
 
     // The discs.
     auto* discs = new QWidget(tabs_);
@@ -57,16 +59,19 @@ CChooseRestoreSource::CChooseRestoreSource(WizardContext& context, RecordingLibr
     imageList_->setMaximumHeight(54);
     folder_ = new QRadioButton(QStringLiteral("A disc's &folder:"), discs);
     folder_->setObjectName(QStringLiteral("folderChoice"));
+    // Made in the order they stand on the page, which is the order Tab takes: the button beside the choice, then
+    // the folder's line below them.
+    auto* choose = new QPushButton(QStringLiteral("Choose f&older..."), discs);
+    choose->setObjectName(QStringLiteral("chooseFolderButton"));
     folderEdit_ = new QLineEdit(discs);
     folderEdit_->setObjectName(QStringLiteral("folderEdit"));
     folderEdit_->setAccessibleName(QStringLiteral("The disc's folder"));
-    auto* choose = new QPushButton(QStringLiteral("Choose f&older..."), discs);
-    choose->setObjectName(QStringLiteral("chooseFolderButton"));
     drive_ = new QRadioButton(QStringLiteral("The disc in the &drive:"), discs);
     drive_->setObjectName(QStringLiteral("driveChoice"));
     driveList_ = new QComboBox(discs);
     driveList_->setObjectName(QStringLiteral("driveList"));
     driveList_->setAccessibleName(QStringLiteral("Drive"));
+    driveList_->view()->setAccessibleName(QStringLiteral("Drives"));
     grid->addWidget(images_, 0, 0);
     grid->addWidget(add, 0, 1);
     grid->addWidget(imageList_, 1, 0, 1, 2);

@@ -61,6 +61,7 @@ CRestoreDiscs::CRestoreDiscs(WizardContext& context, Restore::DiscOpener& opener
     // Several discs left out make more lines than the page has room for: they scroll.
     auto* statusArea = new QScrollArea(this);
     statusArea->setObjectName(QStringLiteral("statusArea"));
+    statusArea->setAccessibleName(QStringLiteral("What the restore did"));
     statusArea->setWidget(status_);
     statusArea->setWidgetResizable(true);
     statusArea->setFrameShape(QFrame::NoFrame);
