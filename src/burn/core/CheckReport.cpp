@@ -1,25 +1,10 @@
 #include "burn/core/CheckReport.h"
 
+#include "base/GroupedNumber.h"
 #include "base/TextReplace.h"
 #include "burn/core/BurnTexts.h"
 
 #include <cctype>
-
-namespace {
-
-// "1,234,567".
-std::string Grouped(std::int64_t number) {
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && digits[i - 1] != '-' && (digits.size() - i) % 3 == 0)
-            grouped += ',';
-        grouped += digits[i];
-    }
-    return grouped;
-}
-
-} // namespace
 
 CheckReport::CheckReport(int result, DiscCheck check, std::string disc)
     : result_(result), check_(std::move(check)), disc_(std::move(disc)) {

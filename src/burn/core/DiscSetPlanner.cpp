@@ -1,5 +1,6 @@
 #include "burn/core/DiscSetPlanner.h"
 
+#include "base/GroupedNumber.h"
 #include "base/TextReplace.h"
 #include "recovery/RecoveryLayout.h"
 
@@ -323,14 +324,6 @@ std::uint64_t DiscSetPlanner::PlannedBytes(int disc) const {
 
 namespace {
 
-// 1234567 -> "1,234,567".
-std::string Grouped(std::size_t count) {
-    std::string digits = std::to_string(count);
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3)
-        digits.insert(static_cast<std::size_t>(at), ",");
-    return digits;
-}
-
 std::string FolderOfDiscPath(const std::string& discPath) {
     const std::string::size_type slash = discPath.rfind('/');
     return slash == std::string::npos ? std::string() : discPath.substr(0, slash);
@@ -339,12 +332,12 @@ std::string FolderOfDiscPath(const std::string& discPath) {
 } // namespace
 
 std::string DiscSetPlanner::DiscContents(int disc) const {
+    if (disc < 0 || static_cast<std::size_t>(disc) >= discEntries_.size())
+        return "";
     std::size_t count = 0;
     std::string first, last;
-    for (const PlannedPhoto& photo : plan_) {
-        if (photo.disc != disc)
-            continue;
-        const std::string folder = FolderOfDiscPath(photo.discPath);
+    for (const std::size_t entry : discEntries_[static_cast<std::size_t>(disc)]) {
+        const std::string folder = FolderOfDiscPath(plan_[entry].discPath);
         if (count == 0 || folder < first)
             first = folder;
         if (count == 0 || folder > last)
@@ -353,7 +346,8 @@ std::string DiscSetPlanner::DiscContents(int disc) const {
     }
     if (count == 0)
         return "";
-    const std::string photos = Grouped(count) + (count == 1 ? " photograph" : " photographs");
+    const std::string photos =
+        Grouped(static_cast<std::int64_t>(count)) + (count == 1 ? " photograph" : " photographs");
     if (first == last)
         return photos + ", in the folder " + (first.empty() ? std::string("at the disc's root") : first);
     return photos + ", from the folder " + first + " to " + last;

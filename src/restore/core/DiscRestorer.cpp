@@ -1,5 +1,6 @@
 #include "restore/core/DiscRestorer.h"
 
+#include "base/GroupedNumber.h"
 #include "base/Sha256.h"
 
 #include <cerrno>
@@ -15,18 +16,9 @@ namespace Restore {
 
 namespace {
 
-std::string Grouped(std::uint64_t number) {
-    const std::string digits = std::to_string(number);
-    std::string grouped;
-    for (std::size_t at = 0; at < digits.size(); ++at) {
-        if (at > 0 && (digits.size() - at) % 3 == 0)
-            grouped += ',';
-        grouped += digits[at];
-    }
-    return grouped;
+std::string Bytes(std::uint64_t count) {
+    return Grouped(static_cast<std::int64_t>(count)) + (count == 1 ? " byte" : " bytes");
 }
-
-std::string Bytes(std::uint64_t count) { return Grouped(count) + (count == 1 ? " byte" : " bytes"); }
 
 // What went wrong with a folder or file of the target, in plain words.
 std::string WriteProblem(int error) {
@@ -152,7 +144,7 @@ std::string RangesInWords(const std::vector<ByteRange>& ranges) {
         total += range.length;
     std::string text = Bytes(total);
     if (ranges.size() == 1)
-        text += " from byte " + Grouped(ranges.front().offset);
+        text += " from byte " + Grouped(static_cast<std::int64_t>(ranges.front().offset));
     else if (ranges.size() > 1)
         text += " in " + std::to_string(ranges.size()) + " places";
     return text;
