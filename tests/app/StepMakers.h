@@ -2,6 +2,7 @@
 
 #include "catalogue/core/FileRecord.h"
 #include "restore/core/DiscSet.h"
+#include "support/FakeDiscOpener.h"
 #include "support/FakeRestoreSource.h"
 #include "wizard/WizardStep.h"
 
@@ -25,26 +26,13 @@ template <typename Step> StepMaker Make() {
 inline void NoPreparation(TestWizard&) {}
 
 // The restore steps' disc opener: any disc given is one holding a single photograph, Pictures/a.jpg, with no label
-// (a disc no catalogue knows); a check finds nothing wrong with it.
-class OneDiscOpener : public Restore::DiscOpener {
-public:
-    OneDiscOpener() { disc_.Add("Pictures/a.jpg", "a photograph"); }
-    std::unique_ptr<Restore::OpenedDisc> Open(const std::string&, std::string&) override {
-        struct Opened : Restore::OpenedDisc {
-            Restore::RestoreSource* source;
-            explicit Opened(Restore::RestoreSource* s) : source(s) {}
-            Restore::RestoreSource& Source() override { return *source; }
-        };
-        return std::make_unique<Opened>(&disc_);
+// (a disc no catalogue knows).
+struct OneDiscOpener : FakeOpener {
+    FakeRestoreSource disc;
+    OneDiscOpener() {
+        disc.Add("Pictures/a.jpg", "a photograph");
+        anyDisc = &disc;
     }
-    DiscFileReport Check(const std::string& given, DiscFileCheck::Progress, std::function<bool()>) override {
-        DiscFileReport report;
-        report.source = given;
-        return report;
-    }
-
-private:
-    FakeRestoreSource disc_;
 };
 
 // One disc image given to the restore path.

@@ -3,6 +3,7 @@
 #include "restore/ui/CChooseRestoreSource.h"
 #include "restore/ui/CRestoreDiscs.h"
 
+#include "support/FakeDiscOpener.h"
 #include "support/FakeRestoreSource.h"
 #include "support/ModalScript.h"
 #include "support/Screenshot.h"
@@ -40,44 +41,6 @@ public:
         return {Restore::ReadResult::Outcome::Stopped, {}, ""};
     }
     std::atomic<bool> reading{false};
-};
-
-// Opens the discs it was given by name, and answers a check with the report it was given (or, without one, reads
-// until it is stopped).
-class FakeOpener : public Restore::DiscOpener {
-public:
-    std::map<std::string, Restore::RestoreSource*> discs;
-    std::map<std::string, DiscFileReport> reports;
-    std::atomic<bool> checking{false};
-
-    std::unique_ptr<Restore::OpenedDisc> Open(const std::string& given, std::string& error) override {
-        struct Opened : Restore::OpenedDisc {
-            Restore::RestoreSource* source;
-            explicit Opened(Restore::RestoreSource* s) : source(s) {}
-            Restore::RestoreSource& Source() override { return *source; }
-        };
-        const auto found = discs.find(given);
-        if (found == discs.end()) {
-            error = "There is no disc image, folder or drive " + given + ".";
-            return nullptr;
-        }
-        return std::make_unique<Opened>(found->second);
-    }
-    DiscFileReport Check(const std::string& given, DiscFileCheck::Progress progress,
-                         std::function<bool()> stopped) override {
-        const auto found = reports.find(given);
-        if (found != reports.end())
-            return found->second;
-        checking = true;
-        if (progress)
-            progress(1 << 20, 100 << 20);
-        while (!stopped())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        DiscFileReport report;
-        report.source = "the disc image " + given;
-        report.error = "The check of " + given + " was stopped before it ended.";
-        return report;
-    }
 };
 
 // Shortcuts reach a window only when it is the active one.
